@@ -1,0 +1,99 @@
+// Components: what hangs on a scene object. `Behaviour` is the base of every game class and
+// of every engine component that can be switched on and off.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace pw {
+
+class SceneObject;
+class Transform;
+class Collider;
+class Routine;
+
+// Declares the type name (as written in scene files) and the factory a copy needs.
+#define PW_COMPONENT_NAMED(Class, Name)                                              \
+public:                                                                              \
+    static constexpr const char* kTypeName = Name;                                   \
+    const char* TypeName() const override { return kTypeName; }                      \
+    std::unique_ptr<::pw::Component> NewSame() const override {                      \
+        return std::make_unique<Class>();                                            \
+    }                                                                                \
+                                                                                     \
+private:
+
+#define PW_COMPONENT(Class) PW_COMPONENT_NAMED(Class, #Class)
+
+class Component : public Object {
+public:
+    static constexpr const char* kTypeName = "Component";
+
+    virtual const char* TypeName() const = 0;
+    virtual std::unique_ptr<Component> NewSame() const = 0;
+    // The editor-set fields (see fields.h). The default has none.
+    virtual void Fields(FieldVisitor&) {}
+
+    SceneObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& tag() const;
+    const std::string& name() const;
+    std::string Describe() const override;
+
+    // Typed queries on the owning object, as a behaviour's code writes them.
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+private:
+    friend class SceneObject;
+    SceneObject* owner_ = nullptr;
+};
+
+class Behaviour : public Component {
+public:
+    static constexpr const char* kTypeName = "Behaviour";
+
+    bool enabled() const { return enabled_; }
+    // Runs OnEnable/OnDisable inside the call when the object is active.
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    // Hooks, in the order of a life.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnFixedUpdate() {}
+    virtual void OnUpdate() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    // Runs the routine at once up to its first wait; it then belongs to this behaviour's
+    // object and stops when that object becomes inactive or is destroyed.
+    void StartRoutine(Routine routine);
+    // Stops every routine this behaviour started.
+    void StopAllRoutines();
+
+    // Engine bookkeeping.
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+
+private:
+    friend class SceneObject;
+    friend class Runtime;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enableSent_ = false;  // OnEnable ran and OnDisable has not since
+    bool startQueued_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace pw

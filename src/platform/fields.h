@@ -1,0 +1,159 @@
+// Editor-set fields. Every component lists them once, in `Fields(FieldVisitor&)`; that one
+// list serves the scene reader and writer, the deep copy of CreateCopy and any inspector.
+//
+//   void Fields(pw::FieldVisitor& v) override {
+//       v("Value", Value);            // int, float, bool, string, vectors, colour, quaternion
+//       v("Target", Target);          // Ref<T>: a scene object or a component
+//       v("Labels", Labels);          // std::vector of any of these
+//       v("Stats", Stats);            // a struct with its own `void Fields(pw::FieldVisitor&)`
+//   }
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace pw {
+
+class SceneObject;
+class Component;
+
+// What a handle field accepts: the name of its target type and a test of a candidate.
+struct RefType {
+    const char* name;
+    bool (*accepts)(Object*);
+};
+
+template <class T>
+RefType RefTypeOf() {
+    return RefType{T::kTypeName, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
+}
+
+class FieldVisitor;
+
+// Access to a std::vector field without knowing its element type.
+class ArrayAccess {
+public:
+    virtual ~ArrayAccess() = default;
+    virtual size_t Size() const = 0;
+    virtual void Resize(size_t n) = 0;
+    virtual void VisitElement(size_t i, FieldVisitor& v) = 0;  // v(name "[i]", element)
+};
+
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+
+    virtual void Int(const char* name, int32_t& v) = 0;
+    virtual void Float(const char* name, float& v) = 0;
+    virtual void Bool(const char* name, bool& v) = 0;
+    virtual void String(const char* name, std::string& v) = 0;
+    virtual void Vec2(const char* name, Vector2& v) = 0;
+    virtual void Vec3(const char* name, Vector3& v) = 0;
+    virtual void Quat(const char* name, Quaternion& v) = 0;
+    virtual void Colour(const char* name, Color& v) = 0;
+    virtual void Reference(const char* name, RefBase& v, const RefType& type) = 0;
+    virtual void Array(const char* name, ArrayAccess& a) = 0;
+    virtual void Struct(const char* name, const std::function<void(FieldVisitor&)>& fields) = 0;
+
+    void operator()(const char* name, int32_t& v) { Int(name, v); }
+    void operator()(const char* name, float& v) { Float(name, v); }
+    void operator()(const char* name, bool& v) { Bool(name, v); }
+    void operator()(const char* name, std::string& v) { String(name, v); }
+    void operator()(const char* name, Vector2& v) { Vec2(name, v); }
+    void operator()(const char* name, Vector3& v) { Vec3(name, v); }
+    void operator()(const char* name, Quaternion& v) { Quat(name, v); }
+    void operator()(const char* name, Color& v) { Colour(name, v); }
+    template <class T>
+    void operator()(const char* name, Ref<T>& v) {
+        v.SetFieldName(name);
+        Reference(name, v, RefTypeOf<T>());
+    }
+    template <class E>
+        requires std::is_enum_v<E>
+    void operator()(const char* name, E& v) {
+        int32_t i = static_cast<int32_t>(v);
+        Int(name, i);
+        v = static_cast<E>(i);
+    }
+    template <class S>
+        requires requires(S s, FieldVisitor& fv) { s.Fields(fv); }
+    void operator()(const char* name, S& s) {
+        Struct(name, [&s](FieldVisitor& fv) { s.Fields(fv); });
+    }
+    template <class T>
+    void operator()(const char* name, std::vector<T>& vec);
+};
+
+template <class T>
+class VectorAccess : public ArrayAccess {
+public:
+    explicit VectorAccess(std::vector<T>& v) : v_(v) {}
+    size_t Size() const override { return v_.size(); }
+    void Resize(size_t n) override { v_.resize(n); }
+    void VisitElement(size_t i, FieldVisitor& fv) override {
+        names_.resize(std::max(names_.size(), i + 1));
+        if (names_[i].empty()) names_[i] = "[" + std::to_string(i) + "]";
+        fv(names_[i].c_str(), v_[i]);
+    }
+
+private:
+    std::vector<T>& v_;
+    std::vector<std::string> names_;
+};
+
+template <class T>
+void FieldVisitor::operator()(const char* name, std::vector<T>& vec) {
+    VectorAccess<T> access(vec);
+    Array(name, access);
+}
+
+// A neutral tree of field values: what a component's fields look like written out.
+// The deep copy goes component -> FieldValue -> component; scene files go JSON <-> FieldValue.
+struct FieldValue {
+    struct RefValue {
+        Object* object = nullptr;  // set when copying within a run
+        std::string path;          // set when read from or written to a scene file
+        bool isNull = true;
+    };
+    using List = std::vector<FieldValue>;
+    using Map = std::vector<std::pair<std::string, FieldValue>>;  // in declaration order
+    std::variant<std::monostate, int32_t, float, bool, std::string, Vector2, Vector3, Quaternion, Color, RefValue,
+                 List, Map>
+        value;
+
+    const FieldValue* Find(const std::string& key) const;  // for Map values
+};
+
+// Writes every field of `fields` into a Map value. `refToValue` turns a present handle into a
+// RefValue (a pointer for copies, a path for scene files).
+FieldValue WriteFields(const std::function<void(FieldVisitor&)>& fields,
+                       const std::function<FieldValue::RefValue(Object*)>& refToValue);
+
+// Reads a Map value into the fields. Keys the fields do not list, values of the wrong kind and
+// handles whose target does not fit are faults: the first one is described in `error` (with the
+// field's path, what was expected and what was found) and false is returned. Absent keys keep the
+// field's current value. `resolve` turns a RefValue into an object (or null when it names none;
+// it sets `error` itself for a dangling path).
+struct FieldReadError {
+    std::string fieldPath;  // e.g. "Labels[2]"
+    std::string expected;
+    std::string found;
+    std::string message;  // a ready sentence when set (used for dangling references)
+};
+bool ReadFields(const FieldValue& map, const std::function<void(FieldVisitor&)>& fields,
+                const std::function<bool(const FieldValue::RefValue&, Object*&, std::string&)>& resolve,
+                FieldReadError& error);
+
+// Short name of the kind of value held, for messages ("integer", "text", "list", ...).
+std::string KindName(const FieldValue& v);
+
+}  // namespace pw

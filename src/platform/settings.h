@@ -1,0 +1,42 @@
+// The stored settings: the whole saved game, a store of 32-bit ints, 32-bit floats and strings
+// under exact, case-sensitive keys (a leading blank is part of the key).
+//
+// Reads and writes are in memory and allocate nothing for a key that exists. Persistence is an
+// SQLite database written in one transaction of the changed keys at Save(), when the game is
+// paused or quits, and at most once a second of real time while anything is unsaved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pw::Settings {
+
+int32_t GetInt(std::string_view key, int32_t absent = 0);
+float GetFloat(std::string_view key, float absent = 0.0f);
+std::string GetString(std::string_view key, std::string_view absent = {});
+bool HasKey(std::string_view key);
+
+void SetInt(std::string_view key, int32_t value);
+void SetFloat(std::string_view key, float value);
+void SetString(std::string_view key, std::string_view value);
+
+// Writes everything pending to persistent storage now. True when it reached the disk (or there
+// is no disk store open, as in most tests).
+bool Save();
+
+// Opens (or creates) the store in `directory` and loads it. A file that cannot be read is moved
+// aside under a new name, one line says so, and the game starts as a fresh install.
+// Returns false only when no store could be opened at all (then the game runs in memory).
+bool Open(const std::string& directory);
+void Close();  // saves, then closes
+// The folder: the given override, else $PUMPWORKS_SAVE_DIR, else $XDG_DATA_HOME/pumpworks,
+// else ~/.local/share/pumpworks.
+std::string DefaultDirectory(const std::string& overrideDir = {});
+std::string FilePath();  // of the open store, empty when in memory
+
+// Back to an empty in-memory store with nothing open (runtime reset, tests).
+void ResetForTests();
+// Engine side: the once-a-second autosave check, run at the end of each frame step.
+void AutosaveCheck();
+}  // namespace pw::Settings

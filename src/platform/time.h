@@ -1,0 +1,18 @@
+// Game time: real time scaled by one global time scale. Seconds are game seconds unless
+// the name says Real.
+#pragma once
+
+namespace pw::Time {
+constexpr float kFixedStepSeconds = 0.02f;        // one physics step of game time
+constexpr double kMaxFrameGameSeconds = 0.3333;  // a long frame advances game time by at most this
+
+float Scale();
+void SetScale(float scale);  // negative values are taken as 0
+
+float Now();           // game seconds since start, as of the current step (physics step inside one)
+double NowExact();     // the same from the exact accumulator
+float FrameSeconds();  // game seconds of this frame; the fixed step inside a physics step
+float RealNow();       // real seconds since start
+float RealFrameSeconds();
+long long FrameCount();  // frame steps taken since start
+}  // namespace pw::Time
