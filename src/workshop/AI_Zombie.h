@@ -1,0 +1,45 @@
+// A zombie: walks to the tower (the object tagged "Player"), bites it every 2.4 s of game time
+// while within reach, and bursts when a blade (tagged "BLADE") touches it, paying money and one
+// unit of level progress.
+//
+//   walking -> attacking (in reach of the tower) -> cut -> destroyed 4 s after the cut
+// While the workshop is paused, walking and attacking freeze.
+#pragma once
+
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/collider.h"
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/render.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+#include "platform/transform.h"
+
+class AI_Zombie final : public pw::Behaviour {
+    PW_COMPONENT(AI_Zombie)
+public:
+    pw::Ref<pw::Transform> Target;        // the tower, found at start
+    pw::Ref<pw::Animation> Anim_Obj;      // the chosen walking model's clips "Walk" and "Attack"
+    bool IS_onetime = false;              // cut already
+    pw::Ref<pw::ParticleEffect> Blood_Effect;
+    pw::Ref<pw::SceneObject> Cut_Zom_Obj;  // the chosen variant's cut model
+    float Base_Income = 13;                // money per cut before the income upgrade
+    std::vector<pw::Ref<pw::SceneObject>> all_Zombie_Walk;  // walking models, one per variant
+    std::vector<pw::Ref<pw::SceneObject>> all_Zombie_Cut;   // cut models, indexed like the walkers
+    bool Health_Deduct = false;                             // an attack cycle is running
+
+    // Reach: a zombie closer than this to the tower (origin to origin, world units) bites.
+    static constexpr float kReach = 2.0f;
+
+    void Fields(pw::FieldVisitor& v) override;
+
+    void OnStart() override;
+    void OnFixedUpdate() override;
+    void OnTriggerEnter(pw::Collider& other) override;
+
+    pw::Routine Player_Health_Minus();
+    void Vibrate_Call();
+    void Vibrate_Call_Nagative();
+};

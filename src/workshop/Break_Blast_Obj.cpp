@@ -1,0 +1,40 @@
+#include "workshop/Break_Blast_Obj.h"
+
+#include "platform/random.h"
+#include "platform/runtime.h"
+#include "platform/scene_object.h"
+#include "platform/transform.h"
+
+void Break_Blast_Obj::Fields(pw::FieldVisitor& v) {
+    v("IS_House", IS_House);
+    v("IS_Glass", IS_Glass);
+    v("IS_CUT_ZOMBIE", IS_CUT_ZOMBIE);
+}
+
+void Break_Blast_Obj::OnEnable() {
+    child_Obj.clear();
+    for (pw::RigidBody* body : gameObject().GetComponentsInChildren<pw::RigidBody>()) child_Obj.emplace_back(body);
+
+    for (auto& piece : child_Obj) {
+        if (!piece) continue;
+        int strength;
+        if (IS_House) {
+            strength = pw::Random::IntInRange(5, 10);
+        } else if (IS_Glass) {
+            strength = pw::Random::IntInRange(150, 180);
+        } else if (IS_CUT_ZOMBIE) {
+            strength = pw::Random::IntInRange(5, 60);
+        } else {
+            strength = pw::Random::IntInRange(5, 10);
+        }
+        const float s = static_cast<float>(strength);
+        piece->AddForce(pw::Vector3::up() * s, pw::ForceMode::Acceleration);
+        if (IS_CUT_ZOMBIE) {
+            piece->AddForce(-transform().forward() * s, pw::ForceMode::Acceleration);
+        } else {
+            piece->AddForce(pw::Vector3::forward() * s, pw::ForceMode::Acceleration);
+        }
+    }
+
+    if (!IS_CUT_ZOMBIE) pw::Destroy(&gameObject(), 3.5f);
+}

@@ -1,0 +1,37 @@
+// Fades a skinned model from `color1` to `color2` (opaque to transparent white by default): after
+// `delay_Time` it swaps in a material that can be transparent and runs the fade for 1.5 s of game
+// time. A `duration` above 1.5 stops the fade part-way, at the colour reached.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/render.h"
+#include "platform/routine.h"
+
+class ColorChange final : public pw::Behaviour {
+    PW_COMPONENT(ColorChange)
+public:
+    float delay_Time = 0;  // seconds of game time before the fade starts
+    float duration = 0;    // seconds of game time a full fade would take
+    float t = 0;           // fade progress
+    pw::Color color1 = {1, 1, 1, 1};
+    pw::Color color2 = {1, 1, 1, 0};
+    pw::Ref<pw::SkinnedMesh> meshRenderer;  // taken at start
+    pw::Color color;                        // applied in the current frame
+    pw::Ref<pw::Material> New_fade_Mat;     // swapped in as the first material when the fade starts
+    bool Onetime = false;                   // the swap is done
+    std::vector<pw::Ref<pw::Material>> mats;
+    bool IS_CALL_START = false;  // the fade is running
+
+    static constexpr float kFadeSeconds = 1.5f;
+
+    void Fields(pw::FieldVisitor& v) override;
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+    pw::Routine Fade();
+};

@@ -1,0 +1,1 @@
+#include "workshop/MoneyAnim.h"

@@ -1,0 +1,1 @@
+#include "workshop/PEDestoryTimed.h"

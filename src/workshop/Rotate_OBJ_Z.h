@@ -1,0 +1,21 @@
+// Spins a prop about its local z axis, one fixed step per frame. It only turns at normal game
+// speed, so a tap boost or a slow-motion moment freezes it.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+class Rotate_OBJ_Z final : public pw::Behaviour {
+    PW_COMPONENT(Rotate_OBJ_Z)
+public:
+    bool Left = true;
+    bool right = false;
+    float Value = 4;  // degrees per frame
+    float TEMP_X = 0;
+    pw::Vector3 angle;  // local Euler angles in degrees, taken at start
+
+    void Fields(pw::FieldVisitor& v) override;
+
+    void OnStart() override;
+    void OnUpdate() override;
+};

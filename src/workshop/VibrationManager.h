@@ -1,0 +1,8 @@
+// Placed on scene objects that the scenes still carry; it has no fields and does nothing.
+#pragma once
+
+#include "platform/component.h"
+
+class VibrationManager final : public pw::Behaviour {
+    PW_COMPONENT(VibrationManager)
+};
