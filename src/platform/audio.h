@@ -69,6 +69,9 @@ public:
 
     // True when an enabled listener on an active object exists.
     static bool AnyListening();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 namespace Audio {

@@ -143,7 +143,7 @@ InterstitialEvents& Interstitial();
 RewardedEvents& Rewarded();
 BannerEvents& Banner();
 
-// Script (tests, the headless runner). Defaults: initialised 200 ms after InitializeSdk, every
+// Script (tests, the headless runner). Defaults: initialised 100 ms after InitializeSdk, every
 // load succeeds 500 ms after it is asked for, a shown ad is watched for 1,000 ms, then closed.
 enum class Format { Interstitial, Rewarded, Banner };
 void SetInitDelay(int64_t milliseconds);

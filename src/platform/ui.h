@@ -228,8 +228,8 @@ public:
     std::vector<UiBinding> onValueChanged;
 
     int32_t value() const { return value_; }
-    // Sets the value and, when it changed, runs the value-change handlers. With options present
-    // the value is kept within them (a stored index may be stale); with none it is taken as given.
+    // Sets the value and, when it changed, runs the value-change handlers. The value is kept at
+    // 0 or above and, with options present, below their count (a stored index may be stale).
     void SetValue(int32_t v);
     void SetValueWithoutNotify(int32_t v);
     // The player picks an option (only while pressable, as for a button).
