@@ -1,4 +1,5 @@
 #include "platform/haptics.h"
+
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
 #include "support/runtime_fixture.h"

@@ -1,9 +1,10 @@
+#include "platform/sdk.h"
+
 #include <string>
 #include <vector>
 
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
-#include "platform/sdk.h"
 #include "support/runtime_fixture.h"
 
 namespace {
@@ -15,40 +16,52 @@ std::vector<std::string> heard;
 // Subscribes to every event the game listens to and writes down what arrives.
 class AdListener : public pw::Behaviour {
     PW_COMPONENT(AdListener)
-public:
+  public:
     pw::Ref<pw::SceneObject> missing;
 
     void Subscribe() {
-        Ads::OnSdkInitializedEvent().Subscribe(this, [](const Ads::SdkConfiguration&) { heard.push_back("ready"); });
+        Ads::OnSdkInitializedEvent().Subscribe(
+            this, [](const Ads::SdkConfiguration&) { heard.push_back("ready"); });
         auto& i = Ads::Interstitial();
-        i.OnAdLoadedEvent.Subscribe(this, [](const std::string& u, const Ads::AdInfo&) { heard.push_back("i loaded " + u); });
+        i.OnAdLoadedEvent.Subscribe(
+            this, [](const std::string& u, const Ads::AdInfo&) { heard.push_back("i loaded " + u); });
         i.OnAdLoadFailedEvent.Subscribe(this, [](const std::string&, const Ads::ErrorInfo& e) {
             heard.push_back(std::string("i failed ") + Ads::ErrorCodeName(e.code));
         });
-        i.OnAdDisplayFailedEvent.Subscribe(this, [](const std::string&, const Ads::ErrorInfo& e, const Ads::AdInfo&) {
-            heard.push_back(std::string("i display failed ") + Ads::ErrorCodeName(e.code));
-        });
-        i.OnAdHiddenEvent.Subscribe(this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("i hidden"); });
-        i.OnAdRevenuePaidEvent.Subscribe(this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("i paid"); });
+        i.OnAdDisplayFailedEvent.Subscribe(
+            this, [](const std::string&, const Ads::ErrorInfo& e, const Ads::AdInfo&) {
+                heard.push_back(std::string("i display failed ") + Ads::ErrorCodeName(e.code));
+            });
+        i.OnAdHiddenEvent.Subscribe(
+            this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("i hidden"); });
+        i.OnAdRevenuePaidEvent.Subscribe(
+            this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("i paid"); });
         auto& r = Ads::Rewarded();
-        r.OnAdLoadedEvent.Subscribe(this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("r loaded"); });
-        r.OnAdDisplayedEvent.Subscribe(this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("r displayed"); });
-        r.OnAdRevenuePaidEvent.Subscribe(this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("r paid"); });
-        r.OnAdClickedEvent.Subscribe(this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("r clicked"); });
-        r.OnAdReceivedRewardEvent.Subscribe(
-            this, [](const std::string&, const Ads::Reward&, const Ads::AdInfo&) { heard.push_back("r reward"); });
-        r.OnAdHiddenEvent.Subscribe(this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("r hidden"); });
+        r.OnAdLoadedEvent.Subscribe(
+            this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("r loaded"); });
+        r.OnAdDisplayedEvent.Subscribe(
+            this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("r displayed"); });
+        r.OnAdRevenuePaidEvent.Subscribe(
+            this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("r paid"); });
+        r.OnAdClickedEvent.Subscribe(
+            this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("r clicked"); });
+        r.OnAdReceivedRewardEvent.Subscribe(this, [](const std::string&, const Ads::Reward&,
+                                                     const Ads::AdInfo&) { heard.push_back("r reward"); });
+        r.OnAdHiddenEvent.Subscribe(
+            this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("r hidden"); });
         auto& b = Ads::Banner();
-        b.OnAdLoadedEvent.Subscribe(this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("b loaded"); });
+        b.OnAdLoadedEvent.Subscribe(
+            this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("b loaded"); });
         b.OnAdLoadFailedEvent.Subscribe(this, [](const std::string&, const Ads::ErrorInfo& e) {
             heard.push_back(std::string("b failed ") + Ads::ErrorCodeName(e.code));
         });
-        b.OnAdClickedEvent.Subscribe(this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("b clicked"); });
+        b.OnAdClickedEvent.Subscribe(
+            this, [](const std::string&, const Ads::AdInfo&) { heard.push_back("b clicked"); });
     }
 };
 
 class SdkTest : public pwtest::RuntimeTest {
-protected:
+  protected:
     void SetUp() override {
         pwtest::RuntimeTest::SetUp();
         heard.clear();
@@ -93,7 +106,8 @@ TEST_F(SdkTest, ScriptedLoadFailuresArriveWithTheirCodesThenALoadSucceeds) {
         Ads::LoadInterstitial("int-unit");
         Wait(500);
     }
-    EXPECT_EQ(heard, (std::vector<std::string>{"i failed NoFill", "i failed NetworkTimeout", "i loaded int-unit"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"i failed NoFill", "i failed NetworkTimeout", "i loaded int-unit"}));
     EXPECT_TRUE(Ads::IsInterstitialReady("int-unit"));
     EXPECT_FALSE(Ads::IsInterstitialReady("other-unit"));
     EXPECT_EQ(Ads::CallCount("LoadInterstitial"), 3);
@@ -121,7 +135,8 @@ TEST_F(SdkTest, AShownRewardedAdDisplaysPaysRewardsAndClosesInThatOrder) {
     EXPECT_TRUE(Ads::FullscreenShowing());
     Wait(1000);
     EXPECT_FALSE(Ads::FullscreenShowing());
-    EXPECT_EQ(heard, (std::vector<std::string>{"r displayed", "r paid", "r clicked", "r reward", "r hidden"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"r displayed", "r paid", "r clicked", "r reward", "r hidden"}));
 }
 
 TEST_F(SdkTest, ShowingWhatIsNotReadyOrCannotDisplayRaisesADisplayFailure) {
@@ -186,8 +201,10 @@ TEST_F(SdkTest, HandlersOfADestroyedComponentAreSkippedAndAFaultEndsOnlyItsHandl
         heard.push_back("broken after");
     });
     auto* gone = pw::SceneObject::Create("Gone")->AddComponent<AdListener>();
-    Ads::OnSdkInitializedEvent().Subscribe(gone, [](const Ads::SdkConfiguration&) { heard.push_back("gone"); });
-    Ads::OnSdkInitializedEvent().Subscribe(listener, [](const Ads::SdkConfiguration&) { heard.push_back("last"); });
+    Ads::OnSdkInitializedEvent().Subscribe(gone,
+                                           [](const Ads::SdkConfiguration&) { heard.push_back("gone"); });
+    Ads::OnSdkInitializedEvent().Subscribe(listener,
+                                           [](const Ads::SdkConfiguration&) { heard.push_back("last"); });
     pw::Runtime::Get().DestroyImmediate(&gone->gameObject());
 
     Ads::InitializeSdk();
@@ -201,13 +218,13 @@ std::vector<std::string> answers;
 
 class TrackingAsker : public pw::Behaviour, public pw::AnalyticsSdk::TrackingAuthorizationListener {
     PW_COMPONENT(TrackingAsker)
-public:
+  public:
     void TrackingListenerNotDetermined() override { Answer("not determined"); }
     void TrackingListenerRestricted() override { Answer("restricted"); }
     void TrackingListenerDenied() override { Answer("denied"); }
     void TrackingListenerAuthorized() override { Answer("authorized"); }
 
-private:
+  private:
     static void Answer(const char* a) {
         answers.push_back(a);
         pw::AnalyticsSdk::Initialize();
