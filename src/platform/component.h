@@ -94,6 +94,7 @@ private:
     bool enableSent_ = false;  // OnEnable ran and OnDisable has not since
     bool startQueued_ = false;
     bool destroyed_ = false;
+    size_t slot_ = 0;  // index in the runtime's list of behaviours
 };
 
 }  // namespace pw

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine_error.h"
 #include "platform/math.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
@@ -104,6 +105,7 @@ public:
     void KillRoutinesOf(SceneObject* o);
     void KillRoutinesStartedBy(const Behaviour* b);
     void RunHookGuarded(Component* who, const char* hook, const std::function<void()>& f);
+    static void ReportAbsent(const Component* who, const char* hook, const std::string& field);
     SceneObject* AdoptRoot(std::unique_ptr<SceneObject> o);
     std::unique_ptr<SceneObject> DetachRoot(SceneObject* o);
 
@@ -161,7 +163,11 @@ inline void KeepAcrossScenes(SceneObject* o) { Runtime::Get().KeepAcrossScenes(o
 
 template <class F>
 void Runtime::Invoke(Component* who, const char* hook, F&& f) {
-    RunHookGuarded(who, hook, std::function<void()>(std::forward<F>(f)));
+    try {
+        f();
+    } catch (const detail::AbsentReferenceError& e) {
+        ReportAbsent(who, hook, e.field);
+    }
 }
 
 }  // namespace pw

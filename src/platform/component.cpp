@@ -1,0 +1,51 @@
+#include "platform/component.h"
+
+#include "platform/routine.h"
+#include "platform/runtime.h"
+#include "platform/scene_object.h"
+
+namespace pw {
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::tag() const { return owner_->tag; }
+const std::string& Component::name() const { return owner_->name; }
+std::string Component::Describe() const {
+    return std::string(TypeName()) + " on '" + (owner_ ? owner_->Path() : std::string("?")) + "'";
+}
+
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject().activeInHierarchy(); }
+
+void Behaviour::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (destroyed_ || !gameObject().activeInHierarchy() || !created_) return;
+    auto& rt = Runtime::Get();
+    if (on) {
+        if (!enableSent_) {
+            enableSent_ = true;
+            rt.Invoke(this, "OnEnable", [this] { OnEnable(); });
+        }
+        if (!started_) rt.QueueStart(this);
+    } else if (enableSent_) {
+        enableSent_ = false;
+        rt.Invoke(this, "OnDisable", [this] { OnDisable(); });
+    }
+}
+
+void Behaviour::StartRoutine(Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return;
+    auto& p = h.promise();
+    p.ownerObject = gameObject().InstanceId();
+    p.starter = this;
+    // A routine of an inactive object does not run at all.
+    if (destroyed_ || !gameObject().activeInHierarchy()) {
+        h.destroy();
+        return;
+    }
+    Runtime::Get().AddRoutine(h);
+}
+
+void Behaviour::StopAllRoutines() { Runtime::Get().KillRoutinesStartedBy(this); }
+
+}  // namespace pw

@@ -1,0 +1,1 @@
+#include "support/runtime_fixture.h"
