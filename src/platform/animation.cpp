@@ -109,6 +109,9 @@ void Fire(SceneObject& object, std::string_view function) {
 
 namespace {
 
+// Clip time is summed in floats from frame times; an end due at this very frame is reached in it.
+constexpr float kClipSlack = 1e-5f;
+
 Transform* ClipTarget(Behaviour& owner, const AnimationClip& clip, bool& warned) {
     if (clip.path.empty()) return &owner.transform();
     if (SceneObject* child = owner.gameObject().FindChild(clip.path)) return &child->transform();
@@ -146,7 +149,8 @@ bool RunClip(Behaviour& owner, const AnimationClip& clip, float& time, float ste
     if (step < 0) step = 0;
 
     if (clip.wrapMode == WrapMode::Once || clip.wrapMode == WrapMode::ClampForever || len <= 0) {
-        float to = std::min(from + step, len);
+        float to = from + step;
+        if (to >= len - kClipSlack) to = len;
         time = to;
         if (target) SampleClip(clip, to, *target);
         FireBetween(owner, clip, from, to, fresh, stillOn);
@@ -160,6 +164,7 @@ bool RunClip(Behaviour& owner, const AnimationClip& clip, float& time, float ste
     bool withFrom = fresh;
     for (int round = 0;; ++round) {
         float t1 = t0 + rest;
+        if (std::fabs(t1 - period) < kClipSlack) t1 = period;
         bool last = t1 < period || round >= 8;
         float end = last ? std::min(t1, period) : period;
         if (last) time = t1 < period ? t1 : std::fmod(t1, period);

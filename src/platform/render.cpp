@@ -169,7 +169,7 @@ void ParticleEffect::Stop(bool withChildren) {
 
 bool ParticleEffect::isPlaying() const {
     if (!playing_) return false;
-    return looping || Runtime::Get().gameNow - startedAt_ < static_cast<double>(duration);
+    return looping || Runtime::Get().gameNow - startedAt_ + 1e-6 < static_cast<double>(duration);
 }
 
 float ParticleEffect::age() const { return static_cast<float>(Runtime::Get().gameNow - startedAt_); }

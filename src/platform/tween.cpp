@@ -14,6 +14,8 @@ namespace pw {
 
 namespace {
 constexpr float kPi = 3.14159265f;
+// Game time is summed from frame times; a tween due at the very moment of a frame step ends in it.
+constexpr double kTimeSlack = 1e-6;
 
 float OutBounce(float t) {
     constexpr float n1 = 7.5625f, d1 = 2.75f;
@@ -226,8 +228,8 @@ private:
         if (s.paused) return;
         if (s.delayLeft > 0) {
             s.delayLeft -= dt;
-            if (s.delayLeft > 0) return;
-            dt = -s.delayLeft;
+            if (s.delayLeft > kTimeSlack) return;
+            dt = std::max(0.0, -s.delayLeft);
             s.delayLeft = 0;
         }
         if (!s.started) {
@@ -238,15 +240,15 @@ private:
         bool finished = false;
         if (s.duration <= 0) {
             finished = true;
-        } else if (s.elapsed >= s.duration) {
+        } else if (s.elapsed + kTimeSlack >= s.duration) {
             bool more = s.loops < 0 || s.loopsDone + 1 < s.loops;
             if (more) {
-                double n = std::floor(s.elapsed / s.duration);
+                double n = std::floor((s.elapsed + kTimeSlack) / s.duration);
                 if (s.loops >= 0) n = std::min(n, static_cast<double>(s.loops - 1 - s.loopsDone));
                 NextLoops(s, static_cast<int32_t>(n));
-                s.elapsed -= n * s.duration;
+                s.elapsed = std::max(0.0, s.elapsed - n * s.duration);
             }
-            finished = s.loops >= 0 && s.loopsDone + 1 >= s.loops && s.elapsed >= s.duration;
+            finished = s.loops >= 0 && s.loopsDone + 1 >= s.loops && s.elapsed + kTimeSlack >= s.duration;
         }
         float t = finished ? 1.0f : static_cast<float>(s.elapsed / s.duration);
         bool reverse = s.loopType == LoopType::Yoyo && s.loopsDone % 2 == 1;
