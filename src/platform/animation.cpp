@@ -341,14 +341,16 @@ void Animator::Fields(FieldVisitor& v) {
 void Animator::OnEnable() {
     Sys().animators.emplace_back(this);
     last_ = Runtime::Get().gameNow;
-    if (current_ < 0 && !states.empty()) {
-        int idx = defaultState.empty() ? 0 : FindState(defaultState);
-        if (idx < 0) {
-            LogUnknown(*this, "state", defaultState);
-            idx = 0;
-        }
-        Enter(idx);
+    if (current_ < 0 && !states.empty()) EnterDefault();
+}
+
+void Animator::EnterDefault() {
+    int idx = defaultState.empty() ? 0 : FindState(defaultState);
+    if (idx < 0) {
+        LogUnknown(*this, "state", defaultState);
+        idx = 0;
     }
+    Enter(idx);
 }
 
 void Animator::OnDisable() {
@@ -383,6 +385,7 @@ void Animator::SetTrigger(std::string_view name) {
             return;
         }
         pending_ = idx;
+        pendingAt_ = Runtime::Get().gameNow;
         return;
     }
     LogUnknown(*this, "trigger", name);
@@ -412,10 +415,13 @@ void Animator::Advance(double gameNow) {
     double dt = gameNow - last_;
     last_ = gameNow;
     if (!isActiveAndEnabled()) return;
+    if (current_ < 0 && !states.empty()) EnterDefault();  // states filled in after the enable hook
     if (pending_ >= 0) {
-        Enter(pending_);  // starts at its beginning in this very frame
+        // The state starts at its beginning; its time counts from the moment the trigger was set, or
+        // from the enable when it was set while the animator was off.
+        Enter(pending_);
         pending_ = -1;
-        dt = 0;
+        dt = std::max(0.0, gameNow - std::max(pendingAt_, gameNow - dt));
     }
     if (current_ < 0 || static_cast<size_t>(current_) >= states.size() || finished_) return;
     const int idx = current_;
