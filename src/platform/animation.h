@@ -157,7 +157,7 @@ private:
     bool finished_ = false;
     bool fresh_ = false;
     bool warned_ = false;
-    int pending_ = -1;  // state of the trigger set last, not yet taken
+    int pending_ = -1;      // state of the trigger set last, not yet taken
     double pendingAt_ = 0;  // game time at which it was set
     double last_ = 0;
 };

@@ -1,6 +1,7 @@
+#include "platform/animation.h"
+
 #include <string>
 
-#include "platform/animation.h"
 #include "support/runtime_fixture.h"
 
 namespace {
@@ -182,7 +183,8 @@ TEST_F(Clips, EventsCallRegisteredMethodsAndDeactivateTheParent) {
     anim->clips[0].events = {{0, "NoSuchMethod"}};
     group->SetActive(true);
     Frame();
-    EXPECT_EQ(pw::Log::CountCaptured("Animation event 'NoSuchMethod' on 'label_group/label' has no receiver"), 1);
+    EXPECT_EQ(pw::Log::CountCaptured("Animation event 'NoSuchMethod' on 'label_group/label' has no receiver"),
+              1);
 }
 
 }  // namespace

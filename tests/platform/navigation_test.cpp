@@ -1,6 +1,7 @@
+#include "platform/navigation.h"
+
 #include <cmath>
 
-#include "platform/navigation.h"
 #include "support/runtime_fixture.h"
 
 namespace {
@@ -25,7 +26,7 @@ TEST_F(Navigation, WalksStraightOverTheGroundAndStopsShortOfTheDestination) {
     pw::Vector3 p = agent->transform().position();
     EXPECT_NEAR(p.x, 1.2f, 1e-3f);
     EXPECT_NEAR(p.z, 1.6f, 1e-3f);
-    EXPECT_EQ(p.y, 0.5f);  // the height is kept
+    EXPECT_EQ(p.y, 0.5f);                                      // the height is kept
     EXPECT_NEAR(agent->transform().forward().x, 0.6f, 1e-4f);  // facing the way it walks
 
     RunGameSeconds(10);

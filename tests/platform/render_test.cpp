@@ -1,4 +1,5 @@
 #include "platform/render.h"
+
 #include "platform/runtime.h"
 #include "support/runtime_fixture.h"
 
