@@ -151,12 +151,14 @@ public:
 private:
     int FindState(std::string_view stateName) const;
     void Enter(int state);
+    void EnterDefault();
     int current_ = -1;
     float time_ = 0;
     bool finished_ = false;
     bool fresh_ = false;
     bool warned_ = false;
-    int pending_ = -1;  // state of the trigger set last, not yet taken
+    int pending_ = -1;      // state of the trigger set last, not yet taken
+    double pendingAt_ = 0;  // game time at which it was set
     double last_ = 0;
 };
 
