@@ -9,6 +9,7 @@
 #include "platform/navigation.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "platform/scene_object.h"
 #include "platform/settings.h"
 #include "state/keys.h"
 #include "workshop/GamePlayManager.h"
@@ -93,7 +94,8 @@ pw::Routine AI_Zombie::Player_Health_Minus() {
         // The bite lands even if a blade cut the zombie during the wind-up.
         if (GamePlayManager::Instance) GamePlayManager::Instance->TowerHealth_Deduction(3);
         Vibrate_Call_Nagative();
-        if (Rotate_OBJ_Y_Knif_Manager::instance) Rotate_OBJ_Y_Knif_Manager::instance->Call_Knife_Speed_Decrease();
+        if (Rotate_OBJ_Y_Knif_Manager::instance)
+            Rotate_OBJ_Y_Knif_Manager::instance->Call_Knife_Speed_Decrease();
     }
     co_await pw::WaitSeconds{1.7f};
     Health_Deduct = false;
@@ -125,6 +127,10 @@ void AI_Zombie::OnTriggerEnter(pw::Collider& other) {
     pw::Destroy(&gameObject(), 4.0f);
 }
 
-void AI_Zombie::Vibrate_Call() { haptics::GatedPulse(haptics::PulseKind::Vibrate); }
+void AI_Zombie::Vibrate_Call() {
+    haptics::GatedPulse(haptics::PulseKind::Vibrate);
+}
 
-void AI_Zombie::Vibrate_Call_Nagative() { haptics::GatedPulse(haptics::PulseKind::Failure); }
+void AI_Zombie::Vibrate_Call_Nagative() {
+    haptics::GatedPulse(haptics::PulseKind::Failure);
+}

@@ -19,13 +19,13 @@
 
 class AI_Zombie final : public pw::Behaviour {
     PW_COMPONENT(AI_Zombie)
-public:
-    pw::Ref<pw::Transform> Target;        // the tower, found at start
-    pw::Ref<pw::Animation> Anim_Obj;      // the chosen walking model's clips "Walk" and "Attack"
-    bool IS_onetime = false;              // cut already
+  public:
+    pw::Ref<pw::Transform> Target;    // the tower, found at start
+    pw::Ref<pw::Animation> Anim_Obj;  // the chosen walking model's clips "Walk" and "Attack"
+    bool IS_onetime = false;          // cut already
     pw::Ref<pw::ParticleEffect> Blood_Effect;
-    pw::Ref<pw::SceneObject> Cut_Zom_Obj;  // the chosen variant's cut model
-    float Base_Income = 13;                // money per cut before the income upgrade
+    pw::Ref<pw::SceneObject> Cut_Zom_Obj;                   // the chosen variant's cut model
+    float Base_Income = 13;                                 // money per cut before the income upgrade
     std::vector<pw::Ref<pw::SceneObject>> all_Zombie_Walk;  // walking models, one per variant
     std::vector<pw::Ref<pw::SceneObject>> all_Zombie_Cut;   // cut models, indexed like the walkers
     bool Health_Deduct = false;                             // an attack cycle is running

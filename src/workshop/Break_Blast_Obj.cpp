@@ -11,9 +11,21 @@ void Break_Blast_Obj::Fields(pw::FieldVisitor& v) {
     v("IS_CUT_ZOMBIE", IS_CUT_ZOMBIE);
 }
 
+namespace {
+// The bodies on `o` and below it, skipping switched-off branches. Walked by the objects' own
+// flags: while this object is being switched on, the enable hooks run parents first, so the
+// pieces below may not read as active in the hierarchy yet.
+void CollectPieces(const pw::SceneObject& o, std::vector<pw::Ref<pw::RigidBody>>& out) {
+    for (auto& c : o.components())
+        if (auto* body = dynamic_cast<pw::RigidBody*>(c.get())) out.emplace_back(body);
+    for (auto& child : o.children())
+        if (child->activeSelf()) CollectPieces(*child, out);
+}
+}  // namespace
+
 void Break_Blast_Obj::OnEnable() {
     child_Obj.clear();
-    for (pw::RigidBody* body : gameObject().GetComponentsInChildren<pw::RigidBody>()) child_Obj.emplace_back(body);
+    CollectPieces(gameObject(), child_Obj);
 
     for (auto& piece : child_Obj) {
         if (!piece) continue;

@@ -1,5 +1,6 @@
 #include "workshop/ColorChange.h"
 
+#include "platform/scene_object.h"
 #include "platform/time.h"
 
 void ColorChange::Fields(pw::FieldVisitor& v) {

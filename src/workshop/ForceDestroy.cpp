@@ -5,7 +5,9 @@
 #include "platform/scene_object.h"
 #include "platform/transform.h"
 
-void ForceDestroy::OnEnable() { Blast_Car(); }
+void ForceDestroy::OnEnable() {
+    Blast_Car();
+}
 
 void ForceDestroy::Blast_Car() {
     const int strength = pw::Random::IntInRange(800, 1000);

@@ -2,7 +2,9 @@
 
 #include "platform/scene_object.h"
 
-void GIF_Animation::Fields(pw::FieldVisitor& v) { v("All_Img", All_Img); }
+void GIF_Animation::Fields(pw::FieldVisitor& v) {
+    v("All_Img", All_Img);
+}
 
 void GIF_Animation::OnEnable() {
     if (!All_Img.empty()) StartRoutine(GIF_Animation_delay());
@@ -10,7 +12,9 @@ void GIF_Animation::OnEnable() {
 
 // Switching only this behaviour off and on again would otherwise leave the old frame timer
 // running beside the new one, and the frames would change twice as fast.
-void GIF_Animation::OnDisable() { StopAllRoutines(); }
+void GIF_Animation::OnDisable() {
+    StopAllRoutines();
+}
 
 pw::Routine GIF_Animation::GIF_Animation_delay() {
     co_await pw::WaitSeconds{0.05f};

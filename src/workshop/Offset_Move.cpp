@@ -1,5 +1,6 @@
 #include "workshop/Offset_Move.h"
 
+#include "platform/scene_object.h"
 #include "platform/time.h"
 
 void Offset_Move::Fields(pw::FieldVisitor& v) {
@@ -8,7 +9,9 @@ void Offset_Move::Fields(pw::FieldVisitor& v) {
     v("Mat", Mat);
 }
 
-void Offset_Move::OnStart() { rend = GetComponent<pw::Renderer>(); }
+void Offset_Move::OnStart() {
+    rend = GetComponent<pw::Renderer>();
+}
 
 void Offset_Move::OnUpdate() {
     const float distance = pw::Time::Now() * scrollSpeed;

@@ -14,7 +14,8 @@ namespace {
     pw::ButtonMethods::Register<Purchase_Script>("BT_Item_Select", &Purchase_Script::BT_Item_Select) &&
     pw::ButtonMethods::Register<Purchase_Script>("BT_Knifobj_Purchase_Click",
                                                  &Purchase_Script::BT_Knifobj_Purchase_Click) &&
-    pw::ButtonMethods::Register<Purchase_Script>("BT_Button_Click_Sound", &Purchase_Script::BT_Button_Click_Sound);
+    pw::ButtonMethods::Register<Purchase_Script>("BT_Button_Click_Sound",
+                                                 &Purchase_Script::BT_Button_Click_Sound);
 
 void PlayLevelUpEffect() {
     if (GamePlayManager::Instance && GamePlayManager::Instance->LVL_UP_Effect)

@@ -10,7 +10,9 @@ void Rotate_OBJ_X::Fields(pw::FieldVisitor& v) {
     v("TEMP_X", TEMP_X);
 }
 
-void Rotate_OBJ_X::OnStart() { angle = transform().localEulerAngles(); }
+void Rotate_OBJ_X::OnStart() {
+    angle = transform().localEulerAngles();
+}
 
 void Rotate_OBJ_X::OnUpdate() {
     if (pw::Time::Scale() != 1.0f) return;

@@ -10,7 +10,9 @@ void Rotate_OBJ_Z::Fields(pw::FieldVisitor& v) {
     v("TEMP_X", TEMP_X);
 }
 
-void Rotate_OBJ_Z::OnStart() { angle = transform().localEulerAngles(); }
+void Rotate_OBJ_Z::OnStart() {
+    angle = transform().localEulerAngles();
+}
 
 void Rotate_OBJ_Z::OnUpdate() {
     if (pw::Time::Scale() != 1.0f) return;

@@ -10,7 +10,9 @@ void Rotate_Y_SubObj_Weapon::Fields(pw::FieldVisitor& v) {
     v("TEMP_X", TEMP_X);
 }
 
-void Rotate_Y_SubObj_Weapon::OnStart() { angle = transform().eulerAngles(); }
+void Rotate_Y_SubObj_Weapon::OnStart() {
+    angle = transform().eulerAngles();
+}
 
 void Rotate_Y_SubObj_Weapon::OnFixedUpdate() {
     const float step = Value * pw::Time::Scale();

@@ -3,7 +3,8 @@
 #include "platform/ui.h"
 
 namespace {
-[[maybe_unused]] const bool kButtonMethods = pw::ButtonMethods::Register<UI_Manager>("BT_Setting", &UI_Manager::BT_Setting);
+[[maybe_unused]] const bool kButtonMethods =
+    pw::ButtonMethods::Register<UI_Manager>("BT_Setting", &UI_Manager::BT_Setting);
 }
 
 void UI_Manager::Fields(pw::FieldVisitor& v) {
@@ -11,7 +12,9 @@ void UI_Manager::Fields(pw::FieldVisitor& v) {
     v("Not_EnoughDialog", Not_EnoughDialog);
 }
 
-void UI_Manager::OnCreate() { instance = this; }
+void UI_Manager::OnCreate() {
+    instance = this;
+}
 
 void UI_Manager::BT_Setting() {
     if (!Setting_Dialog) return;

@@ -6,7 +6,9 @@
 #include "platform/settings.h"
 #include "state/keys.h"
 
-void selected_rim_apply::Fields(pw::FieldVisitor& v) { v("all_rim_obj", all_rim_obj); }
+void selected_rim_apply::Fields(pw::FieldVisitor& v) {
+    v("all_rim_obj", all_rim_obj);
+}
 
 void selected_rim_apply::OnEnable() {
     const int32_t r = pw::Settings::GetInt(keys::CURRENT_WHEEL_RIM);
