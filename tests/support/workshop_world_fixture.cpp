@@ -82,6 +82,74 @@ WorkshopWorldTest::TruckRig WorkshopWorldTest::MakeTruck(int rims, pw::Vector3 p
     return rig;
 }
 
+GamePlayManager* WorkshopWorldTest::MakeGameplay(int32_t money) {
+    pw::Settings::SetInt(keys::ZOMBIE_CURRENT_LVL, 1);
+    pw::Settings::SetInt(keys::Total_Money, money);
+    auto* o = Obj("GamePlay", nullptr, false);
+    auto* gm = o->AddComponent<GamePlayManager>();
+    gm->Base_LVLTarget = 100;  // level 1: half of 100
+    gm->LVL_UP_Effect = Obj("LevelUpEffect", o)->AddComponent<pw::ParticleEffect>();
+    o->SetActive(true);
+    return gm;
+}
+
+pw::SceneObject* WorkshopWorldTest::MakeTower(pw::Vector3 position) {
+    auto* tower = Obj("Tower");
+    tower->tag = "Player";
+    tower->transform().SetPosition(position);
+    return tower;
+}
+
+WorkshopWorldTest::ZombieRig WorkshopWorldTest::MakeZombie(int variants, pw::Vector3 position) {
+    ZombieRig rig;
+    auto* root = Obj("Zombie", nullptr, false);
+    root->transform().SetPosition(position);
+    rig.zombie = root->AddComponent<AI_Zombie>();
+    rig.blood = Obj("Blood", root)->AddComponent<pw::ParticleEffect>();
+    rig.zombie->Blood_Effect = rig.blood;
+    for (int i = 0; i < variants; ++i) {
+        auto* walker = Obj("Walk" + std::to_string(i), root);
+        auto* anim = walker->AddComponent<pw::Animation>();
+        anim->playAutomatically = false;
+        for (const char* clip : {"Walk", "Attack"}) {
+            pw::AnimationClip c;
+            c.name = clip;
+            c.keys = {{0, {}, {}, pw::Vector3::one()}, {1, {}, {}, pw::Vector3::one()}};
+            anim->clips.push_back(c);
+        }
+        rig.walkers.push_back(walker);
+        rig.zombie->all_Zombie_Walk.emplace_back(walker);
+        rig.cuts.push_back(Obj("Cut" + std::to_string(i), root));
+        rig.zombie->all_Zombie_Cut.emplace_back(rig.cuts.back());
+    }
+    root->SetActive(true);
+    return rig;
+}
+
+WorkshopWorldTest::ShopRig WorkshopWorldTest::MakeShop(std::vector<int32_t> prices) {
+    ShopRig rig;
+    auto* panel = Obj("Shop", nullptr, false);
+    rig.shop = panel->AddComponent<Purchase_Script>();
+    for (int n = 1; n <= 4; ++n) {
+        rig.slots.push_back(Obj("Slot" + std::to_string(n), panel)->AddComponent<pw::RawImage>());
+        rig.shop->Item_RawImg.emplace_back(rig.slots.back());
+        rig.shop->All_Skin_Img.push_back("skin" + std::to_string(n));
+        rig.glows.push_back(Obj("Glow" + std::to_string(n), panel));
+        rig.shop->Selected_Glow_Obj.emplace_back(rig.glows.back());
+    }
+    rig.notEnough = Obj("NotEnough", panel, false);
+    rig.buy = Obj("Buy", panel);
+    rig.price = Obj("Price", panel)->AddComponent<pw::TextLabel>();
+    rig.particle = Obj("Sparkle", panel)->AddComponent<pw::ParticleEffect>();
+    rig.shop->Not_Enough_Can = rig.notEnough;
+    rig.shop->Buy_BTN_Obj = rig.buy;
+    rig.shop->BuyPrice_TXT = rig.price;
+    rig.shop->BuyPrice_Value_SKIN = std::move(prices);
+    rig.shop->Particle_Obj = rig.particle;
+    panel->SetActive(true);
+    return rig;
+}
+
 int WorkshopWorldTest::OnlyActive(const std::vector<pw::SceneObject*>& objects) {
     int found = -1;
     for (size_t i = 0; i < objects.size(); ++i) {

@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "audio/Sound_Manager.h"
+#include "platform/animation.h"
 #include "platform/collider.h"
 #include "platform/haptics.h"
+#include "platform/render.h"
 #include "platform/scene_object.h"
 #include "support/runtime_fixture.h"
+#include "workshop/AI_Zombie.h"
 #include "workshop/Car_MovementManager.h"
+#include "workshop/GamePlayManager.h"
+#include "workshop/Purchase_Script.h"
 #include "workshop/Rotate_Y_SubObj_Weapon.h"
 #include "workshop/selected_rim_apply.h"
 
@@ -42,6 +47,34 @@ class WorkshopWorldTest : public RuntimeTest {
         Rotate_Y_SubObj_Weapon* wheel = nullptr;
     };
     static TruckRig MakeTruck(int rims, pw::Vector3 position = {}, pw::SceneObject* parent = nullptr);
+    // The gameplay manager at level 1 with a target of 50, `money` in the bank and its level-up
+    // effect; its start hook runs in the next frame.
+    static GamePlayManager* MakeGameplay(int32_t money = 0);
+    // The tower: an object tagged "Player".
+    static pw::SceneObject* MakeTower(pw::Vector3 position = {});
+
+    // A zombie at `position` with `variants` walking models (each with "Walk" and "Attack"
+    // clips) and as many cut models. Built inactive and activated once wired.
+    struct ZombieRig {
+        AI_Zombie* zombie = nullptr;
+        std::vector<pw::SceneObject*> walkers;
+        std::vector<pw::SceneObject*> cuts;
+        pw::ParticleEffect* blood = nullptr;
+    };
+    static ZombieRig MakeZombie(int variants, pw::Vector3 position = {});
+
+    // The skin shop with four skins priced `prices`, its slots, highlights, dialog and button.
+    struct ShopRig {
+        Purchase_Script* shop = nullptr;
+        std::vector<pw::RawImage*> slots;
+        std::vector<pw::SceneObject*> glows;
+        pw::SceneObject* notEnough = nullptr;
+        pw::SceneObject* buy = nullptr;
+        pw::TextLabel* price = nullptr;
+        pw::ParticleEffect* particle = nullptr;
+    };
+    static ShopRig MakeShop(std::vector<int32_t> prices);
+
     // Steps frames until `done` holds, at most `maxFrames`; returns whether it came to hold.
     template <class F>
     static bool FramesUntil(F done, int maxFrames = 3000) {

@@ -146,7 +146,7 @@ TEST_F(TruckTest, BlastForceIsAWholeNumberFrom800To999AlongTheRootUp) {
     pw::SceneObject* root = Obj("Wreck");
     root->transform().SetEulerAngles({0, 0, 90});  // up is world -x
     std::vector<pw::RigidBody*> bodies;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         auto* piece = Obj("Piece", Obj("Group", root), false);
         auto* body = piece->AddComponent<pw::RigidBody>();
         body->useGravity = false;
@@ -167,10 +167,8 @@ TEST_F(TruckTest, BlastForceIsAWholeNumberFrom800To999AlongTheRootUp) {
         EXPECT_NEAR(n, whole, 1e-2f);
         seen.insert(static_cast<int>(whole));
     }
-    EXPECT_GE(*seen.begin(), 800);
-    EXPECT_LE(*seen.rbegin(), 999);
-    EXPECT_LE(*seen.begin(), 805);  // the draw covers the whole range
-    EXPECT_GE(*seen.rbegin(), 994);
+    EXPECT_EQ(*seen.begin(), 800);  // both ends come up, and nothing beyond them
+    EXPECT_EQ(*seen.rbegin(), 999);
 
     // Switched off and on again, a piece is pushed again.
     bodies[0]->Stop();
