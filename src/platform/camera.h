@@ -23,13 +23,13 @@ void SetSize(int width, int height);
 
 class Camera final : public Behaviour {
     PW_COMPONENT(Camera)
-public:
+  public:
     // Editor-set fields, in scene-file order.
-    float fieldOfView = 60;        // vertical, degrees (perspective)
-    float nearClipPlane = 0.3f;    // world units in front of the camera
-    float farClipPlane = 1000;     // world units in front of the camera
+    float fieldOfView = 60;      // vertical, degrees (perspective)
+    float nearClipPlane = 0.3f;  // world units in front of the camera
+    float farClipPlane = 1000;   // world units in front of the camera
     bool orthographic = false;
-    float orthographicSize = 5;    // half the view's height in world units (orthographic)
+    float orthographicSize = 5;  // half the view's height in world units (orthographic)
 
     // The first enabled camera of an active object tagged "MainCamera", else the first enabled
     // camera, else null. "First" is the order in which the cameras were enabled.

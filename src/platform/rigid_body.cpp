@@ -45,7 +45,11 @@ void RigidBody::Fields(FieldVisitor& v) {
     v("isKinematic", isKinematic);
 }
 
-void RigidBody::OnEnable() { PhysicsWorld::Get().AddBody(this); }
-void RigidBody::OnDisable() { PhysicsWorld::Get().RemoveBody(this); }
+void RigidBody::OnEnable() {
+    PhysicsWorld::Get().AddBody(this);
+}
+void RigidBody::OnDisable() {
+    PhysicsWorld::Get().RemoveBody(this);
+}
 
 }  // namespace pw

@@ -20,7 +20,7 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 // moved only by its transform (tweens, animation) and ignores forces and gravity.
 class RigidBody final : public Behaviour {
     PW_COMPONENT(RigidBody)
-public:
+  public:
     // Editor-set fields, in scene-file order.
     float mass = 1;             // non-positive masses are taken as 1e-7
     float drag = 0;             // linear damping per game second
@@ -40,11 +40,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
-    Vector3 pendingAcceleration_;   // applied over the next step (Force / mass, Acceleration)
+    Vector3 pendingAcceleration_;    // applied over the next step (Force / mass, Acceleration)
     Vector3 pendingVelocityChange_;  // applied at the next step (Impulse / mass, VelocityChange)
-    size_t slot_ = SIZE_MAX;        // index in the physics world's list of live bodies
+    size_t slot_ = SIZE_MAX;         // index in the physics world's list of live bodies
 };
 
 }  // namespace pw
