@@ -3,16 +3,32 @@
 #include "platform/component_registry.h"
 #include "platform/physics.h"
 #include "platform/runtime.h"
+#include "platform/settings.h"
+#include "platform/ui_services.h"
 
 namespace pw {
+namespace {
+
+// The store's once-a-second autosave, and a fresh empty store for every new run.
+class SettingsSystem final : public System {
+public:
+    void Step() override { Settings::AutosaveCheck(); }
+    void Reset() override { Settings::ResetForTests(); }
+};
+
+}  // namespace
 
 // Called once, by the runtime's first use.
 void InstallEngineServices() {
+    static SettingsSystem settings;
+    Runtime::Get().AddSystem(Phase::Late, &settings);
+    InstallPresentationServices();
     InstallPhysicsInputCamera();
 }
 
 namespace ComponentRegistry {
 void RegisterEngineComponents() {
+    RegisterPresentationComponents();
     RegisterPhysicsInputCameraComponents();
 }
 }  // namespace ComponentRegistry

@@ -4,6 +4,10 @@
 // Reads and writes are in memory and allocate nothing for a key that exists. Persistence is an
 // SQLite database written in one transaction of the changed keys at Save(), when the game is
 // paused or quits, and at most once a second of real time while anything is unsaved.
+//
+// Each key keeps the type of its first write: a read of another type yields the absent value, and
+// a write of another type is refused (one log line per key). Real time for the autosave comes
+// from WallClock::NowMilliseconds(), so tests move it with WallClock::SetSource.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +24,9 @@ bool HasKey(std::string_view key);
 void SetInt(std::string_view key, int32_t value);
 void SetFloat(std::string_view key, float value);
 void SetString(std::string_view key, std::string_view value);
+
+// A value is held only in memory so far (written since the last save that reached the disk).
+bool HasUnsavedChanges();
 
 // Writes everything pending to persistent storage now. True when it reached the disk (or there
 // is no disk store open, as in most tests).
