@@ -28,7 +28,10 @@ class CameraList final : public System {
   public:
     std::vector<Ref<Camera>> cameras;
     void Step() override {}
-    void Reset() override { cameras.clear(); }
+    void Reset() override {
+        cameras.clear();
+        TheScreen() = ScreenSize{};
+    }
 };
 
 CameraList& Cameras() {

@@ -12,8 +12,9 @@
 
 namespace pw {
 
-// The size of the screen (or window) in pixels. A property of the device, not of a run: kept
-// across runtime resets. Starts at 1080 x 1920 (a phone held upright).
+// The size of the screen (or window) in pixels, for the cameras. Starts at 1080 x 1920 (a phone
+// held upright) and goes back there when the runtime resets, like the widgets' own screen size
+// (Ui::SetScreenSize): the window sets both after a reset and whenever it is resized.
 namespace Screen {
 int width();
 int height();

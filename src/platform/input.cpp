@@ -165,6 +165,10 @@ bool IsPointerOverControl(int fingerId) {
     return s.overControl(fingerId, at);
 }
 
+const PointerOverControlTest& CurrentPointerOverControlTest() {
+    return State().overControl;
+}
+
 void SetPointerOverControlTest(PointerOverControlTest test) {
     State().overControl = std::move(test);
 }

@@ -17,10 +17,6 @@ class CameraTest : public pwtest::RuntimeTest {
         RuntimeTest::SetUp();
         pw::Screen::SetSize(1000, 500);
     }
-    void TearDown() override {
-        pw::Screen::SetSize(1080, 1920);
-        RuntimeTest::TearDown();
-    }
     static pw::Camera* MakeCamera(const char* name, const char* tag = "Untagged") {
         auto* o = pw::SceneObject::Create(name);
         o->tag = tag;
@@ -90,12 +86,15 @@ TEST_F(CameraTest, MainPrefersTheTaggedCameraAndSkipsDisabledOnes) {
     EXPECT_EQ(pw::Camera::main(), nullptr);
 }
 
-TEST_F(CameraTest, AScreenWithoutPixelsIsRefused) {
+TEST_F(CameraTest, AScreenWithoutPixelsIsRefusedAndAResetRestoresTheDefault) {
     pw::Screen::SetSize(0, 300);
     EXPECT_EQ(pw::Screen::width(), 1000);
     EXPECT_EQ(pw::Screen::height(), 500);
     EXPECT_EQ(pw::Log::Captured().size(), 1u);
     EXPECT_FLOAT_EQ(MakeCamera("cam")->aspect(), 2.0f);
+    pw::Runtime::Get().Reset();
+    EXPECT_EQ(pw::Screen::width(), 1080);
+    EXPECT_EQ(pw::Screen::height(), 1920);
 }
 
 }  // namespace

@@ -54,15 +54,17 @@ class InputTest : public pwtest::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
+        uiTest = pw::Input::CurrentPointerOverControlTest();  // the widgets' own, put back after
         watcher = pw::SceneObject::Create("watcher")->AddComponent<TouchWatcher>();
         Frame();  // the watcher's start hook
         watcher->seen.clear();
     }
     void TearDown() override {
-        pw::Input::SetPointerOverControlTest(nullptr);
+        pw::Input::SetPointerOverControlTest(uiTest);
         RuntimeTest::TearDown();
     }
     TouchWatcher* watcher = nullptr;
+    pw::Input::PointerOverControlTest uiTest;
 };
 
 using Lines = std::vector<std::string>;
@@ -120,6 +122,7 @@ TEST_F(InputTest, TheMouseButtonReadsAsFingerZero) {
 
 TEST_F(InputTest, PointerOverControlAsksTheUiLayerWithTheFingersPosition) {
     pw::Input::InjectTouch(2, TouchPhase::Began, {40, 900});
+    pw::Input::SetPointerOverControlTest(nullptr);
     EXPECT_FALSE(pw::Input::IsPointerOverControl(2));  // no UI layer: nothing is a control
 
     std::vector<std::string> asked;
