@@ -13,6 +13,7 @@ constexpr float kMinMass = 1e-7f;
 
 void RigidBody::AddForce(Vector3 force, ForceMode mode) {
     if (isKinematic) return;  // a kinematic body goes where its transform is put
+    if (!isActiveAndEnabled()) return;
     const float m = std::max(mass, kMinMass);
     switch (mode) {
         case ForceMode::Force:
@@ -50,6 +51,7 @@ void RigidBody::OnEnable() {
 }
 void RigidBody::OnDisable() {
     PhysicsWorld::Get().RemoveBody(this);
+    Stop();
 }
 
 }  // namespace pw

@@ -287,6 +287,18 @@ TEST_F(PhysicsTest, ForceModesWithMassTwo) {
         Steps(1);
         EXPECT_FLOAT_EQ(body->velocity.y, c.dv) << "applied once";
     }
+    // A body out of play drops pushes, and comes back at rest.
+    auto* pooled = pw::SceneObject::Create("pooled");
+    auto* coin = pooled->AddComponent<pw::RigidBody>();
+    coin->useGravity = false;
+    coin->AddForce({0, 0, 3}, pw::ForceMode::VelocityChange);
+    Steps(1);
+    pooled->SetActive(false);
+    coin->AddForce({0, 0, 3}, pw::ForceMode::VelocityChange);
+    pooled->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(coin->velocity, Vector3::zero());
+
     // A kinematic body goes only where its transform is put.
     auto* o = pw::SceneObject::Create("kinematic");
     auto* body = o->AddComponent<pw::RigidBody>();
