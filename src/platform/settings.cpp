@@ -75,9 +75,12 @@ Store& S() {
 
 const char* KindText(Kind k) {
     switch (k) {
-        case Kind::Int: return "an int";
-        case Kind::Float: return "a float";
-        case Kind::String: return "a string";
+        case Kind::Int:
+            return "an int";
+        case Kind::Float:
+            return "a float";
+        case Kind::String:
+            return "a string";
     }
     return "a value";
 }
@@ -85,7 +88,7 @@ const char* KindText(Kind k) {
 // The engine's side: the autosave check at the end of each frame step, a clean store at each
 // runtime reset, and a save when the application is paused.
 class SettingsSystem final : public System {
-public:
+  public:
     void Step() override { AutosaveCheck(); }
     void Reset() override { ResetForTests(); }
 };
@@ -141,7 +144,8 @@ std::string HomeDirectory() {
     struct passwd pw {};
     struct passwd* found = nullptr;
     char buf[4096];
-    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr && found->pw_dir != nullptr)
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
         return found->pw_dir;
     return {};
 }
@@ -163,7 +167,9 @@ std::string GetString(std::string_view key, std::string_view absent) {
     return v != nullptr ? v->stringValue : std::string(absent);
 }
 
-bool HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
+bool HasKey(std::string_view key) {
+    return S().values.find(key) != S().values.end();
+}
 
 void SetInt(std::string_view key, int32_t value) {
     Map::value_type* kv = Writable(key, Kind::Int);
@@ -194,7 +200,9 @@ void SetString(std::string_view key, std::string_view value) {
     MarkDirty(*kv);
 }
 
-bool HasUnsavedChanges() { return !S().dirty.empty(); }
+bool HasUnsavedChanges() {
+    return !S().dirty.empty();
+}
 
 bool Save() {
     Store& s = S();
@@ -291,7 +299,9 @@ std::string DefaultDirectory(const std::string& overrideDir) {
     return (std::filesystem::path(home) / ".local" / "share" / "pumpworks").string();
 }
 
-std::string FilePath() { return S().filePath; }
+std::string FilePath() {
+    return S().filePath;
+}
 
 void ResetForTests() {
     Store& s = S();

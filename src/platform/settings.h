@@ -32,11 +32,13 @@ bool HasUnsavedChanges();
 // is no disk store open, as in most tests).
 bool Save();
 
-// Opens (or creates) the store in `directory` and loads it. A file that cannot be read is moved
-// aside under a new name, one line says so, and the game starts as a fresh install.
-// Returns false only when no store could be opened at all (then the game runs in memory).
+// Opens (or creates) the store, the file settings.db in `directory`, and loads it. A file that cannot be read
+// is moved aside under a new name, one line says so, and the game starts as a fresh install. Returns false
+// only when no store could be opened at all (then the game runs in memory).
 bool Open(const std::string& directory);
-void Close();  // saves, then closes
+// Saves, then closes. The values stay readable in memory (a later Open replaces them with what the
+// file holds, keeping only changes that were never saved).
+void Close();
 // The folder: the given override, else $PUMPWORKS_SAVE_DIR, else $XDG_DATA_HOME/pumpworks,
 // else ~/.local/share/pumpworks.
 std::string DefaultDirectory(const std::string& overrideDir = {});
