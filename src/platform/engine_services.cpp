@@ -2,11 +2,25 @@
 // registers its component types for scene files.
 #include "platform/component_registry.h"
 #include "platform/runtime.h"
+#include "platform/settings.h"
 
 namespace pw {
+namespace {
+
+// The store's once-a-second autosave, and a fresh empty store for every new run.
+class SettingsSystem final : public System {
+public:
+    void Step() override { Settings::AutosaveCheck(); }
+    void Reset() override { Settings::ResetForTests(); }
+};
+
+}  // namespace
 
 // Called once, by the runtime's first use.
-void InstallEngineServices() {}
+void InstallEngineServices() {
+    static SettingsSystem settings;
+    Runtime::Get().AddSystem(Phase::Late, &settings);
+}
 
 namespace ComponentRegistry {
 void RegisterEngineComponents() {}
