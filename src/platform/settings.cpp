@@ -85,23 +85,15 @@ const char* KindText(Kind k) {
     return "a value";
 }
 
-// The engine's side: the autosave check at the end of each frame step, a clean store at each
-// runtime reset, and a save when the application is paused.
-class SettingsSystem final : public System {
-  public:
-    void Step() override { AutosaveCheck(); }
-    void Reset() override { ResetForTests(); }
-};
-
-bool& Installed() {
-    static bool installed = false;
-    return installed;
-}
-
-// Installs on first use where the engine did not do it yet; never while a frame step runs, since
-// the runtime may be walking its systems right then.
-void InstallIfSafe() {
-    if (!Installed() && !Runtime::Get().InsideStep()) InstallInRuntime();
+// Pause is the last moment a phone reliably gives before it may end the process. The runtime
+// keeps its pause listeners across resets, so one registration serves the whole run.
+void ListenForPauseOnce() {
+    static bool listening = false;
+    if (listening) return;
+    listening = true;
+    Runtime::Get().AddPauseListener([](bool paused) {
+        if (paused) Save();
+    });
 }
 
 void MarkDirty(Map::value_type& kv) {
@@ -120,7 +112,6 @@ Map::value_type* Writable(std::string_view key, Kind k) {
         e.value.kind = k;
         it = s.values.emplace(std::string(key), std::move(e)).first;
         MarkDirty(*it);
-        InstallIfSafe();
         return &*it;
     }
     if (it->second.value.kind == k) return &*it;
@@ -276,7 +267,7 @@ bool Open(const std::string& directory) {
     s.filePath = path;
     s.lastSaveMs = WallClock::NowMilliseconds();
     s.lastSaveFailed = false;
-    InstallIfSafe();
+    ListenForPauseOnce();
     return true;
 }
 
@@ -312,22 +303,14 @@ void ResetForTests() {
     s.lastSaveFailed = false;
 }
 
-void InstallInRuntime() {
-    if (Installed()) return;
-    Installed() = true;
-    static SettingsSystem system;
-    Runtime& runtime = Runtime::Get();
-    runtime.AddSystem(Phase::Late, &system);
-    // Pause is the last moment a phone reliably gives before it may end the process.
-    runtime.AddPauseListener([](bool paused) {
-        if (paused) Save();
-    });
-}
-
 void AutosaveCheck() {
     Store& s = S();
     if (!s.db.IsOpen() || s.dirty.empty()) return;
-    if (WallClock::NowMilliseconds() - s.lastSaveMs < kAutosaveIntervalMs) return;
+    const int64_t now = WallClock::NowMilliseconds();
+    // A clock that went back (its source was replaced after the store opened) starts the
+    // second from now rather than holding every save off until it catches up.
+    if (now < s.lastSaveMs) s.lastSaveMs = now;
+    if (now - s.lastSaveMs < kAutosaveIntervalMs) return;
     Save();
 }
 

@@ -159,6 +159,9 @@ TEST_F(SettingsTest, AutosaveRunsAtMostOnceASecondOfRealTimeWhileSomethingIsUnsa
         {12'000, std::nullopt, false},
         {15'000, std::nullopt, false},  // nothing unsaved, nothing to do
         {15'001, 3, false},             // the same value again is no change
+        {500, 4, true},                 // the clock was replaced and went back: a second from here
+        {1'499, std::nullopt, true},
+        {1'500, std::nullopt, false},
     };
     for (const Step& s : steps) {
         clockMs = s.atMs;
@@ -167,7 +170,7 @@ TEST_F(SettingsTest, AutosaveRunsAtMostOnceASecondOfRealTimeWhileSomethingIsUnsa
         EXPECT_EQ(S::HasUnsavedChanges(), s.unsavedAfterFrame) << "at " << s.atMs << " ms";
     }
     ASSERT_TRUE(Restart(folder));
-    EXPECT_EQ(S::GetInt("Total_Money"), 3);
+    EXPECT_EQ(S::GetInt("Total_Money"), 4);
 }
 
 TEST_F(SettingsTest, PausingTheApplicationSaves) {
