@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "platform/application.h"
 #include "platform/settings.h"
 #include "support/settings_fixture.h"
 
@@ -29,6 +30,17 @@ TEST_F(DataTest, EveryLanguageValueHasItsCodeAndAnythingElseIsUS) {
                              "sl", "es", "sv", "th", "tr", "uk", "vi", "US", "US", "un"};
     for (int v = 0; v < 43; ++v) EXPECT_EQ(Data::LanguageCodeFor(v), codes[v]) << v;
     for (int v : {-1, 43, 44, 1000, INT_MIN, INT_MAX}) EXPECT_EQ(Data::LanguageCodeFor(v), "US") << v;
+}
+
+TEST_F(DataTest, TheSystemLanguageGoesThroughTheTable) {
+    const struct {
+        int value;
+        const char* code;
+    } cases[] = {{22, "jp"}, {10, "us"}, {41, "US"}, {42, "un"}, {43, "US"}, {-5, "US"}};
+    for (const auto& c : cases) {
+        pw::Application::SetSystemLanguageForTests(c.value);
+        EXPECT_EQ(Data::GetSystemLanguageLetter(), c.code) << c.value;
+    }
 }
 
 TEST_F(DataTest, ConstantsKeepTheirTexts) {
