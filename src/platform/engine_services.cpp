@@ -4,6 +4,7 @@
 #include "platform/component_registry.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
+#include "platform/ui_services.h"
 
 namespace pw {
 namespace {
@@ -21,11 +22,13 @@ public:
 void InstallEngineServices() {
     static SettingsSystem settings;
     Runtime::Get().AddSystem(Phase::Late, &settings);
+    InstallPresentationServices();
     InstallMotionSystems();
 }
 
 namespace ComponentRegistry {
 void RegisterEngineComponents() {
+    RegisterPresentationComponents();
     RegisterMotionComponents();
 }
 }  // namespace ComponentRegistry
