@@ -25,7 +25,7 @@ ScreenSize& TheScreen() {
 
 // The cameras in the order they were enabled; Camera::main() looks here.
 class CameraList final : public System {
-  public:
+public:
     std::vector<Ref<Camera>> cameras;
     void Step() override {}
     void Reset() override {

@@ -24,7 +24,7 @@ void SetSize(int width, int height);
 
 class Camera final : public Behaviour {
     PW_COMPONENT(Camera)
-  public:
+public:
     // Editor-set fields, in scene-file order.
     float fieldOfView = 60;      // vertical, degrees (perspective)
     float nearClipPlane = 0.3f;  // world units in front of the camera

@@ -24,7 +24,7 @@ struct OrientedBox {
 // Base of every collider shape. Trigger contacts are told to the behaviours of the collider's
 // own object, with the other collider as the argument (see physics.h for the contact rules).
 class Collider : public Behaviour {
-  public:
+public:
     static constexpr const char* kTypeName = "Collider";
 
     // A trigger reports contacts and never blocks a falling body.
@@ -42,20 +42,20 @@ class Collider : public Behaviour {
     // Physics bookkeeping.
     uint32_t contactSerial() const { return contactSerial_; }
 
-  protected:
+protected:
     friend class PhysicsWorld;
     // A sphere around the world box, found without turning the axes: lets a ray pass most
     // colliders at a fraction of the cost of the box. False as for WorldBox.
     virtual bool WorldSphere(Vector3& centre, float& radius) const = 0;
 
-  private:
+private:
     uint32_t contactSerial_ = 0;  // grows at every enable: contacts from before a disable are void
     size_t slot_ = SIZE_MAX;      // index in the physics world's list of live colliders
 };
 
 class BoxCollider final : public Collider {
     PW_COMPONENT(BoxCollider)
-  public:
+public:
     // Editor-set fields, in scene-file order: "center", "size", "isTrigger".
     Vector3 center;                 // local units, relative to the object's origin
     Vector3 size = Vector3::one();  // local units, full edge lengths
@@ -63,7 +63,7 @@ class BoxCollider final : public Collider {
     bool WorldBox(OrientedBox& out) const override;
     void Fields(FieldVisitor& v) override;
 
-  protected:
+protected:
     bool WorldSphere(Vector3& centre, float& radius) const override;
 };
 

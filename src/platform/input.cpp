@@ -19,7 +19,7 @@ bool Finished(TouchPhase p) {
 // changed since the last step ended is "fresh": a further change to that finger waits, so that
 // every phase a finger goes through is seen by exactly one step.
 class TouchInput final : public System {
-  public:
+public:
     struct Event {
         int fingerId;
         TouchPhase phase;

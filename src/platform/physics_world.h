@@ -17,7 +17,7 @@ namespace pw {
 void WorldPose(const Transform& t, Vector3& position, Quaternion& rotation, Vector3& scale);
 
 class PhysicsWorld final : public System {
-  public:
+public:
     static PhysicsWorld& Get();
 
     void Step() override;
@@ -36,7 +36,7 @@ class PhysicsWorld final : public System {
     size_t LiveBodies() const;
     size_t Contacts() const { return previous_.size(); }
 
-  private:
+private:
     struct Shape {
         Collider* collider;
         OrientedBox box;

@@ -22,7 +22,7 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 // comes back at rest. A push given while the body is out of play is dropped.
 class RigidBody final : public Behaviour {
     PW_COMPONENT(RigidBody)
-  public:
+public:
     // Editor-set fields, in scene-file order.
     float mass = 1;             // non-positive masses are taken as 1e-7
     float drag = 0;             // linear damping per game second
@@ -42,7 +42,7 @@ class RigidBody final : public Behaviour {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     Vector3 pendingAcceleration_;    // applied over the next step (Force / mass, Acceleration)
     Vector3 pendingVelocityChange_;  // applied at the next step (Impulse / mass, VelocityChange)

@@ -12,7 +12,7 @@ namespace {
 using pw::Vector3;
 
 class CameraTest : public pwtest::RuntimeTest {
-  protected:
+protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         pw::Screen::SetSize(1000, 500);

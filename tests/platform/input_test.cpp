@@ -32,7 +32,7 @@ const char* Name(TouchPhase p) {
 // Writes what its frame update sees: "-" for no touch, else "<finger>:<phase>" per touch.
 class TouchWatcher : public pw::Behaviour {
     PW_COMPONENT(TouchWatcher)
-  public:
+public:
     std::vector<std::string> seen;
     bool tapInUpdate = false;
     void OnUpdate() override {
@@ -51,7 +51,7 @@ class TouchWatcher : public pw::Behaviour {
 };
 
 class InputTest : public pwtest::RuntimeTest {
-  protected:
+protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         uiTest = pw::Input::CurrentPointerOverControlTest();  // the widgets' own, put back after

@@ -18,7 +18,7 @@ using pw::Vector3;
 // Writes "enter:<other object>" and "exit:<other object>" for every trigger message it gets.
 class ContactLog : public pw::Behaviour {
     PW_COMPONENT(ContactLog)
-  public:
+public:
     std::vector<std::string> lines;
     pw::Ref<pw::SceneObject> switchOffOnEnter;  // deactivated from inside the enter handler
     void OnTriggerEnter(pw::Collider& other) override {
@@ -31,7 +31,7 @@ class ContactLog : public pw::Behaviour {
 // Uses a handle that was never set, as a miswired scene would.
 class Miswired : public pw::Behaviour {
     PW_COMPONENT(Miswired)
-  public:
+public:
     pw::Ref<pw::SceneObject> target;
     int reached = 0;
     void OnTriggerEnter(pw::Collider&) override {
@@ -41,7 +41,7 @@ class Miswired : public pw::Behaviour {
 };
 
 class PhysicsTest : public pwtest::RuntimeTest {
-  protected:
+protected:
     static constexpr double kStep = 0.02;  // one frame = exactly one physics step
 
     static pw::BoxCollider* Box(const std::string& name, Vector3 position, Vector3 size = Vector3::one(),
