@@ -1,8 +1,11 @@
 // Where the engine's services join the runtime: each one adds its frame-step systems here and
 // registers its component types for scene files.
+#include "platform/animation_services.h"
 #include "platform/component_registry.h"
+#include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
+#include "platform/ui_services.h"
 
 namespace pw {
 namespace {
@@ -20,10 +23,17 @@ public:
 void InstallEngineServices() {
     static SettingsSystem settings;
     Runtime::Get().AddSystem(Phase::Late, &settings);
+    InstallPresentationServices();
+    InstallMotionSystems();
+    InstallPhysicsInputCamera();
 }
 
 namespace ComponentRegistry {
-void RegisterEngineComponents() {}
+void RegisterEngineComponents() {
+    RegisterPresentationComponents();
+    RegisterMotionComponents();
+    RegisterPhysicsInputCameraComponents();
+}
 }  // namespace ComponentRegistry
 
 }  // namespace pw

@@ -50,7 +50,6 @@ struct Store {
     std::string filePath;
     int64_t lastSaveMs = 0;
     bool lastSaveFailed = false;
-    bool pauseListenerAdded = false;
 
     ~Store() {
         // A quit that skipped Close() still keeps what was changed. No logging here: the log may
@@ -76,11 +75,25 @@ Store& S() {
 
 const char* KindText(Kind k) {
     switch (k) {
-        case Kind::Int: return "an int";
-        case Kind::Float: return "a float";
-        case Kind::String: return "a string";
+        case Kind::Int:
+            return "an int";
+        case Kind::Float:
+            return "a float";
+        case Kind::String:
+            return "a string";
     }
     return "a value";
+}
+
+// Pause is the last moment a phone reliably gives before it may end the process. The runtime
+// keeps its pause listeners across resets, so one registration serves the whole run.
+void ListenForPauseOnce() {
+    static bool listening = false;
+    if (listening) return;
+    listening = true;
+    Runtime::Get().AddPauseListener([](bool paused) {
+        if (paused) Save();
+    });
 }
 
 void MarkDirty(Map::value_type& kv) {
@@ -117,22 +130,13 @@ const StoredValue* Readable(std::string_view key, Kind k) {
     return &it->second.value;
 }
 
-void AddPauseListenerOnce() {
-    Store& s = S();
-    if (s.pauseListenerAdded) return;
-    s.pauseListenerAdded = true;
-    // Pause is the last moment a phone reliably gives us before it may end the process.
-    Runtime::Get().AddPauseListener([](bool paused) {
-        if (paused) Save();
-    });
-}
-
 std::string HomeDirectory() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
     struct passwd pw {};
     struct passwd* found = nullptr;
     char buf[4096];
-    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr && found->pw_dir != nullptr)
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
         return found->pw_dir;
     return {};
 }
@@ -154,7 +158,9 @@ std::string GetString(std::string_view key, std::string_view absent) {
     return v != nullptr ? v->stringValue : std::string(absent);
 }
 
-bool HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
+bool HasKey(std::string_view key) {
+    return S().values.find(key) != S().values.end();
+}
 
 void SetInt(std::string_view key, int32_t value) {
     Map::value_type* kv = Writable(key, Kind::Int);
@@ -185,7 +191,9 @@ void SetString(std::string_view key, std::string_view value) {
     MarkDirty(*kv);
 }
 
-bool HasUnsavedChanges() { return !S().dirty.empty(); }
+bool HasUnsavedChanges() {
+    return !S().dirty.empty();
+}
 
 bool Save() {
     Store& s = S();
@@ -259,7 +267,7 @@ bool Open(const std::string& directory) {
     s.filePath = path;
     s.lastSaveMs = WallClock::NowMilliseconds();
     s.lastSaveFailed = false;
-    AddPauseListenerOnce();
+    ListenForPauseOnce();
     return true;
 }
 
@@ -282,7 +290,9 @@ std::string DefaultDirectory(const std::string& overrideDir) {
     return (std::filesystem::path(home) / ".local" / "share" / "pumpworks").string();
 }
 
-std::string FilePath() { return S().filePath; }
+std::string FilePath() {
+    return S().filePath;
+}
 
 void ResetForTests() {
     Store& s = S();
@@ -296,7 +306,11 @@ void ResetForTests() {
 void AutosaveCheck() {
     Store& s = S();
     if (!s.db.IsOpen() || s.dirty.empty()) return;
-    if (WallClock::NowMilliseconds() - s.lastSaveMs < kAutosaveIntervalMs) return;
+    const int64_t now = WallClock::NowMilliseconds();
+    // A clock that went back (its source was replaced after the store opened) starts the
+    // second from now rather than holding every save off until it catches up.
+    if (now < s.lastSaveMs) s.lastSaveMs = now;
+    if (now - s.lastSaveMs < kAutosaveIntervalMs) return;
     Save();
 }
 
