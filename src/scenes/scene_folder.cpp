@@ -14,7 +14,8 @@ std::string ScenesFolder() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        std::filesystem::path installed = (exe.parent_path() / ".." / "share" / "pumpworks" / "scenes").lexically_normal();
+        std::filesystem::path installed =
+            (exe.parent_path() / ".." / "share" / "pumpworks" / "scenes").lexically_normal();
         if (std::filesystem::is_directory(installed, ec)) return installed.string();
     }
     return PUMPWORKS_SCENES_SOURCE_DIR;

@@ -8,7 +8,9 @@
 namespace scenes::detail {
 namespace {
 
-std::string PlainText(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string PlainText(const Json& v) {
+    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 // Shortest text that reads back to the same value; a value that is a 32-bit float is written
 // as one, so 0.1f reads "0.1" and not "0.10000000149011612".
@@ -27,9 +29,13 @@ std::string NumberText(double d) {
     return s;
 }
 
-bool IsPlain(const Json& v) { return !v.is_structured(); }
+bool IsPlain(const Json& v) {
+    return !v.is_structured();
+}
 
-std::string ScalarText(const Json& v) { return v.is_number_float() ? NumberText(v.get<double>()) : PlainText(v); }
+std::string ScalarText(const Json& v) {
+    return v.is_number_float() ? NumberText(v.get<double>()) : PlainText(v);
+}
 
 constexpr size_t kLineWidth = 100;
 
@@ -93,8 +99,9 @@ public:
             if (std::find(level.known.begin(), level.known.end(), it.key()) != level.known.end()) continue;
             std::string known;
             for (auto& k : level.known) known += (known.empty() ? "" : ", ") + k;
-            FailSentence(it.key().c_str(), known.empty() ? "no such field (there are no fields here)"
-                                                          : "no such field (the fields here are: " + known + ")");
+            FailSentence(it.key().c_str(), known.empty()
+                                               ? "no such field (there are no fields here)"
+                                               : "no such field (the fields here are: " + known + ")");
             return false;
         }
         return true;
@@ -114,7 +121,8 @@ public:
         bool fits = j->is_number_unsigned() ? j->get<uint64_t>() <= static_cast<uint64_t>(hi)
                                             : (j->get<int64_t>() >= lo && j->get<int64_t>() <= hi);
         if (!fits) {
-            Fail(n, "a whole number from -2147483648 to 2147483647 (32 bits)", "the whole number " + PlainText(*j));
+            Fail(n, "a whole number from -2147483648 to 2147483647 (32 bits)",
+                 "the whole number " + PlainText(*j));
             return;
         }
         Add(n, pw::FieldValue{static_cast<int32_t>(j->get<int64_t>())});
@@ -209,7 +217,8 @@ private:
             return e;
         }
         Level* level = levels_.back();
-        if (std::find(level->known.begin(), level->known.end(), n) == level->known.end()) level->known.emplace_back(n);
+        if (std::find(level->known.begin(), level->known.end(), n) == level->known.end())
+            level->known.emplace_back(n);
         auto it = level->json->find(n);
         return it == level->json->end() ? nullptr : &*it;
     }
@@ -288,11 +297,15 @@ private:
 
 std::string DescribeJson(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "a whole number " + PlainText(v);
-        case Json::value_t::number_float: return "a number " + NumberText(v.get<double>());
+        case Json::value_t::number_unsigned:
+            return "a whole number " + PlainText(v);
+        case Json::value_t::number_float:
+            return "a number " + NumberText(v.get<double>());
         case Json::value_t::string: {
             std::string s = PlainText(v);  // quoted and escaped
             if (s.size() > 42) s = s.substr(0, 38) + "...\"";
@@ -301,8 +314,10 @@ std::string DescribeJson(const Json& v) {
         case Json::value_t::array:
             if (v.empty()) return "an empty list";
             return "a list of " + std::to_string(v.size()) + (v.size() == 1 ? " item" : " items");
-        case Json::value_t::object: return v.empty() ? "an empty object {}" : "an object {...}";
-        default: return "a value of an unusual kind";
+        case Json::value_t::object:
+            return v.empty() ? "an empty object {}" : "an object {...}";
+        default:
+            return "a value of an unusual kind";
     }
 }
 
@@ -323,7 +338,8 @@ bool ShapeFields(const Json& fields, const std::function<void(pw::FieldVisitor&)
     return false;
 }
 
-Json ValueToJson(const pw::FieldValue& v, const std::function<Json(const pw::FieldValue::RefValue&)>& refToJson) {
+Json ValueToJson(const pw::FieldValue& v,
+                 const std::function<Json(const pw::FieldValue::RefValue&)>& refToJson) {
     auto num = [](float f) { return Json(static_cast<double>(f)); };
     struct Visit {
         decltype(num)& n;

@@ -29,8 +29,8 @@ std::string PrintJson(const Json& v);
 // Turns a reference written in the file into a RefValue for ReadFields. Returns false with a
 // whole sentence in `problem` when the reference is malformed, names nothing, is ambiguous or
 // names something the field cannot hold.
-using ResolveJsonRef =
-    std::function<bool(const Json& ref, const pw::RefType& type, pw::FieldValue::RefValue& out, std::string& problem)>;
+using ResolveJsonRef = std::function<bool(const Json& ref, const pw::RefType& type,
+                                          pw::FieldValue::RefValue& out, std::string& problem)>;
 
 // Takes the JSON object `fields` as the values of the field list `list` (a component's
 // Fields). On the first fault returns false and fills `faultField` (e.g. "Slots[1].Target", empty
@@ -41,7 +41,8 @@ bool ShapeFields(const Json& fields, const std::function<void(pw::FieldVisitor&)
                  std::string& faultText);
 
 // The JSON form of a value written by WriteFields. `refToJson` writes a present reference.
-Json ValueToJson(const pw::FieldValue& v, const std::function<Json(const pw::FieldValue::RefValue&)>& refToJson);
+Json ValueToJson(const pw::FieldValue& v,
+                 const std::function<Json(const pw::FieldValue::RefValue&)>& refToJson);
 
 // Reads a whole file. Messages begin with `shownAs` (the name the caller knows the file by) and
 // name `path` too when it differs.

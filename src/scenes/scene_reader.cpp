@@ -40,7 +40,9 @@ struct Fault {
     std::string text;
 };
 
-std::string Quoted(const std::string& s) { return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Quoted(const std::string& s) {
+    return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 // A reference as a message quotes it: compact JSON, with anything nested left as [...] or
 // {...} (a file may nest deeper than is worth printing, or than the stack would like).
@@ -95,7 +97,7 @@ struct PlannedObject {
     std::string name;
     std::string tag = "Untagged";
     bool active = true;
-    std::string path;  // as a reference writes it: "Stand/Slot_1", "#templates/Zombie/Head"
+    std::string path;   // as a reference writes it: "Stand/Slot_1", "#templates/Zombie/Head"
     std::string where;  // `object "Stand/Slot_1"`
     pw::FieldValue transform;
     std::vector<PlannedComponent> components;
@@ -140,10 +142,14 @@ private:
         throw Fault{file_ + ": " + (where.empty() ? "" : where + ": ") + text};
     }
 
-    void CheckKeys(const Json& j, std::initializer_list<const char*> allowed, const std::string& where) const {
+    void CheckKeys(const Json& j, std::initializer_list<const char*> allowed,
+                   const std::string& where) const {
         for (auto it = j.begin(); it != j.end(); ++it) {
-            bool ok = std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
-            if (!ok) Stop(where, "unknown key " + Quoted(it.key()) + " (the keys here are " + KeyList(allowed) + ")");
+            bool ok =
+                std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
+            if (!ok)
+                Stop(where,
+                     "unknown key " + Quoted(it.key()) + " (the keys here are " + KeyList(allowed) + ")");
         }
     }
 
@@ -163,15 +169,19 @@ private:
                 return false;
             }
             switch (event) {
-                case Json::parse_event_t::object_start: open.emplace_back(); break;
+                case Json::parse_event_t::object_start:
+                    open.emplace_back();
+                    break;
                 case Json::parse_event_t::object_end:
                     if (!open.empty()) open.pop_back();
                     break;
                 case Json::parse_event_t::key:
-                    if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second && twice.empty())
+                    if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second &&
+                        twice.empty())
                         twice = parsed.get<std::string>();
                     break;
-                default: break;
+                default:
+                    break;
             }
             return true;
         };
@@ -179,7 +189,8 @@ private:
             Stop("", "the file is empty (a scene file is a JSON object {\"objects\": [...]})");
         Json j;
         try {
-            j = Json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+            j = Json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/true,
+                            /*ignore_comments=*/true);
         } catch (const Json::parse_error& e) {
             // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ..."
             std::string what = e.what();
@@ -201,9 +212,11 @@ private:
 
     void PlanTop() {
         if (!root_.is_object())
-            Stop("", "expected a JSON object {\"scene\": name, \"objects\": [...], \"templates\": [...]} at the top, "
-                     "found " +
-                         DescribeJson(root_));
+            Stop("",
+                 "expected a JSON object {\"scene\": name, \"objects\": [...], \"templates\": [...]} at the "
+                 "top, "
+                 "found " +
+                     DescribeJson(root_));
         CheckKeys(root_, {"scene", "objects", "templates"}, "the top level");
         if (auto it = root_.find("scene"); it != root_.end() && !it->is_string())
             Stop("the top level", "\"scene\": expected text (the scene's name), found " + DescribeJson(*it));
@@ -215,14 +228,17 @@ private:
         auto it = root_.find(key);
         if (it == root_.end()) return;
         if (!it->is_array())
-            Stop("the top level", Quoted(key) + ": expected a list of objects [...], found " + DescribeJson(*it));
+            Stop("the top level",
+                 Quoted(key) + ": expected a list of objects [...], found " + DescribeJson(*it));
         for (size_t i = 0; i < it->size(); ++i)
-            out.push_back(PlanObject((*it)[i], "", std::string(key) + "[" + std::to_string(i) + "]", templates, 0));
+            out.push_back(
+                PlanObject((*it)[i], "", std::string(key) + "[" + std::to_string(i) + "]", templates, 0));
     }
 
-    PlannedObject PlanObject(const Json& j, const std::string& parentPath, const std::string& slot, bool inTemplates,
-                             int depth) {
-        if (depth > kMaxDepth) Stop(slot, "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+    PlannedObject PlanObject(const Json& j, const std::string& parentPath, const std::string& slot,
+                             bool inTemplates, int depth) {
+        if (depth > kMaxDepth)
+            Stop(slot, "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
         if (!j.is_object()) Stop(slot, "expected an object {\"name\": ...}, found " + DescribeJson(j));
         PlannedObject o;
         auto name = j.find("name");
@@ -231,7 +247,8 @@ private:
         o.name = name->get<std::string>();
         if (o.name.empty()) Stop(slot, "\"name\" is empty (a path could not name this object)");
         if (o.name.find('/') != std::string::npos)
-            Stop(slot, "\"name\": " + Quoted(o.name) + " contains \"/\", which separates the names of a path");
+            Stop(slot,
+                 "\"name\": " + Quoted(o.name) + " contains \"/\", which separates the names of a path");
         if (parentPath.empty() && !inTemplates && o.name == kTemplatesRoot)
             Stop(slot, "the name " + Quoted(o.name) + " is kept for the holder of the templates");
         if (parentPath.empty()) {
@@ -247,7 +264,8 @@ private:
             o.tag = t->get<std::string>();
         }
         if (auto a = j.find("active"); a != j.end()) {
-            if (!a->is_boolean()) Stop(o.where, "\"active\": expected true or false, found " + DescribeJson(*a));
+            if (!a->is_boolean())
+                Stop(o.where, "\"active\": expected true or false, found " + DescribeJson(*a));
             o.active = a->get<bool>();
         }
         o.transform.value = pw::FieldValue::Map{};
@@ -258,13 +276,14 @@ private:
                 p = "a transform holds no references";
                 return false;
             };
-            if (!detail::ShapeFields(*t, [&probe](pw::FieldVisitor& v) { probe.Fields(v); }, noRefs, o.transform,
-                                     field, text))
+            if (!detail::ShapeFields(
+                    *t, [&probe](pw::FieldVisitor& v) { probe.Fields(v); }, noRefs, o.transform, field, text))
                 Stop(o.where + ", transform" + (field.empty() ? "" : ", field " + field), text);
         }
         if (auto cs = j.find("components"); cs != j.end()) {
             if (!cs->is_array())
-                Stop(o.where, "\"components\": expected a list of components [...], found " + DescribeJson(*cs));
+                Stop(o.where,
+                     "\"components\": expected a list of components [...], found " + DescribeJson(*cs));
             for (size_t i = 0; i < cs->size(); ++i)
                 o.components.push_back(PlanComponent((*cs)[i], o.where, i));
             NameComponents(o);
@@ -273,7 +292,8 @@ private:
             if (!ch->is_array())
                 Stop(o.where, "\"children\": expected a list of objects [...], found " + DescribeJson(*ch));
             for (size_t i = 0; i < ch->size(); ++i)
-                o.children.push_back(PlanObject((*ch)[i], o.path, o.where + ", children[" + std::to_string(i) + "]",
+                o.children.push_back(PlanObject((*ch)[i], o.path,
+                                                o.where + ", children[" + std::to_string(i) + "]",
                                                 inTemplates, depth + 1));
         }
         return o;
@@ -281,7 +301,8 @@ private:
 
     PlannedComponent PlanComponent(const Json& j, const std::string& where, size_t index) const {
         std::string slot = where + ", components[" + std::to_string(index) + "]";
-        if (!j.is_object()) Stop(slot, "expected a component {\"type\": ..., \"fields\": {...}}, found " + DescribeJson(j));
+        if (!j.is_object())
+            Stop(slot, "expected a component {\"type\": ..., \"fields\": {...}}, found " + DescribeJson(j));
         auto type = j.find("type");
         if (type == j.end()) Stop(slot, "\"type\" is missing (the name of the component type)");
         if (!type->is_string()) Stop(slot, "\"type\": expected text, found " + DescribeJson(*type));
@@ -293,7 +314,8 @@ private:
             Stop(at, "the transform is written under \"transform\" of the object, not as a component");
         c.instance = pw::ComponentRegistry::Create(c.type);
         if (!c.instance) {
-            std::string text = "unknown component type " + Quoted(c.type) + " (no type of that name is registered";
+            std::string text =
+                "unknown component type " + Quoted(c.type) + " (no type of that name is registered";
             std::string best;
             size_t bestDistance = 3;
             for (auto& known : pw::ComponentRegistry::Names()) {
@@ -310,7 +332,8 @@ private:
             if (!e->is_boolean()) Stop(at, "\"enabled\": expected true or false, found " + DescribeJson(*e));
             c.enabled = e->get<bool>();
             if (!c.enabled && !dynamic_cast<pw::Behaviour*>(c.raw))
-                Stop(at, "\"enabled\": false, but this component is not a behaviour and cannot be switched off");
+                Stop(at,
+                     "\"enabled\": false, but this component is not a behaviour and cannot be switched off");
         }
         if (auto f = j.find("fields"); f != j.end()) c.fields = &*f;
         c.values.value = pw::FieldValue::Map{};
@@ -341,8 +364,9 @@ private:
             std::string at = o.where + ", " + c.label;
             std::string field, text;
             pw::Component* raw = c.raw;
-            if (!detail::ShapeFields(*c.fields, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, c.values,
-                                     field, text))
+            if (!detail::ShapeFields(
+                    *c.fields, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, c.values, field,
+                    text))
                 Stop(at + (field.empty() ? "" : ", field " + field), text);
             // Reading the values into the unattached component now proves they will be taken
             // when the scene is built (objects are not there yet, so their handles stay empty).
@@ -352,7 +376,8 @@ private:
                 out = t.component ? t.component->raw : nullptr;
                 return true;
             };
-            if (!pw::ReadFields(c.values, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, dry, err))
+            if (!pw::ReadFields(
+                    c.values, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, dry, err))
                 Stop(at + (err.fieldPath.empty() ? "" : ", field " + err.fieldPath), err.message);
         }
         for (auto& ch : o.children) PlanFields(ch);
@@ -386,8 +411,8 @@ private:
             path = o->get<std::string>();
             if (auto c = ref.find("component"); c != ref.end()) {
                 if (!c->is_string()) {
-                    problem = "the reference " + shown + ": \"component\": expected text (a component type), found " +
-                              DescribeJson(*c);
+                    problem = "the reference " + shown +
+                              ": \"component\": expected text (a component type), found " + DescribeJson(*c);
                     return false;
                 }
                 component = &*c;
@@ -400,14 +425,16 @@ private:
                 if (!i->is_number_integer() || (!i->is_number_unsigned() && i->get<int64_t>() < 0) ||
                     i->get<uint64_t>() > 2147483647u) {
                     problem = "the reference " + shown +
-                              ": \"index\": expected a whole number from 0 to 2147483647, found " + DescribeJson(*i);
+                              ": \"index\": expected a whole number from 0 to 2147483647, found " +
+                              DescribeJson(*i);
                     return false;
                 }
                 index = i->get<int64_t>();
             }
         } else {
             problem = std::string("expected a reference to ") + type.name +
-                      " (a path such as \"Canvas/Money\", {\"object\": path, \"component\": type} or null), found " +
+                      " (a path such as \"Canvas/Money\", {\"object\": path, \"component\": type} or null), "
+                      "found " +
                       DescribeJson(ref);
             return false;
         }
@@ -440,8 +467,8 @@ private:
             pw::Object* candidate = nullptr;
             if (name == pw::Transform::kTypeName) {
                 if (index != 0) {
-                    problem = "the reference " + shown + " asks for transform index " + std::to_string(index) +
-                              ", but an object has one transform";
+                    problem = "the reference " + shown + " asks for transform index " +
+                              std::to_string(index) + ", but an object has one transform";
                     return false;
                 }
                 t.transform = true;
@@ -458,14 +485,15 @@ private:
                 if (!t.component) {
                     problem = "the reference " + shown + " names nothing: " + object->where +
                               (seen == 0 ? " has no component " + name
-                                         : " has " + std::to_string(seen) + " component" + (seen == 1 ? " " : "s ") +
-                                               name + ", so there is no index " + std::to_string(index));
+                                         : " has " + std::to_string(seen) + " component" +
+                                               (seen == 1 ? " " : "s ") + name + ", so there is no index " +
+                                               std::to_string(index));
                     return false;
                 }
             }
             if (!type.accepts(candidate)) {
-                problem = std::string("expected a reference to ") + type.name + ", found the component " + name +
-                          " on " + object->where;
+                problem = std::string("expected a reference to ") + type.name + ", found the component " +
+                          name + " on " + object->where;
                 return false;
             }
         }
@@ -475,9 +503,11 @@ private:
     }
 
     // The object a path names in this file, or null and `problem`.
-    const PlannedObject* FindPath(const std::string& path, const std::string& shown, std::string& problem) const {
+    const PlannedObject* FindPath(const std::string& path, const std::string& shown,
+                                  std::string& problem) const {
         if (path.empty()) {
-            problem = "the reference " + shown + " is empty (a path such as \"Canvas/Money\" names an object)";
+            problem =
+                "the reference " + shown + " is empty (a path such as \"Canvas/Money\" names an object)";
             return nullptr;
         }
         const std::vector<PlannedObject>* level = &objects_;
@@ -499,7 +529,8 @@ private:
             size_t slash = rest.find('/');
             std::string part(rest.substr(0, slash));
             if (part.empty()) {
-                problem = "the reference " + shown + " has an empty name in its path (a leading, trailing or doubled \"/\")";
+                problem = "the reference " + shown +
+                          " has an empty name in its path (a leading, trailing or doubled \"/\")";
                 return nullptr;
             }
             const PlannedObject* found = nullptr;
@@ -509,16 +540,22 @@ private:
                     if (!found) found = &o;
                     ++count;
                 }
-            std::string owner = at ? "object " + Quoted(at->path) : (templates ? "the templates" : "the top level");
+            // "object "Stand" has no child named ...", "the top level has 2 objects named ...",
+            // "there is no template named ..."
+            const std::string named = " named " + Quoted(part);
             if (count == 0) {
-                problem = "the reference " + shown + " names nothing: " + owner + " has no " +
-                          (at ? "child" : templates ? "template" : "object") + " named " + Quoted(part);
+                std::string why = at          ? "object " + Quoted(at->path) + " has no child" + named
+                                  : templates ? "there is no template" + named
+                                              : "the top level has no object" + named;
+                problem = "the reference " + shown + " names nothing: " + why;
                 return nullptr;
             }
             if (count > 1) {
-                problem = "the reference " + shown + " is ambiguous: " + owner + " has " + std::to_string(count) + " " +
-                          (at ? "children" : templates ? "templates" : "objects") + " named " + Quoted(part) +
-                          " (give them different names)";
+                const std::string n = std::to_string(count);
+                std::string why = at ? "object " + Quoted(at->path) + " has " + n + " children" + named
+                                  : templates ? "there are " + n + " templates" + named
+                                              : "the top level has " + n + " objects" + named;
+                problem = "the reference " + shown + " is ambiguous: " + why + " (give them different names)";
                 return nullptr;
             }
             at = found;
@@ -540,7 +577,8 @@ private:
             return true;
         };
         pw::Transform& t = so->transform();
-        if (!pw::ReadFields(o.transform, [&t](pw::FieldVisitor& v) { t.Fields(v); }, none, err))
+        if (!pw::ReadFields(
+                o.transform, [&t](pw::FieldVisitor& v) { t.Fields(v); }, none, err))
             pw::Log::Error(file_ + ": " + o.where + ", transform: " + err.message);
         for (auto& c : o.components) {
             so->AttachComponent(std::move(c.instance));
@@ -565,7 +603,8 @@ private:
             pw::Component* raw = c.raw;
             pw::FieldReadError err;
             // Checked in full while planning; a failure here would be a fault of the engine.
-            if (!pw::ReadFields(c.values, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, err))
+            if (!pw::ReadFields(
+                    c.values, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, err))
                 pw::Log::Error(file_ + ": " + o.where + ", " + c.label + ", field " + err.fieldPath + ": " +
                                err.message);
         }
@@ -597,7 +636,8 @@ bool Guarded(const std::string& file, std::string& error, F&& f) {
 }  // namespace
 
 namespace detail {
-bool ReadTextFile(const std::string& path, const std::string& shownAs, std::string& text, std::string& error) {
+bool ReadTextFile(const std::string& path, const std::string& shownAs, std::string& text,
+                  std::string& error) {
     const std::string where = shownAs + ": " + (shownAs == path ? std::string() : path + ": ");
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
@@ -608,7 +648,8 @@ bool ReadTextFile(const std::string& path, const std::string& shownAs, std::stri
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         int e = errno;
-        error = where + "cannot open the file" + (e ? std::string(" (") + std::strerror(e) + ")" : std::string());
+        error =
+            where + "cannot open the file" + (e ? std::string(" (") + std::strerror(e) + ")" : std::string());
         return false;
     }
     std::ostringstream all;

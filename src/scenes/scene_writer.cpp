@@ -17,7 +17,9 @@ namespace {
 
 using detail::Json;
 
-bool IsTemplateHolder(const pw::SceneObject& o) { return !o.parent() && o.name == kTemplatesRoot; }
+bool IsTemplateHolder(const pw::SceneObject& o) {
+    return !o.parent() && o.name == kTemplatesRoot;
+}
 
 class Writer {
 public:
@@ -76,7 +78,8 @@ private:
             Json cj = Json::object();
             cj["type"] = c->TypeName();
             if (!pw::ComponentRegistry::Known(c->TypeName()))
-                Problem(context_ + ": the type " + c->TypeName() + " is not registered, so the file could not be read back");
+                Problem(context_ + ": the type " + c->TypeName() +
+                        " is not registered, so the file could not be read back");
             if (auto* b = dynamic_cast<pw::Behaviour*>(c.get()); b && !b->enabled()) cj["enabled"] = false;
             pw::Component* raw = c.get();
             Json fields = Fields([raw](pw::FieldVisitor& v) { raw->Fields(v); });
@@ -106,7 +109,8 @@ private:
             return rv;
         };
         pw::FieldValue v = pw::WriteFields(list, toValue);
-        return detail::ValueToJson(v, [this](const pw::FieldValue::RefValue& rv) { return Reference(rv.object); });
+        return detail::ValueToJson(
+            v, [this](const pw::FieldValue::RefValue& rv) { return Reference(rv.object); });
     }
 
     Json Reference(pw::Object* target) {
@@ -151,12 +155,16 @@ private:
         for (size_t i = inTemplates ? 1 : 0; i < chain.size(); ++i) {
             const pw::SceneObject* step = chain[i];
             if (step->name.empty()) return fail("an object on its way has no name");
-            if (step->name.find('/') != std::string::npos) return fail(step->Describe() + " has a \"/\" in its name");
-            if (i == 0 && step->name.front() == '#') return fail("its top-level object's name starts with \"#\"");
+            if (step->name.find('/') != std::string::npos)
+                return fail(step->Describe() + " has a \"/\" in its name");
+            if (i == 0 && step->name.front() == '#')
+                return fail("its top-level object's name starts with \"#\"");
             size_t same = 0;
             for (const pw::SceneObject* sibling : Siblings(*step))
                 if (sibling->name == step->name) ++same;
-            if (same > 1) return fail(std::to_string(same) + " objects beside each other are named \"" + step->name + "\"");
+            if (same > 1)
+                return fail(std::to_string(same) + " objects beside each other are named \"" + step->name +
+                            "\"");
             if (!path.empty()) path += "/";
             path += step->name;
         }
@@ -221,7 +229,8 @@ bool SaveSceneFile(const std::string& path, const std::string& sceneName, std::s
         if (out) out.flush();
         if (!out) {
             int e = errno;
-            error = path + ": cannot write " + temporary + (e ? std::string(" (") + std::strerror(e) + ")" : "");
+            error =
+                path + ": cannot write " + temporary + (e ? std::string(" (") + std::strerror(e) + ")" : "");
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
             return false;

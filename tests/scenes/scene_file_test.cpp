@@ -1,17 +1,18 @@
 #include "scenes/scene_file.h"
 
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gmock/gmock.h>
 #include <string>
 #include <vector>
 
 #include "platform/component_registry.h"
 #include "platform/runtime.h"
+#include "platform/ui.h"
 #include "support/runtime_fixture.h"
 
 namespace {
@@ -105,12 +106,16 @@ std::string ValueText(const pw::FieldValue& v) {
             return pw::FloatText(a.x) + "," + pw::FloatText(a.y) + "," + pw::FloatText(a.z);
         }
         std::string operator()(pw::Quaternion q) const {
-            return pw::FloatText(q.x) + "," + pw::FloatText(q.y) + "," + pw::FloatText(q.z) + "," + pw::FloatText(q.w);
+            return pw::FloatText(q.x) + "," + pw::FloatText(q.y) + "," + pw::FloatText(q.z) + "," +
+                   pw::FloatText(q.w);
         }
         std::string operator()(pw::Color c) const {
-            return pw::FloatText(c.r) + "," + pw::FloatText(c.g) + "," + pw::FloatText(c.b) + "," + pw::FloatText(c.a);
+            return pw::FloatText(c.r) + "," + pw::FloatText(c.g) + "," + pw::FloatText(c.b) + "," +
+                   pw::FloatText(c.a);
         }
-        std::string operator()(const pw::FieldValue::RefValue& r) const { return r.isNull ? "null" : "->" + r.path; }
+        std::string operator()(const pw::FieldValue::RefValue& r) const {
+            return r.isNull ? "null" : "->" + r.path;
+        }
         std::string operator()(const pw::FieldValue::List& l) const {
             std::string s = "[";
             for (auto& e : l) s += ValueText(e) + ";";
@@ -125,25 +130,30 @@ std::string ValueText(const pw::FieldValue& v) {
     return std::visit(Visit{}, v.value);
 }
 
-std::string Rounded(float f) { return std::to_string(std::lround(f * 10000.0f)); }
+std::string Rounded(float f) {
+    return std::to_string(std::lround(f * 10000.0f));
+}
 
 void SnapObject(pw::SceneObject& o, std::string& out) {
     pw::Transform& t = o.transform();
     pw::Quaternion q = t.localRotation;
     if (q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};  // the same rotation
     out += o.Path() + " tag=" + o.tag + " active=" + (o.activeSelf() ? "1" : "0") +
-           " pos=" + ValueText(pw::FieldValue{t.localPosition}) + " scale=" + ValueText(pw::FieldValue{t.localScale}) +
-           " rot=" + Rounded(q.x) + "," + Rounded(q.y) + "," + Rounded(q.z) + "," + Rounded(q.w) + "\n";
+           " pos=" + ValueText(pw::FieldValue{t.localPosition}) +
+           " scale=" + ValueText(pw::FieldValue{t.localScale}) + " rot=" + Rounded(q.x) + "," + Rounded(q.y) +
+           "," + Rounded(q.z) + "," + Rounded(q.w) + "\n";
     for (auto& c : o.components()) {
         if (dynamic_cast<pw::Transform*>(c.get())) continue;
         auto* b = dynamic_cast<pw::Behaviour*>(c.get());
         pw::Component* raw = c.get();
-        pw::FieldValue fields = pw::WriteFields([raw](pw::FieldVisitor& v) { raw->Fields(v); }, [](pw::Object* x) {
-            pw::FieldValue::RefValue rv;
-            rv.path = x->Describe();
-            return rv;
-        });
-        out += "  " + std::string(c->TypeName()) + (b && !b->enabled() ? " off " : " on ") + ValueText(fields) + "\n";
+        pw::FieldValue fields = pw::WriteFields([raw](pw::FieldVisitor& v) { raw->Fields(v); },
+                                                [](pw::Object* x) {
+                                                    pw::FieldValue::RefValue rv;
+                                                    rv.path = x->Describe();
+                                                    return rv;
+                                                });
+        out += "  " + std::string(c->TypeName()) + (b && !b->enabled() ? " off " : " on ") +
+               ValueText(fields) + "\n";
     }
     for (auto& ch : o.children()) SnapObject(*ch, out);
 }
@@ -250,7 +260,7 @@ TEST_F(SceneFiles, ReadsEveryKindOfFieldAndResolvesPathsForwardToo) {
     EXPECT_EQ(p->mood, Mood::Busy);
     EXPECT_EQ(p->Target.Get(), stand->FindChild("Slot_1/Bolt"));  // an inactive object is still a target
     auto* secondProbe = dynamic_cast<Probe*>(later->components()[2].get());
-    EXPECT_EQ(p->Partner.Get(), secondProbe);  // forward, and the second of its type
+    EXPECT_EQ(p->Partner.Get(), secondProbe);         // forward, and the second of its type
     EXPECT_EQ(p->Anchor.Get(), &later->transform());  // a plain path in a transform field
     ASSERT_EQ(p->Items.size(), 3u);
     EXPECT_EQ(p->Items[0].Get(), later);
@@ -274,7 +284,8 @@ TEST_F(SceneFiles, ReadWriteReadGivesTheSameObjectsAndValues) {
     std::string text, error;
     ASSERT_TRUE(scenes::WriteSceneText("rich", text, error)) << error;
     EXPECT_THAT(text, ::testing::HasSubstr("\"Speed\": 0.1,"));  // floats in their short form
-    EXPECT_THAT(text, ::testing::HasSubstr(R"("Partner": {"object": "Later", "component": "Probe", "index": 1})"));
+    EXPECT_THAT(text,
+                ::testing::HasSubstr(R"("Partner": {"object": "Later", "component": "Probe", "index": 1})"));
 
     pw::Runtime::Get().Reset();
     Load(text);
@@ -323,7 +334,8 @@ TEST_F(SceneFiles, TemplatesAreInactiveAndCopiesPointIntoThemselves) {
         "children": [{"name": "Head", "components": [{"type": "Probe", "fields": {"Count": 3}}]}]},
       {"name": "Ghost", "active": false, "components": [{"type": "Probe"}]}
     ]})");
-    EXPECT_THAT(journal, ::testing::ElementsAre("Spawner:create", "Spawner:enable"));  // no template ran a hook
+    EXPECT_THAT(journal,
+                ::testing::ElementsAre("Spawner:create", "Spawner:enable"));  // no template ran a hook
     pw::SceneObject* holder = Top(scenes::kTemplatesRoot);
     ASSERT_NE(holder, nullptr);
     EXPECT_FALSE(holder->activeSelf());
@@ -338,7 +350,8 @@ TEST_F(SceneFiles, TemplatesAreInactiveAndCopiesPointIntoThemselves) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->parent(), nullptr);
     EXPECT_TRUE(copy->activeInHierarchy());  // it takes the template's own flag
-    EXPECT_THAT(journal, ::testing::ElementsAre("Zombie:create", "Zombie:enable", "Head:create", "Head:enable"));
+    EXPECT_THAT(journal,
+                ::testing::ElementsAre("Zombie:create", "Zombie:enable", "Head:create", "Head:enable"));
     auto* cp = copy->GetComponent<Probe>();
     pw::SceneObject* head = copy->FindChild("Head");
     ASSERT_NE(head, nullptr);
@@ -350,7 +363,8 @@ TEST_F(SceneFiles, TemplatesAreInactiveAndCopiesPointIntoThemselves) {
     EXPECT_EQ(cp->Items[0].Get(), head);
     EXPECT_EQ(cp->Items[1].Get(), Top("Spawner"));  // outside the copied tree: unchanged
     EXPECT_EQ(cp->Stats[0].where.Get(), head);
-    EXPECT_EQ(zombie->GetComponent<Probe>()->Target.Get(), zombie->FindChild("Head"));  // the template keeps its own
+    EXPECT_EQ(zombie->GetComponent<Probe>()->Target.Get(),
+              zombie->FindChild("Head"));  // the template keeps its own
 
     journal.clear();
     pw::SceneObject* ghost = pw::CreateCopy(*spawner->Items[0].Get());
@@ -358,6 +372,34 @@ TEST_F(SceneFiles, TemplatesAreInactiveAndCopiesPointIntoThemselves) {
     EXPECT_TRUE(journal.empty());
     ghost->SetActive(true);
     EXPECT_THAT(journal, ::testing::ElementsAre("Ghost:create", "Ghost:enable"));
+}
+
+TEST_F(SceneFiles, EngineComponentsLoadByNameAndWriteBackTheSame) {
+    pw::ComponentRegistry::RegisterEngineComponents();
+    std::string text = R"({"objects": [
+      {"name": "Canvas", "components": [
+        {"type": "Canvas", "fields": {"sortingOrder": 2}},
+        {"type": "TextLabel", "fields": {"text": "120", "color": [1, 0.8, 0, 1]}},
+        {"type": "Button", "fields": {"onClick": [{"target": "Canvas", "component": "Probe", "method": "Tap"}]}},
+        {"type": "Probe"}]})";
+    for (auto& name : pw::ComponentRegistry::Names())
+        text += R"(, {"name": "with )" + name + R"(", "components": [{"type": ")" + name + R"("}]})";
+    text += "]}";
+    Load(text);
+    auto* button = Top("Canvas")->GetComponent<pw::Button>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->onClick.size(), 1u);
+    EXPECT_EQ(button->onClick[0].target.Get(), Top("Canvas"));
+    EXPECT_EQ(Top("Canvas")->GetComponent<pw::TextLabel>()->text, "120");
+
+    std::string first, second, error;
+    ASSERT_TRUE(scenes::WriteSceneText("ui", first, error)) << error;
+    const std::string snapshot = Snapshot();
+    pw::Runtime::Get().Reset();
+    Load(first);
+    EXPECT_EQ(Snapshot(), snapshot);
+    ASSERT_TRUE(scenes::WriteSceneText("ui", second, error)) << error;
+    EXPECT_EQ(second, first);
 }
 
 TEST_F(SceneFiles, DuplicateSiblingNamesAreFineUntilAReferenceUsesThem) {
@@ -388,79 +430,107 @@ struct BrokenCase {
 TEST_F(SceneFiles, EachFaultGetsItsOwnMessageAndLoadsNothing) {
     const std::string at = "broken.json: object \"Stand/Slot_1\", component Probe, field ";
     const std::vector<BrokenCase> cases = {
-        {"wrong type", WithFields(R"("Count": "five")"), at + "Count: expected a whole number, found text \"five\""},
-        {"fraction for a whole number", WithFields(R"("Count": 2.5)"), at + "Count: expected a whole number, found a number 2.5"},
-        {"text for a number", WithFields(R"("Speed": "fast")"), at + "Speed: expected a number, found text \"fast\""},
+        {"wrong type", WithFields(R"("Count": "five")"),
+         at + "Count: expected a whole number, found text \"five\""},
+        {"fraction for a whole number", WithFields(R"("Count": 2.5)"),
+         at + "Count: expected a whole number, found a number 2.5"},
+        {"text for a number", WithFields(R"("Speed": "fast")"),
+         at + "Speed: expected a number, found text \"fast\""},
         {"out of range", WithFields(R"("Count": 5000000000)"),
-         at + "Count: expected a whole number from -2147483648 to 2147483647 (32 bits), found the whole number 5000000000"},
+         at + "Count: expected a whole number from -2147483648 to 2147483647 (32 bits), found the whole "
+              "number 5000000000"},
         {"below range", WithFields(R"("Numbers": [1, -2147483649])"),
-         at + "Numbers[1]: expected a whole number from -2147483648 to 2147483647 (32 bits), found the whole number -2147483649"},
+         at + "Numbers[1]: expected a whole number from -2147483648 to 2147483647 (32 bits), found the whole "
+              "number -2147483649"},
         {"short vector", WithFields(R"("Offset": [1, 2])"),
          at + "Offset: expected a list of 3 numbers [x, y, z], found a list of 2 items"},
         {"colour with text", WithFields(R"("Tint": [1, 1, "red", 1])"),
-         at + "Tint: expected a colour of 4 numbers [r, g, b, a], found a list whose item [2] is text \"red\""},
+         at + "Tint: expected a colour of 4 numbers [r, g, b, a], found a list whose item [2] is text "
+              "\"red\""},
         {"struct list element", WithFields(R"("Stats": [{"level": 1}, {"level": true}])"),
          at + "Stats[1].level: expected a whole number, found true"},
         {"unknown field", WithFields(R"("Cuont": 1)"),
-         at + "Cuont: no such field (the fields here are: Count, Speed, Flag, Label, Size, Offset, Tint, Turn, mood, "
+         at + "Cuont: no such field (the fields here are: Count, Speed, Flag, Label, Size, Offset, Tint, "
+              "Turn, mood, "
               "Target, Partner, Anchor, Items, Stats, Numbers)"},
         {"unknown field in a struct", WithFields(R"("Stats": [{"lvl": 1}])"),
          at + "Stats[0].lvl: no such field (the fields here are: level, price, where)"},
         {"dangling reference", WithFields(R"("Target": "Stand/Slot_9")"),
-         at + "Target: the reference \"Stand/Slot_9\" names nothing: object \"Stand\" has no child named \"Slot_9\""},
+         at + "Target: the reference \"Stand/Slot_9\" names nothing: object \"Stand\" has no child named "
+              "\"Slot_9\""},
         {"dangling top-level reference", WithFields(R"("Items": ["Nowhere"])"),
-         at + "Items[0]: the reference \"Nowhere\" names nothing: the top level has no object named \"Nowhere\""},
+         at + "Items[0]: the reference \"Nowhere\" names nothing: the top level has no object named "
+              "\"Nowhere\""},
         {"dangling template", WithFields(R"("Target": "#templates/Skeleton")"),
-         at + "Target: the reference \"#templates/Skeleton\" names nothing: the templates has no template named "
+         at + "Target: the reference \"#templates/Skeleton\" names nothing: there is no template named "
               "\"Skeleton\""},
         {"ambiguous reference", WithFields(R"("Target": "Stand/Twin")"),
-         at + "Target: the reference \"Stand/Twin\" is ambiguous: object \"Stand\" has 2 children named \"Twin\" "
+         at + "Target: the reference \"Stand/Twin\" is ambiguous: object \"Stand\" has 2 children named "
+              "\"Twin\" "
               "(give them different names)"},
         {"missing component", WithFields(R"("Partner": {"object": "Stand", "component": "Probe"})"),
-         at + "Partner: the reference {\"object\":\"Stand\",\"component\":\"Probe\"} names nothing: object \"Stand\" "
+         at + "Partner: the reference {\"object\":\"Stand\",\"component\":\"Probe\"} names nothing: object "
+              "\"Stand\" "
               "has no component Probe"},
-        {"component index past the end", WithFields(R"("Partner": {"object": "First", "component": "Probe", "index": 1})"),
-         at + "Partner: the reference {\"object\":\"First\",\"component\":\"Probe\",\"index\":1} names nothing: object "
+        {"component index past the end",
+         WithFields(R"("Partner": {"object": "First", "component": "Probe", "index": 1})"),
+         at + "Partner: the reference {\"object\":\"First\",\"component\":\"Probe\",\"index\":1} names "
+              "nothing: object "
               "\"First\" has 1 component Probe, so there is no index 1"},
-        {"component of the wrong type", WithFields(R"("Partner": {"object": "Stand/Slot_1", "component": "Test.Plain"})"),
-         at + "Partner: expected a reference to Probe, found the component Test.Plain on object \"Stand/Slot_1\""},
+        {"component of the wrong type",
+         WithFields(R"("Partner": {"object": "Stand/Slot_1", "component": "Test.Plain"})"),
+         at + "Partner: expected a reference to Probe, found the component Test.Plain on object "
+              "\"Stand/Slot_1\""},
         {"plain path without that type", WithFields(R"("Partner": "Stand")"),
          at + "Partner: the reference \"Stand\" names object \"Stand\", which has no Probe"},
-        {"component where an object is wanted", WithFields(R"("Target": {"object": "First", "component": "Probe"})"),
+        {"component where an object is wanted",
+         WithFields(R"("Target": {"object": "First", "component": "Probe"})"),
          at + "Target: expected a reference to SceneObject, found the component Probe on object \"First\""},
         {"number for a reference", WithFields(R"("Target": 3)"),
-         at + "Target: expected a reference to SceneObject (a path such as \"Canvas/Money\", {\"object\": path, "
+         at + "Target: expected a reference to SceneObject (a path such as \"Canvas/Money\", {\"object\": "
+              "path, "
               "\"component\": type} or null), found a whole number 3"},
-        {"deeply nested value", WithFields(R"("Items": [)" + std::string(50000, '[') + std::string(50000, ']') + "]"),
+        {"deeply nested value",
+         WithFields(R"("Items": [)" + std::string(50000, '[') + std::string(50000, ']') + "]"),
          "broken.json: not a valid scene: the JSON is nested more than 512 levels deep"},
         {"nested value for a reference", WithFields(R"("Items": [[[[1]]]])"),
-         at + "Items[0]: expected a reference to SceneObject (a path such as \"Canvas/Money\", {\"object\": path, "
+         at + "Items[0]: expected a reference to SceneObject (a path such as \"Canvas/Money\", {\"object\": "
+              "path, "
               "\"component\": type} or null), found a list of 1 item"},
         {"nested reference key", WithFields(R"("Target": {"object": "First", "at": [[1]]})"),
-         at + "Target: the reference {\"object\":\"First\",\"at\":[...]} has the unknown key \"at\" (the keys of a "
+         at + "Target: the reference {\"object\":\"First\",\"at\":[...]} has the unknown key \"at\" (the "
+              "keys of a "
               "reference are \"object\", \"component\", \"index\")"},
         {"bad JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
-         "broken.json: line 3, column 18: not valid JSON: syntax error while parsing object key - unexpected '}'; "
+         "broken.json: line 3, column 18: not valid JSON: syntax error while parsing object key - unexpected "
+         "'}'; "
          "expected string literal"},
-        {"empty file", " \n", "broken.json: the file is empty (a scene file is a JSON object {\"objects\": [...]})"},
+        {"empty file", " \n",
+         "broken.json: the file is empty (a scene file is a JSON object {\"objects\": [...]})"},
         {"key twice", R"({"objects": [{"name": "A", "name": "B"}]})",
-         "broken.json: not a valid scene: the key \"name\" appears twice in one JSON object (the second would "
+         "broken.json: not a valid scene: the key \"name\" appears twice in one JSON object (the second "
+         "would "
          "silently replace the first)"},
         {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Prob"}]}]})",
-         "broken.json: object \"A\", component Prob: unknown component type \"Prob\" (no type of that name is "
+         "broken.json: object \"A\", component Prob: unknown component type \"Prob\" (no type of that name "
+         "is "
          "registered; did you mean \"Probe\"?)"},
         {"transform as a component", R"({"objects": [{"name": "A", "components": [{"type": "Transform"}]}]})",
-         "broken.json: object \"A\", component Transform: the transform is written under \"transform\" of the object, "
+         "broken.json: object \"A\", component Transform: the transform is written under \"transform\" of "
+         "the object, "
          "not as a component"},
         {"switching off a plain component",
          R"({"objects": [{"name": "A", "components": [{"type": "Test.Plain", "enabled": false}]}]})",
-         "broken.json: object \"A\", component Test.Plain: \"enabled\": false, but this component is not a behaviour "
+         "broken.json: object \"A\", component Test.Plain: \"enabled\": false, but this component is not a "
+         "behaviour "
          "and cannot be switched off"},
         {"bad transform", R"({"objects": [{"name": "A", "transform": {"position": [0, "up", 0]}}]})",
-         "broken.json: object \"A\", transform, field position: expected a list of 3 numbers [x, y, z], found a list "
+         "broken.json: object \"A\", transform, field position: expected a list of 3 numbers [x, y, z], "
+         "found a list "
          "whose item [1] is text \"up\""},
         {"unknown object key", R"({"objects": [{"name": "A", "childs": []}]})",
-         "broken.json: object \"A\": unknown key \"childs\" (the keys here are \"name\", \"tag\", \"active\", "
+         "broken.json: object \"A\": unknown key \"childs\" (the keys here are \"name\", \"tag\", "
+         "\"active\", "
          "\"transform\", \"components\", \"children\")"},
         {"nameless child", R"({"objects": [{"name": "A", "children": [{"tag": "x"}]}]})",
          "broken.json: object \"A\", children[0]: \"name\" is missing (every object needs one)"},
@@ -469,7 +539,8 @@ TEST_F(SceneFiles, EachFaultGetsItsOwnMessageAndLoadsNothing) {
         {"reserved name", R"({"objects": [{"name": "__templates"}]})",
          "broken.json: objects[0]: the name \"__templates\" is kept for the holder of the templates"},
         {"top is a list", "[]",
-         "broken.json: expected a JSON object {\"scene\": name, \"objects\": [...], \"templates\": [...]} at the top, "
+         "broken.json: expected a JSON object {\"scene\": name, \"objects\": [...], \"templates\": [...]} at "
+         "the top, "
          "found an empty list"},
         {"active as text", R"({"objects": [{"name": "A", "active": "yes"}]})",
          "broken.json: object \"A\": \"active\": expected true or false, found text \"yes\""},
@@ -519,7 +590,8 @@ TEST_F(SceneFiles, NamedScenesLoadFromTheScenesFolderAndAFaultKeepsTheOldScene) 
     ::setenv("PUMPWORKS_SCENES", Dir().c_str(), 1);
     EXPECT_EQ(scenes::ScenesFolder(), Dir());
     EXPECT_EQ(scenes::ScenePath("scenes/a.json"), Dir() + "/a.json");
-    WriteFile("good.json", R"({"scene": "good", "objects": [{"name": "Keeper", "components": [{"type": "Probe"}]}]})");
+    WriteFile("good.json",
+              R"({"scene": "good", "objects": [{"name": "Keeper", "components": [{"type": "Probe"}]}]})");
     WriteFile("bad.json", WithFields(R"("Count": "five")"));
     scenes::RegisterSceneFile("good", "scenes/good.json");
     scenes::RegisterSceneFile("bad", "bad.json");
@@ -530,8 +602,9 @@ TEST_F(SceneFiles, NamedScenesLoadFromTheScenesFolderAndAFaultKeepsTheOldScene) 
     pw::Ref<pw::SceneObject> keeper(Top("Keeper"));
     ASSERT_TRUE(keeper);
     EXPECT_FALSE(pw::Runtime::Get().LoadScene("bad", &error));
-    EXPECT_EQ(error, "bad.json: object \"Stand/Slot_1\", component Probe, field Count: expected a whole number, "
-                     "found text \"five\"");
+    EXPECT_EQ(error,
+              "bad.json: object \"Stand/Slot_1\", component Probe, field Count: expected a whole number, "
+              "found text \"five\"");
     EXPECT_FALSE(pw::Runtime::Get().LoadScene("gone", &error));
     EXPECT_EQ(error, "gone.json: " + Dir() + "/gone.json: cannot open the file (No such file or directory)");
     EXPECT_TRUE(keeper);
@@ -551,13 +624,16 @@ TEST_F(SceneFiles, WritingRefusesWhatCouldNotReadBack) {
     row->AddComponent<Probe>()->Target = cell;
     std::string text, error;
     EXPECT_FALSE(scenes::WriteSceneText("row", text, error));
-    EXPECT_EQ(error, "Probe on 'Row' refers to object 'Row/Cell', which no path can name: 2 objects beside each other "
-                     "are named \"Cell\"");
+    EXPECT_EQ(
+        error,
+        "Probe on 'Row' refers to object 'Row/Cell', which no path can name: 2 objects beside each other "
+        "are named \"Cell\"");
 
     pw::Runtime::Get().Reset();
     pw::SceneObject::Create("A")->AddComponent<Unlisted>();
     EXPECT_FALSE(scenes::WriteSceneText("a", text, error));
-    EXPECT_EQ(error, "Unlisted on 'A': the type Unlisted is not registered, so the file could not be read back");
+    EXPECT_EQ(error,
+              "Unlisted on 'A': the type Unlisted is not registered, so the file could not be read back");
 }
 
 }  // namespace
