@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "app/game_setup.h"
@@ -139,6 +140,10 @@ void DrawWidgets(const View& view) {
 
 int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, bool& opened) {
     opened = false;
+    // Without a display there is nothing to open; the caller plays headless.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return 1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -232,7 +237,7 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    out << "Saved. See you soon.\n";
+    if (status == 0) out << "Saved. See you soon.\n";
     return status;
 }
 

@@ -64,14 +64,24 @@ void SampleClip(const AnimationClip& clip, float t, Transform& target) {
 
 namespace AnimationEvents {
 namespace {
-std::vector<std::pair<std::string, std::function<bool(Behaviour&)>>>& Methods() {
-    static std::vector<std::pair<std::string, std::function<bool(Behaviour&)>>> methods;
+struct Method {
+    std::string name;
+    std::string kind;
+    std::function<bool(Behaviour&)> call;
+};
+std::vector<Method>& Methods() {
+    static std::vector<Method> methods;
     return methods;
 }
 }  // namespace
 
-void Register(std::string method, std::function<bool(Behaviour&)> call) {
-    Methods().emplace_back(std::move(method), std::move(call));
+void Register(std::string method, std::function<bool(Behaviour&)> call, std::string kind) {
+    for (auto& m : Methods())
+        if (!kind.empty() && m.name == method && m.kind == kind) {
+            m.call = std::move(call);
+            return;
+        }
+    Methods().push_back({std::move(method), std::move(kind), std::move(call)});
 }
 
 void Fire(SceneObject& object, std::string_view function) {
@@ -97,9 +107,10 @@ void Fire(SceneObject& object, std::string_view function) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
     bool handled = false;
     for (auto& r : receivers) {
-        for (auto& [name, call] : Methods()) {
-            if (name != function || !r) continue;
+        for (size_t i = 0; i < Methods().size(); ++i) {
+            if (Methods()[i].name != function || !r) continue;
             Behaviour& b = *r.Get();
+            auto call = Methods()[i].call;  // a receiver may register more methods
             Runtime::Get().Invoke(&b, "animation event", [&] { handled = call(b) || handled; });
         }
     }

@@ -225,6 +225,15 @@ TEST_F(Tweens, FadeAlphaKeepsTheHueAndEndsOnTheAlpha) {
     EXPECT_NEAR(label->color.a, 0.75f, 1e-3f);
     RunGameSeconds(0.35);
     EXPECT_EQ(label->color, (pw::Color{0.2f, 0.4f, 0.6f, 1}));
+
+    // A popup destroyed while its label fades: the fade ends quietly with it.
+    bool done = false;
+    pw::Tweens::FadeAlpha(*label, 0, 0.7f).OnComplete([&] { done = true; });
+    RunGameSeconds(0.2);
+    pw::Destroy(&label->gameObject());
+    RunGameSeconds(1);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(pw::Tweens::ActiveCount(), 0);
 }
 
 TEST_F(Tweens, HandlesKillPauseAndLoops) {
