@@ -1,5 +1,6 @@
 // Where the engine's services join the runtime: each one adds its frame-step systems here and
 // registers its component types for scene files.
+#include "platform/animation_services.h"
 #include "platform/component_registry.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
@@ -22,11 +23,13 @@ void InstallEngineServices() {
     static SettingsSystem settings;
     Runtime::Get().AddSystem(Phase::Late, &settings);
     InstallPresentationServices();
+    InstallMotionSystems();
 }
 
 namespace ComponentRegistry {
 void RegisterEngineComponents() {
     RegisterPresentationComponents();
+    RegisterMotionComponents();
 }
 }  // namespace ComponentRegistry
 
