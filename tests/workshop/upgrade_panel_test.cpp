@@ -58,23 +58,23 @@ TEST_F(UpgradePanelTest, ValueStepsUpToTheCapInFloats) {
     pw::Settings::SetInt(keys::Total_Money, 2000000000);
     const struct {
         const char* name;
-        void (Upgrade_Manage::*buy)();
+        void (*buy)(Upgrade_Manage&);
         int cap;
         float afterOne;
         float afterLast;
     } cases[] = {
-        {"SPEED", &Upgrade_Manage::BT_UPGRADE_Speed, 15, 0.27333334f, 1.3000002f},
-        {"LENGTH", &Upgrade_Manage::BT_UPGRADE_Length, 15, 1.1333333f, 3.0000007f},
-        {"INCOME", &Upgrade_Manage::BT_UPGRADE_Income, 120, 1.4916667f, 59.999905f},
-        {"MERGE", &Upgrade_Manage::BT_UPG_MERGE_Blade, 15, 4.9333334f, 60.00001f},
+        {"SPEED", [](Upgrade_Manage& m) { m.BT_UPGRADE_Speed(); }, 15, 0.27333334f, 1.3000002f},
+        {"LENGTH", [](Upgrade_Manage& m) { m.BT_UPGRADE_Length(); }, 15, 1.1333333f, 3.0000007f},
+        {"INCOME", [](Upgrade_Manage& m) { m.BT_UPGRADE_Income(); }, 120, 1.4916667f, 59.999905f},
+        {"MERGE", [](Upgrade_Manage& m) { m.BT_UPG_MERGE_Blade(); }, 15, 4.9333334f, 60.00001f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        (p.panel->*c.buy)();
+        c.buy(*p.panel);
         EXPECT_EQ(Value(c.name), c.afterOne);
-        for (int i = 1; i < c.cap; ++i) (p.panel->*c.buy)();
+        for (int i = 1; i < c.cap; ++i) c.buy(*p.panel);
         EXPECT_EQ(Value(c.name), c.afterLast);
-        (p.panel->*c.buy)();  // past the cap: level and price only
+        c.buy(*p.panel);  // past the cap: level and price only
         EXPECT_EQ(Value(c.name), c.afterLast);
         EXPECT_EQ(Slot(c.name), c.cap + 1);
     }
