@@ -1,6 +1,5 @@
 #include "workshop/AI_Zombie.h"
 
-#include <cmath>
 #include <string>
 
 #include "audio/Sound_Manager.h"
@@ -14,17 +13,7 @@
 #include "state/keys.h"
 #include "workshop/GamePlayManager.h"
 #include "workshop/Rotate_OBJ_Y_Knif_Manager.h"
-
-namespace {
-// Truncates toward zero, holding values beyond the int range at its ends (a damaged save can
-// make the income factor huge; the cast alone would be undefined there).
-int32_t TruncateToInt(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483648.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-}  // namespace
+#include "workshop/workshop_numbers.h"
 
 void AI_Zombie::Fields(pw::FieldVisitor& v) {
     v("Blood_Effect", Blood_Effect);
@@ -115,7 +104,7 @@ void AI_Zombie::OnTriggerEnter(pw::Collider& other) {
     if (GamePlayManager::Instance) {
         const float skin = static_cast<float>(pw::Settings::GetInt(keys::PLAYER_SELECTED_SKIN));
         const float income = pw::Settings::GetFloat(keys::UPG_INCOME);
-        const int32_t pay = TruncateToInt(skin * 5.0f + Base_Income * income);
+        const int32_t pay = workshop::TruncateToInt(skin * 5.0f + Base_Income * income);
         GamePlayManager::Instance->IncreaseCurrency(pay, 1.0f);
         GamePlayManager::Instance->LVL_Kill_Data_Increase();
         GamePlayManager::Instance->ScreenShake_Call();

@@ -19,7 +19,7 @@
 
 class AI_Zombie final : public pw::Behaviour {
     PW_COMPONENT(AI_Zombie)
-  public:
+public:
     pw::Ref<pw::Transform> Target;    // the tower, found at start
     pw::Ref<pw::Animation> Anim_Obj;  // the chosen walking model's clips "Walk" and "Attack"
     bool IS_onetime = false;          // cut already

@@ -3,6 +3,7 @@
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
+#include "platform/time.h"
 #include "platform/transform.h"
 
 void Break_Blast_Obj::Fields(pw::FieldVisitor& v) {
@@ -20,6 +21,17 @@ void CollectPieces(const pw::SceneObject& o, std::vector<pw::Ref<pw::RigidBody>>
         if (auto* body = dynamic_cast<pw::RigidBody*>(c.get())) out.emplace_back(body);
     for (auto& child : o.children())
         if (child->activeSelf()) CollectPieces(*child, out);
+}
+
+// One physics step of acceleration `a` (mass ignored). While this object is being switched on,
+// the pieces below it are not yet in play and the engine would drop the push; their velocity
+// then takes the same step directly, which the next physics step carries out all the same.
+void PushOneStep(pw::RigidBody& body, pw::Vector3 a) {
+    if (body.isActiveAndEnabled()) {
+        body.AddForce(a, pw::ForceMode::Acceleration);
+    } else if (body.enabled() && !body.isKinematic) {
+        body.velocity += a * pw::Time::kFixedStepSeconds;
+    }
 }
 }  // namespace
 
@@ -40,11 +52,11 @@ void Break_Blast_Obj::OnEnable() {
             strength = pw::Random::IntInRange(5, 10);
         }
         const float s = static_cast<float>(strength);
-        piece->AddForce(pw::Vector3::up() * s, pw::ForceMode::Acceleration);
+        PushOneStep(*piece, pw::Vector3::up() * s);
         if (IS_CUT_ZOMBIE) {
-            piece->AddForce(-transform().forward() * s, pw::ForceMode::Acceleration);
+            PushOneStep(*piece, -transform().forward() * s);
         } else {
-            piece->AddForce(pw::Vector3::forward() * s, pw::ForceMode::Acceleration);
+            PushOneStep(*piece, pw::Vector3::forward() * s);
         }
     }
 

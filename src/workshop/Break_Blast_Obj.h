@@ -13,7 +13,7 @@
 
 class Break_Blast_Obj final : public pw::Behaviour {
     PW_COMPONENT(Break_Blast_Obj)
-  public:
+public:
     std::vector<pw::Ref<pw::RigidBody>> child_Obj;  // the pieces found at the last enable
     bool IS_House = false;
     bool IS_Glass = false;

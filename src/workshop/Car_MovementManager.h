@@ -18,7 +18,7 @@
 
 class Car_MovementManager final : public pw::Behaviour {
     PW_COMPONENT(Car_MovementManager)
-  public:
+public:
     bool IS_Running = false;
     float speed = 4;  // world units per second of game time
     // The tire shown on the truck once fitted; the current rim's fitted tire replaces it.
@@ -37,7 +37,7 @@ class Car_MovementManager final : public pw::Behaviour {
     void OnUpdate() override;
     void OnTriggerEnter(pw::Collider& other) override;
 
-  private:
+private:
     void Wheels_Spin(bool on);
 
     pw::Vector3 Init_pos;

@@ -7,6 +7,6 @@
 
 class CoinCollider final : public pw::Behaviour {
     PW_COMPONENT(CoinCollider)
-  public:
+public:
     void OnTriggerEnter(pw::Collider& other) override;
 };

@@ -13,7 +13,7 @@
 
 class ColorChange final : public pw::Behaviour {
     PW_COMPONENT(ColorChange)
-  public:
+public:
     float delay_Time = 0;  // seconds of game time before the fade starts
     float duration = 0;    // seconds of game time a full fade would take
     float t = 0;           // fade progress

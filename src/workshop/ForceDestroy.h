@@ -6,7 +6,7 @@
 
 class ForceDestroy final : public pw::Behaviour {
     PW_COMPONENT(ForceDestroy)
-  public:
+public:
     void OnEnable() override;
 
     void Blast_Car();

@@ -11,7 +11,7 @@
 
 class GIF_Animation final : public pw::Behaviour {
     PW_COMPONENT(GIF_Animation)
-  public:
+public:
     std::vector<pw::TextureName> All_Img;  // the frames
     int32_t index = 0;                     // the next frame to show
 

@@ -8,7 +8,7 @@
 
 class Offset_Move final : public pw::Behaviour {
     PW_COMPONENT(Offset_Move)
-  public:
+public:
     float scrollSpeed = 3.65f;   // texture units per second of game time; the press machine reads it
     pw::Ref<pw::Renderer> rend;  // this object's renderer, taken at start
     bool IS_Y = false;           // scroll vertically instead of horizontally

@@ -15,7 +15,7 @@
 
 class Purchase_Script final : public pw::Behaviour {
     PW_COMPONENT(Purchase_Script)
-  public:
+public:
     static inline pw::Ref<Purchase_Script> instance;
     std::vector<pw::Ref<pw::RawImage>> Item_RawImg;           // the skin slots of the panel
     std::vector<pw::TextureName> All_Skin_Img;                // picture i goes in slot i
@@ -38,7 +38,7 @@ class Purchase_Script final : public pw::Behaviour {
     void BT_Knifobj_Purchase_Click();
     void BT_Button_Click_Sound();
 
-  private:
+private:
     void Check_Buy_Or_Not();
     void BT_BUY_Done_Sound();
     // The price of skin `number`, or false (and one log line) when the panel has none for it.

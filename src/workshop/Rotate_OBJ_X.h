@@ -7,7 +7,7 @@
 
 class Rotate_OBJ_X final : public pw::Behaviour {
     PW_COMPONENT(Rotate_OBJ_X)
-  public:
+public:
     bool Left = true;
     bool right = false;
     float Value = 5;  // degrees per frame

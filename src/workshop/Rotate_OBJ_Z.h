@@ -7,7 +7,7 @@
 
 class Rotate_OBJ_Z final : public pw::Behaviour {
     PW_COMPONENT(Rotate_OBJ_Z)
-  public:
+public:
     bool Left = true;
     bool right = false;
     float Value = 4;  // degrees per frame

@@ -7,7 +7,7 @@
 
 class Rotate_Y_SubObj_Weapon final : public pw::Behaviour {
     PW_COMPONENT(Rotate_Y_SubObj_Weapon)
-  public:
+public:
     bool Left = true;
     bool right = false;
     float Value = 7;  // degrees per physics step at normal speed

@@ -9,7 +9,7 @@
 
 class Spawn_Manager final : public pw::Behaviour {
     PW_COMPONENT(Spawn_Manager)
-  public:
+public:
     pw::Ref<pw::SceneObject> Object_Template;
     float Wait_Time = 0;       // seconds of game time between spawns
     bool IS_OneTime = false;   // also spawn one at once, at start

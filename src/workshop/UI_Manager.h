@@ -8,7 +8,7 @@
 
 class UI_Manager final : public pw::Behaviour {
     PW_COMPONENT(UI_Manager)
-  public:
+public:
     static inline pw::Ref<UI_Manager> instance;
     pw::Ref<pw::SceneObject> Setting_Dialog;
     pw::Ref<pw::SceneObject> Not_EnoughDialog;

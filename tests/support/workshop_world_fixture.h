@@ -22,7 +22,7 @@
 namespace pwtest {
 
 class WorkshopWorldTest : public RuntimeTest {
-  protected:
+protected:
     static pw::SceneObject* Obj(const std::string& name, pw::SceneObject* parent = nullptr,
                                 bool active = true);
     // An object carrying a unit box collider and `tag`, at a world position.

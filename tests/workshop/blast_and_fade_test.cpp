@@ -19,7 +19,7 @@ namespace {
 using pwtest::WorkshopWorldTest;
 
 class BlastAndFadeTest : public WorkshopWorldTest {
-  protected:
+protected:
     // A spawner with an active template parked under an inactive holder.
     Spawn_Manager* MakeSpawner(float wait, bool oneTime, bool tutorial) {
         auto* templates = Obj("Templates", nullptr, false);
@@ -137,8 +137,26 @@ TEST_F(BlastAndFadeTest, BlastStrengthsAndFlagPrecedence) {
     }
 }
 
+TEST_F(BlastAndFadeTest, SwitchingTheBlastBackOnPushesThePiecesAgain) {
+    auto* blastObj = Obj("Glass", nullptr, false);
+    auto* blast = blastObj->AddComponent<Break_Blast_Obj>();
+    blast->IS_Glass = true;
+    blast->IS_CUT_ZOMBIE = true;  // stays in the scene
+    auto* body = Obj("Shard", blastObj)->AddComponent<pw::RigidBody>();
+    body->useGravity = false;
+    blastObj->SetActive(true);
+    Frame(0.02);
+    const float first = body->velocity.y;
+    ASSERT_GE(first, 150 * pw::Time::kFixedStepSeconds - 1e-4f);
+    blast->SetEnabled(false);
+    blast->SetEnabled(true);  // the shard is in play this time
+    Frame(0.02);
+    EXPECT_GE(body->velocity.y - first, 150 * pw::Time::kFixedStepSeconds - 1e-4f);
+    EXPECT_LE(body->velocity.y - first, 179 * pw::Time::kFixedStepSeconds + 1e-4f);
+}
+
 class FadeTest : public BlastAndFadeTest {
-  protected:
+protected:
     struct Rig {
         ColorChange* fade;
         pw::SkinnedMesh* mesh;

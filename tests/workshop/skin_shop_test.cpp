@@ -12,7 +12,7 @@ namespace {
 using pwtest::WorkshopWorldTest;
 
 class SkinShopTest : public WorkshopWorldTest {
-  protected:
+protected:
     static constexpr int32_t kPrices[] = {0, 400, 900, 1500};
     ShopRig Shop() { return MakeShop({kPrices[0], kPrices[1], kPrices[2], kPrices[3]}); }
 };
