@@ -50,7 +50,6 @@ struct Store {
     std::string filePath;
     int64_t lastSaveMs = 0;
     bool lastSaveFailed = false;
-    bool pauseListenerAdded = false;
 
     ~Store() {
         // A quit that skipped Close() still keeps what was changed. No logging here: the log may
@@ -83,6 +82,25 @@ const char* KindText(Kind k) {
     return "a value";
 }
 
+// The engine's side: the autosave check at the end of each frame step, a clean store at each
+// runtime reset, and a save when the application is paused.
+class SettingsSystem final : public System {
+public:
+    void Step() override { AutosaveCheck(); }
+    void Reset() override { ResetForTests(); }
+};
+
+bool& Installed() {
+    static bool installed = false;
+    return installed;
+}
+
+// Installs on first use where the engine did not do it yet; never while a frame step runs, since
+// the runtime may be walking its systems right then.
+void InstallIfSafe() {
+    if (!Installed() && !Runtime::Get().InsideStep()) InstallInRuntime();
+}
+
 void MarkDirty(Map::value_type& kv) {
     if (kv.second.dirty) return;
     kv.second.dirty = true;
@@ -99,6 +117,7 @@ Map::value_type* Writable(std::string_view key, Kind k) {
         e.value.kind = k;
         it = s.values.emplace(std::string(key), std::move(e)).first;
         MarkDirty(*it);
+        InstallIfSafe();
         return &*it;
     }
     if (it->second.value.kind == k) return &*it;
@@ -115,16 +134,6 @@ const StoredValue* Readable(std::string_view key, Kind k) {
     auto it = s.values.find(key);
     if (it == s.values.end() || it->second.value.kind != k) return nullptr;
     return &it->second.value;
-}
-
-void AddPauseListenerOnce() {
-    Store& s = S();
-    if (s.pauseListenerAdded) return;
-    s.pauseListenerAdded = true;
-    // Pause is the last moment a phone reliably gives us before it may end the process.
-    Runtime::Get().AddPauseListener([](bool paused) {
-        if (paused) Save();
-    });
 }
 
 std::string HomeDirectory() {
@@ -259,7 +268,7 @@ bool Open(const std::string& directory) {
     s.filePath = path;
     s.lastSaveMs = WallClock::NowMilliseconds();
     s.lastSaveFailed = false;
-    AddPauseListenerOnce();
+    InstallIfSafe();
     return true;
 }
 
@@ -291,6 +300,18 @@ void ResetForTests() {
     s.dirty.clear();
     s.rows.clear();
     s.lastSaveFailed = false;
+}
+
+void InstallInRuntime() {
+    if (Installed()) return;
+    Installed() = true;
+    static SettingsSystem system;
+    Runtime& runtime = Runtime::Get();
+    runtime.AddSystem(Phase::Late, &system);
+    // Pause is the last moment a phone reliably gives before it may end the process.
+    runtime.AddPauseListener([](bool paused) {
+        if (paused) Save();
+    });
 }
 
 void AutosaveCheck() {

@@ -42,7 +42,14 @@ void Close();  // saves, then closes
 std::string DefaultDirectory(const std::string& overrideDir = {});
 std::string FilePath();  // of the open store, empty when in memory
 
-// Back to an empty in-memory store with nothing open (runtime reset, tests).
+// Joins the store to the runtime, once: the autosave check runs in Phase::Late of every frame
+// step, a runtime reset calls ResetForTests() (so a new run or test starts from an empty store:
+// open the store after the reset), and pausing the application saves. Open() and the first write
+// of a new key outside a frame step call it too; the engine calls it when it installs its services.
+void InstallInRuntime();
+
+// Back to an empty in-memory store with nothing open (runtime reset, tests); an open store is
+// saved and closed first.
 void ResetForTests();
 // Engine side: the once-a-second autosave check, run at the end of each frame step.
 void AutosaveCheck();

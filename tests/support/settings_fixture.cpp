@@ -1,0 +1,47 @@
+#include "support/settings_fixture.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/wall_clock.h"
+
+namespace pwtest {
+
+void SettingsTest::SetUp() {
+    RuntimeTest::SetUp();
+    pw::Settings::InstallInRuntime();
+    pw::Settings::ResetForTests();
+}
+
+void SettingsTest::TearDown() {
+    pw::Settings::ResetForTests();
+    RuntimeTest::TearDown();
+    if (!root_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+}
+
+std::string SettingsTest::MakeFolder() {
+    if (root_.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pumpworks-settings-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
+        root_ = pattern;
+    }
+    std::string folder = root_ + "/store" + std::to_string(folders_++);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void SettingsTest::UseFakeClock(int64_t startMs) {
+    clockMs = startMs;
+    pw::WallClock::SetSource([this] { return clockMs; });
+}
+
+bool SettingsTest::Restart(const std::string& folder) {
+    pw::Settings::Close();
+    return pw::Settings::Open(folder);
+}
+
+}  // namespace pwtest
