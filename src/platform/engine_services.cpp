@@ -3,6 +3,7 @@
 #include "platform/component_registry.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
+#include "platform/ui_services.h"
 
 namespace pw {
 namespace {
@@ -20,10 +21,13 @@ public:
 void InstallEngineServices() {
     static SettingsSystem settings;
     Runtime::Get().AddSystem(Phase::Late, &settings);
+    InstallPresentationServices();
 }
 
 namespace ComponentRegistry {
-void RegisterEngineComponents() {}
+void RegisterEngineComponents() {
+    RegisterPresentationComponents();
+}
 }  // namespace ComponentRegistry
 
 }  // namespace pw
