@@ -1,6 +1,7 @@
 // Where the engine's services join the runtime: each one adds its frame-step systems here and
 // registers its component types for scene files.
 #include "platform/component_registry.h"
+#include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/ui_services.h"
@@ -22,11 +23,13 @@ void InstallEngineServices() {
     static SettingsSystem settings;
     Runtime::Get().AddSystem(Phase::Late, &settings);
     InstallPresentationServices();
+    InstallPhysicsInputCamera();
 }
 
 namespace ComponentRegistry {
 void RegisterEngineComponents() {
     RegisterPresentationComponents();
+    RegisterPhysicsInputCameraComponents();
 }
 }  // namespace ComponentRegistry
 
