@@ -134,8 +134,12 @@ constexpr int kChineseTraditional = 41;
 
 }  // namespace
 
-void Quit() { S().quitRequested = true; }
-bool QuitRequested() { return S().quitRequested; }
+void Quit() {
+    S().quitRequested = true;
+}
+bool QuitRequested() {
+    return S().quitRequested;
+}
 
 std::string UrlRefusal(std::string_view url) {
     if (url.empty()) return "the address is empty";
@@ -169,11 +173,19 @@ bool OpenURL(std::string_view url) {
     return started;
 }
 
-void SetLauncher(Launcher launcher) { CurrentLauncher() = std::move(launcher); }
-const std::vector<std::string>& OpenedUrls() { return S().opened; }
+void SetLauncher(Launcher launcher) {
+    CurrentLauncher() = std::move(launcher);
+}
+const std::vector<std::string>& OpenedUrls() {
+    return S().opened;
+}
 
-void SetTargetFrameRate(int fps) { S().targetFrameRate = fps > 0 ? fps : kDefaultFrameRate; }
-int TargetFrameRate() { return S().targetFrameRate; }
+void SetTargetFrameRate(int fps) {
+    S().targetFrameRate = fps > 0 ? fps : kDefaultFrameRate;
+}
+int TargetFrameRate() {
+    return S().targetFrameRate;
+}
 
 void SetSleepTimeout(int timeout) {
     if (timeout < 0 && timeout != kSleepNever && timeout != kSleepSystemSetting) {
@@ -182,10 +194,16 @@ void SetSleepTimeout(int timeout) {
     }
     S().sleepTimeout = timeout;
 }
-int SleepTimeout() { return S().sleepTimeout; }
+int SleepTimeout() {
+    return S().sleepTimeout;
+}
 
-Platform CurrentPlatform() { return S().platform.value_or(Platform::Desktop); }
-void SetPlatformForTests(Platform p) { S().platform = p; }
+Platform CurrentPlatform() {
+    return S().platform.value_or(Platform::Desktop);
+}
+void SetPlatformForTests(Platform p) {
+    S().platform = p;
+}
 
 int LanguageFromLocale(std::string_view locale) {
     // "ll_CC.codeset@modifier": the language, then the country.
@@ -198,7 +216,8 @@ int LanguageFromLocale(std::string_view locale) {
     for (char& c : country) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (language == "zh") {
         if (country == "CN" || country == "SG" || country == "HANS") return kChineseSimplified;
-        if (country == "TW" || country == "HK" || country == "MO" || country == "HANT") return kChineseTraditional;
+        if (country == "TW" || country == "HK" || country == "MO" || country == "HANT")
+            return kChineseTraditional;
         return 6;
     }
     for (const LanguageCode& l : kLanguages) {
@@ -216,8 +235,12 @@ int SystemLanguage() {
     return kLanguageUnknown;
 }
 
-void SetSystemLanguageForTests(int value) { S().language = value; }
+void SetSystemLanguageForTests(int value) {
+    S().language = value;
+}
 
-void Reset() { S() = State{}; }
+void Reset() {
+    S() = State{};
+}
 
 }  // namespace pw::Application

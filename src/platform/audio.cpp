@@ -14,7 +14,9 @@ namespace {
 
 constexpr size_t kRecentPlays = 256;
 
-double RealNow() { return Runtime::Get().realNow; }
+double RealNow() {
+    return Runtime::Get().realNow;
+}
 
 struct Record {
     std::map<std::string, int, std::less<>> plays;
@@ -46,7 +48,9 @@ int Lookup(const std::map<std::string, int, std::less<>>& m, std::string_view ke
     return it == m.end() ? 0 : it->second;
 }
 
-float Clamp01(float v) { return std::isnan(v) ? 0.0f : math::Clamp01(v); }
+float Clamp01(float v) {
+    return std::isnan(v) ? 0.0f : math::Clamp01(v);
+}
 
 }  // namespace
 
@@ -115,7 +119,9 @@ void AudioSource::OnEnable() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Fields(FieldVisitor& v) {
     v("clip", clip);
@@ -130,7 +136,8 @@ void AudioSource::Fields(FieldVisitor& v) {
 bool AudioListener::AnyListening() {
     auto& ls = Listeners();
     ls.erase(std::remove_if(ls.begin(), ls.end(), [](const Ref<AudioListener>& r) { return !r; }), ls.end());
-    return std::any_of(ls.begin(), ls.end(), [](const Ref<AudioListener>& r) { return r->isActiveAndEnabled(); });
+    return std::any_of(ls.begin(), ls.end(),
+                       [](const Ref<AudioListener>& r) { return r->isActiveAndEnabled(); });
 }
 
 void AudioListener::OnEnable() {
@@ -146,10 +153,18 @@ void AudioListener::OnDisable() {
 // --- Record -----------------------------------------------------------------------------------
 
 namespace Audio {
-int PlayCount(std::string_view clip) { return Lookup(TheRecord().plays, clip); }
-int HeardCount(std::string_view clip) { return Lookup(TheRecord().heard, clip); }
-int TotalPlays() { return TheRecord().total; }
-const std::vector<PlayRecord>& RecentPlays() { return TheRecord().recent; }
+int PlayCount(std::string_view clip) {
+    return Lookup(TheRecord().plays, clip);
+}
+int HeardCount(std::string_view clip) {
+    return Lookup(TheRecord().heard, clip);
+}
+int TotalPlays() {
+    return TheRecord().total;
+}
+const std::vector<PlayRecord>& RecentPlays() {
+    return TheRecord().recent;
+}
 void Reset() {
     TheRecord() = Record{};
     Listeners().clear();

@@ -39,31 +39,62 @@ bool InRange(HapticPulse kind) {
 
 const char* HapticPulseName(HapticPulse kind) {
     switch (kind) {
-        case HapticPulse::Selection: return "Selection";
-        case HapticPulse::Success: return "Success";
-        case HapticPulse::Warning: return "Warning";
-        case HapticPulse::Failure: return "Failure";
-        case HapticPulse::LightImpact: return "LightImpact";
-        case HapticPulse::MediumImpact: return "MediumImpact";
-        case HapticPulse::HeavyImpact: return "HeavyImpact";
-        case HapticPulse::RigidImpact: return "RigidImpact";
-        case HapticPulse::SoftImpact: return "SoftImpact";
-        case HapticPulse::Vibrate: return "Vibrate";
-        case HapticPulse::PlatformVibrate: return "PlatformVibrate";
+        case HapticPulse::Selection:
+            return "Selection";
+        case HapticPulse::Success:
+            return "Success";
+        case HapticPulse::Warning:
+            return "Warning";
+        case HapticPulse::Failure:
+            return "Failure";
+        case HapticPulse::LightImpact:
+            return "LightImpact";
+        case HapticPulse::MediumImpact:
+            return "MediumImpact";
+        case HapticPulse::HeavyImpact:
+            return "HeavyImpact";
+        case HapticPulse::RigidImpact:
+            return "RigidImpact";
+        case HapticPulse::SoftImpact:
+            return "SoftImpact";
+        case HapticPulse::Vibrate:
+            return "Vibrate";
+        case HapticPulse::PlatformVibrate:
+            return "PlatformVibrate";
     }
     return "Unknown";
 }
 
-void HapticController::Selection() { Fire(HapticPulse::Selection); }
-void HapticController::Success() { Fire(HapticPulse::Success); }
-void HapticController::Warning() { Fire(HapticPulse::Warning); }
-void HapticController::Failure() { Fire(HapticPulse::Failure); }
-void HapticController::LightImpact() { Fire(HapticPulse::LightImpact); }
-void HapticController::MediumImpact() { Fire(HapticPulse::MediumImpact); }
-void HapticController::HeavyImpact() { Fire(HapticPulse::HeavyImpact); }
-void HapticController::RigidImpact() { Fire(HapticPulse::RigidImpact); }
-void HapticController::SoftImpact() { Fire(HapticPulse::SoftImpact); }
-void HapticController::Vibrate() { Fire(HapticPulse::Vibrate); }
+void HapticController::Selection() {
+    Fire(HapticPulse::Selection);
+}
+void HapticController::Success() {
+    Fire(HapticPulse::Success);
+}
+void HapticController::Warning() {
+    Fire(HapticPulse::Warning);
+}
+void HapticController::Failure() {
+    Fire(HapticPulse::Failure);
+}
+void HapticController::LightImpact() {
+    Fire(HapticPulse::LightImpact);
+}
+void HapticController::MediumImpact() {
+    Fire(HapticPulse::MediumImpact);
+}
+void HapticController::HeavyImpact() {
+    Fire(HapticPulse::HeavyImpact);
+}
+void HapticController::RigidImpact() {
+    Fire(HapticPulse::RigidImpact);
+}
+void HapticController::SoftImpact() {
+    Fire(HapticPulse::SoftImpact);
+}
+void HapticController::Vibrate() {
+    Fire(HapticPulse::Vibrate);
+}
 
 void HapticController::Fire(HapticPulse kind) {
     if (kind == HapticPulse::PlatformVibrate) {
@@ -73,20 +104,36 @@ void HapticController::Fire(HapticPulse kind) {
     Haptics::Fire(kind);
 }
 
-void HapticController::OnCreate() { Instance = this; }
+void HapticController::OnCreate() {
+    Instance = this;
+}
 
 void HapticController::OnDestroy() {
     if (Instance.Get() == this) Instance = nullptr;
 }
 
 namespace Haptics {
-void SetEnabled(bool on) { R().enabled = on; }
-bool Enabled() { return R().enabled; }
-int Count(HapticPulse kind) { return InRange(kind) ? R().counts[static_cast<size_t>(kind)] : 0; }
-int Total() { return R().total; }
-int MutedCount() { return R().muted; }
-const std::vector<HapticPulse>& Recent() { return R().recent; }
-void Reset() { R() = Record{}; }
+void SetEnabled(bool on) {
+    R().enabled = on;
+}
+bool Enabled() {
+    return R().enabled;
+}
+int Count(HapticPulse kind) {
+    return InRange(kind) ? R().counts[static_cast<size_t>(kind)] : 0;
+}
+int Total() {
+    return R().total;
+}
+int MutedCount() {
+    return R().muted;
+}
+const std::vector<HapticPulse>& Recent() {
+    return R().recent;
+}
+void Reset() {
+    R() = Record{};
+}
 
 void Fire(HapticPulse kind) {
     if (!InRange(kind) || kind == HapticPulse::PlatformVibrate) {
@@ -102,8 +149,12 @@ void Fire(HapticPulse kind) {
 }  // namespace Haptics
 
 namespace Handheld {
-void Vibrate() { Felt(HapticPulse::PlatformVibrate); }
-int VibrateCount() { return R().counts[static_cast<size_t>(HapticPulse::PlatformVibrate)]; }
+void Vibrate() {
+    Felt(HapticPulse::PlatformVibrate);
+}
+int VibrateCount() {
+    return R().counts[static_cast<size_t>(HapticPulse::PlatformVibrate)];
+}
 }  // namespace Handheld
 
 }  // namespace pw

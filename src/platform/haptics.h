@@ -32,7 +32,7 @@ const char* HapticPulseName(HapticPulse kind);  // "Selection", "LightImpact", .
 // The library's scene component: one trigger per preset.
 class HapticController final : public Behaviour {
     PW_COMPONENT(HapticController)
-public:
+  public:
     // The live controller, set in the creation hook (the latest one wins).
     static inline Ref<HapticController> Instance;
 
@@ -60,7 +60,7 @@ bool Enabled();
 // Pulses felt since the last reset, by kind (muted ones are not counted here).
 int Count(HapticPulse kind);
 int Total();
-int MutedCount();  // library pulses dropped by the master switch
+int MutedCount();                          // library pulses dropped by the master switch
 const std::vector<HapticPulse>& Recent();  // the latest felt pulses, oldest first (at most 256)
 void Reset();
 

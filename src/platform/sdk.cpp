@@ -41,16 +41,20 @@ Scheduler& Sched() {
 }
 
 void Schedule(Source source, int64_t milliseconds, std::function<void()> run) {
-    const double due = Runtime::Get().realNow + static_cast<double>(std::max<int64_t>(0, milliseconds)) / 1000.0;
+    const double due =
+        Runtime::Get().realNow + static_cast<double>(std::max<int64_t>(0, milliseconds)) / 1000.0;
     Sched().pending.push_back({due, Sched().next++, source, std::move(run)});
 }
 
 void Drop(Source source) {
     auto& p = Sched().pending;
-    p.erase(std::remove_if(p.begin(), p.end(), [source](const Delivery& d) { return d.source == source; }), p.end());
+    p.erase(std::remove_if(p.begin(), p.end(), [source](const Delivery& d) { return d.source == source; }),
+            p.end());
 }
 
-int64_t NonNegative(int64_t ms) { return ms < 0 ? 0 : ms; }
+int64_t NonNegative(int64_t ms) {
+    return ms < 0 ? 0 : ms;
+}
 
 }  // namespace
 
@@ -59,7 +63,8 @@ void StepSdks() {
     const double now = Runtime::Get().realNow;
     auto& pending = Sched().pending;
     std::vector<Delivery> due;
-    auto split = std::stable_partition(pending.begin(), pending.end(), [now](const Delivery& d) { return d.due > now; });
+    auto split = std::stable_partition(pending.begin(), pending.end(),
+                                       [now](const Delivery& d) { return d.due > now; });
     std::move(split, pending.end(), std::back_inserter(due));
     pending.erase(split, pending.end());
     std::sort(due.begin(), due.end(), [](const Delivery& a, const Delivery& b) {
@@ -73,7 +78,9 @@ void StepSdks() {
 namespace AdsSdk {
 namespace {
 
-void After(int64_t milliseconds, std::function<void()> run) { Schedule(Source::Ads, milliseconds, std::move(run)); }
+void After(int64_t milliseconds, std::function<void()> run) {
+    Schedule(Source::Ads, milliseconds, std::move(run));
+}
 
 constexpr int64_t kDefaultInitDelayMs = 100;
 constexpr int64_t kDefaultLoadDelayMs = 500;
@@ -136,7 +143,9 @@ AdInfo InfoFor(std::string_view adUnit, std::string_view placement = {}) {
     return info;
 }
 
-ErrorInfo Error(ErrorCode code) { return ErrorInfo{code, std::string("stand-in: ") + ErrorCodeName(code)}; }
+ErrorInfo Error(ErrorCode code) {
+    return ErrorInfo{code, std::string("stand-in: ") + ErrorCodeName(code)};
+}
 
 ErrorCode NextLoadResult(Format f) {
     auto& q = S().loadScript[static_cast<int>(f)];
@@ -248,7 +257,8 @@ void ShowFullscreen(Format f, std::string_view adUnit, std::string_view placemen
         if (f == Format::Rewarded) {
             if (script.clicked) E().rewarded.OnAdClickedEvent.Raise("OnRewardedAdClickedEvent", unit, info);
             if (script.rewarded) {
-                E().rewarded.OnAdReceivedRewardEvent.Raise("OnRewardedAdReceivedRewardEvent", unit, Reward{}, info);
+                E().rewarded.OnAdReceivedRewardEvent.Raise("OnRewardedAdReceivedRewardEvent", unit, Reward{},
+                                                           info);
             }
             E().rewarded.OnAdHiddenEvent.Raise("OnRewardedAdHiddenEvent", unit, info);
         } else {
@@ -265,18 +275,30 @@ void BannerRevenue(const std::string& unit) {
 
 const char* ErrorCodeName(ErrorCode code) {
     switch (code) {
-        case ErrorCode::None: return "None";
-        case ErrorCode::Unspecified: return "Unspecified";
-        case ErrorCode::NoFill: return "NoFill";
-        case ErrorCode::AdLoadFailed: return "AdLoadFailed";
-        case ErrorCode::AdDisplayFailed: return "AdDisplayFailed";
-        case ErrorCode::NetworkError: return "NetworkError";
-        case ErrorCode::NetworkTimeout: return "NetworkTimeout";
-        case ErrorCode::NoNetwork: return "NoNetwork";
-        case ErrorCode::FullscreenAdAlreadyShowing: return "FullscreenAdAlreadyShowing";
-        case ErrorCode::FullscreenAdNotReady: return "FullscreenAdNotReady";
-        case ErrorCode::InvalidAdUnitId: return "InvalidAdUnitId";
-        case ErrorCode::SdkNotInitialized: return "SdkNotInitialized";
+        case ErrorCode::None:
+            return "None";
+        case ErrorCode::Unspecified:
+            return "Unspecified";
+        case ErrorCode::NoFill:
+            return "NoFill";
+        case ErrorCode::AdLoadFailed:
+            return "AdLoadFailed";
+        case ErrorCode::AdDisplayFailed:
+            return "AdDisplayFailed";
+        case ErrorCode::NetworkError:
+            return "NetworkError";
+        case ErrorCode::NetworkTimeout:
+            return "NetworkTimeout";
+        case ErrorCode::NoNetwork:
+            return "NoNetwork";
+        case ErrorCode::FullscreenAdAlreadyShowing:
+            return "FullscreenAdAlreadyShowing";
+        case ErrorCode::FullscreenAdNotReady:
+            return "FullscreenAdNotReady";
+        case ErrorCode::InvalidAdUnitId:
+            return "InvalidAdUnitId";
+        case ErrorCode::SdkNotInitialized:
+            return "SdkNotInitialized";
     }
     return "Unspecified";
 }
@@ -306,7 +328,9 @@ void InitializeSdk() {
     });
 }
 
-bool IsInitialized() { return S().initialised; }
+bool IsInitialized() {
+    return S().initialised;
+}
 
 void LoadInterstitial(std::string_view adUnit) {
     Called("LoadInterstitial", adUnit);
@@ -393,14 +417,28 @@ void HideBanner(std::string_view adUnit) {
     it->second.visible = false;
 }
 
-SdkEvent<SdkConfiguration>& OnSdkInitializedEvent() { return E().initialised; }
-InterstitialEvents& Interstitial() { return E().interstitial; }
-RewardedEvents& Rewarded() { return E().rewarded; }
-BannerEvents& Banner() { return E().banner; }
+SdkEvent<SdkConfiguration>& OnSdkInitializedEvent() {
+    return E().initialised;
+}
+InterstitialEvents& Interstitial() {
+    return E().interstitial;
+}
+RewardedEvents& Rewarded() {
+    return E().rewarded;
+}
+BannerEvents& Banner() {
+    return E().banner;
+}
 
-void SetInitDelay(int64_t milliseconds) { S().initDelayMs = NonNegative(milliseconds); }
-void SetLoadDelay(int64_t milliseconds) { S().loadDelayMs = NonNegative(milliseconds); }
-void SetWatchTime(int64_t milliseconds) { S().watchMs = NonNegative(milliseconds); }
+void SetInitDelay(int64_t milliseconds) {
+    S().initDelayMs = NonNegative(milliseconds);
+}
+void SetLoadDelay(int64_t milliseconds) {
+    S().loadDelayMs = NonNegative(milliseconds);
+}
+void SetWatchTime(int64_t milliseconds) {
+    S().watchMs = NonNegative(milliseconds);
+}
 
 void QueueLoadResults(Format format, std::vector<ErrorCode> results) {
     auto& q = S().loadScript[static_cast<int>(format)];
@@ -428,8 +466,12 @@ int CallCount(std::string_view call) {
     auto it = S().callCounts.find(call);
     return it == S().callCounts.end() ? 0 : it->second;
 }
-const std::vector<std::string>& Calls() { return S().calls; }
-const std::string& SdkKey() { return S().key; }
+const std::vector<std::string>& Calls() {
+    return S().calls;
+}
+const std::string& SdkKey() {
+    return S().key;
+}
 
 bool BannerCreated(std::string_view adUnit) {
     auto it = S().banners.find(adUnit);
@@ -447,7 +489,9 @@ Color BannerBackground(std::string_view adUnit) {
     auto it = S().banners.find(adUnit);
     return it == S().banners.end() ? Color::clear() : it->second.background;
 }
-bool FullscreenShowing() { return S().fullscreenShowing > 0; }
+bool FullscreenShowing() {
+    return S().fullscreenShowing > 0;
+}
 
 void Reset() {
     Drop(Source::Ads);
@@ -484,28 +528,55 @@ void RequestTrackingAuthorization(TrackingAuthorizationListener& listener) {
     After(S().answerDelayMs, [owner, hadOwner = component != nullptr, target, answer] {
         const char* name = "TrackingListenerAuthorized";
         switch (answer) {
-            case TrackingAnswer::NotDetermined: name = "TrackingListenerNotDetermined"; break;
-            case TrackingAnswer::Restricted: name = "TrackingListenerRestricted"; break;
-            case TrackingAnswer::Denied: name = "TrackingListenerDenied"; break;
-            case TrackingAnswer::Authorized: break;
+            case TrackingAnswer::NotDetermined:
+                name = "TrackingListenerNotDetermined";
+                break;
+            case TrackingAnswer::Restricted:
+                name = "TrackingListenerRestricted";
+                break;
+            case TrackingAnswer::Denied:
+                name = "TrackingListenerDenied";
+                break;
+            case TrackingAnswer::Authorized:
+                break;
         }
         detail::RunSdkHandler(owner.Get(), hadOwner, name, [target, answer] {
             switch (answer) {
-                case TrackingAnswer::NotDetermined: target->TrackingListenerNotDetermined(); break;
-                case TrackingAnswer::Restricted: target->TrackingListenerRestricted(); break;
-                case TrackingAnswer::Denied: target->TrackingListenerDenied(); break;
-                case TrackingAnswer::Authorized: target->TrackingListenerAuthorized(); break;
+                case TrackingAnswer::NotDetermined:
+                    target->TrackingListenerNotDetermined();
+                    break;
+                case TrackingAnswer::Restricted:
+                    target->TrackingListenerRestricted();
+                    break;
+                case TrackingAnswer::Denied:
+                    target->TrackingListenerDenied();
+                    break;
+                case TrackingAnswer::Authorized:
+                    target->TrackingListenerAuthorized();
+                    break;
             }
         });
     });
 }
 
-void Initialize() { ++S().initialisations; }
-bool IsInitialized() { return S().initialisations > 0; }
-void SetTrackingAnswer(TrackingAnswer answer) { S().answer = answer; }
-void SetAnswerDelay(int64_t milliseconds) { S().answerDelayMs = NonNegative(milliseconds); }
-int TrackingRequestCount() { return S().requests; }
-int InitializeCount() { return S().initialisations; }
+void Initialize() {
+    ++S().initialisations;
+}
+bool IsInitialized() {
+    return S().initialisations > 0;
+}
+void SetTrackingAnswer(TrackingAnswer answer) {
+    S().answer = answer;
+}
+void SetAnswerDelay(int64_t milliseconds) {
+    S().answerDelayMs = NonNegative(milliseconds);
+}
+int TrackingRequestCount() {
+    return S().requests;
+}
+int InitializeCount() {
+    return S().initialisations;
+}
 void Reset() {
     Drop(Source::Analytics);
     S() = State{};
@@ -515,7 +586,9 @@ void Reset() {
 // =============================================================================================
 namespace SocialSdk {
 namespace {
-void After(int64_t milliseconds, std::function<void()> run) { Schedule(Source::Social, milliseconds, std::move(run)); }
+void After(int64_t milliseconds, std::function<void()> run) {
+    Schedule(Source::Social, milliseconds, std::move(run));
+}
 constexpr int64_t kDefaultInitDelayMs = 300;
 struct State {
     bool initialised = false;
@@ -539,7 +612,9 @@ void Init(Component* owner, std::function<void()> onInitComplete) {
     });
 }
 
-bool IsInitialized() { return S().initialised; }
+bool IsInitialized() {
+    return S().initialised;
+}
 
 void ActivateApp() {
     if (!S().initialised) {
@@ -549,10 +624,18 @@ void ActivateApp() {
     ++S().activations;
 }
 
-void SetInitDelay(int64_t milliseconds) { S().initDelayMs = NonNegative(milliseconds); }
-void SetInitSucceeds(bool succeeds) { S().succeeds = succeeds; }
-int InitCount() { return S().inits; }
-int ActivateAppCount() { return S().activations; }
+void SetInitDelay(int64_t milliseconds) {
+    S().initDelayMs = NonNegative(milliseconds);
+}
+void SetInitSucceeds(bool succeeds) {
+    S().succeeds = succeeds;
+}
+int InitCount() {
+    return S().inits;
+}
+int ActivateAppCount() {
+    return S().activations;
+}
 void Reset() {
     Drop(Source::Social);
     S() = State{};

@@ -26,16 +26,18 @@ namespace pw {
 // An event list of an SDK: handlers subscribed with the component they belong to.
 template <class... Args>
 class SdkEvent {
-public:
+  public:
     using Handler = std::function<void(const Args&...)>;
     // `owner` may be null for handlers that belong to no component (tests).
-    void Subscribe(Component* owner, Handler handler) { entries_.push_back({Ref<Component>(owner), owner != nullptr, std::move(handler)}); }
+    void Subscribe(Component* owner, Handler handler) {
+        entries_.push_back({Ref<Component>(owner), owner != nullptr, std::move(handler)});
+    }
     size_t Subscribers() const { return entries_.size(); }
     void Clear() { entries_.clear(); }
     // Runs the handlers as the list was when the raise began.
     void Raise(const char* eventName, const Args&... args) const;
 
-private:
+  private:
     struct Entry {
         Ref<Component> owner;
         bool hadOwner;
@@ -94,7 +96,17 @@ struct Reward {
 struct SdkConfiguration {
     bool isSuccessfullyInitialized = true;
 };
-enum class BannerPosition { TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight };
+enum class BannerPosition {
+    TopLeft,
+    TopCenter,
+    TopRight,
+    Centered,
+    CenterLeft,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight
+};
 
 // Calls the game makes.
 void SetSdkKey(std::string_view key);
@@ -103,11 +115,13 @@ bool IsInitialized();
 
 void LoadInterstitial(std::string_view adUnit);
 bool IsInterstitialReady(std::string_view adUnit);
-void ShowInterstitial(std::string_view adUnit, std::string_view placement = {}, std::string_view customData = {});
+void ShowInterstitial(std::string_view adUnit, std::string_view placement = {},
+                      std::string_view customData = {});
 
 void LoadRewardedAd(std::string_view adUnit);
 bool IsRewardedAdReady(std::string_view adUnit);
-void ShowRewardedAd(std::string_view adUnit, std::string_view placement = {}, std::string_view customData = {});
+void ShowRewardedAd(std::string_view adUnit, std::string_view placement = {},
+                    std::string_view customData = {});
 
 void CreateBanner(std::string_view adUnit, BannerPosition position);
 void SetBannerBackgroundColor(std::string_view adUnit, Color color);
@@ -164,7 +178,7 @@ void QueueShowResults(Format format, std::vector<ShowScript> results);
 void ClickBanner(std::string_view adUnit);
 
 // What the game asked for, for tests and the window.
-int CallCount(std::string_view call);  // by name: "LoadInterstitial", "ShowBanner", ...
+int CallCount(std::string_view call);     // by name: "LoadInterstitial", "ShowBanner", ...
 const std::vector<std::string>& Calls();  // "LoadInterstitial(unit)", in order (key never shown)
 const std::string& SdkKey();              // as handed in (for tests; never logged)
 std::string MaskedKey();                  // "****" and at most the last 4 characters
@@ -183,7 +197,7 @@ namespace AnalyticsSdk {
 
 // The answers to the app-tracking question (iOS). The SDK calls exactly one of them.
 class TrackingAuthorizationListener {
-public:
+  public:
     virtual ~TrackingAuthorizationListener() = default;
     virtual void TrackingListenerNotDetermined() = 0;
     virtual void TrackingListenerRestricted() = 0;

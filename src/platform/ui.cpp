@@ -22,7 +22,8 @@ Vector2& Screen() {
 bool HiddenByCanvas(const SceneObject* o) {
     for (; o != nullptr; o = o->parent()) {
         for (const auto& c : o->components()) {
-            if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && !canvas->enabled()) return true;
+            if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && !canvas->enabled())
+                return true;
         }
     }
     return false;
@@ -36,8 +37,9 @@ int SortingOrderOf(const SceneObject* o) {
 }
 
 bool IsWidget(const Component* c) {
-    return dynamic_cast<const TextLabel*>(c) || dynamic_cast<const Image*>(c) || dynamic_cast<const RawImage*>(c) ||
-           dynamic_cast<const Button*>(c) || dynamic_cast<const Dropdown*>(c);
+    return dynamic_cast<const TextLabel*>(c) || dynamic_cast<const Image*>(c) ||
+           dynamic_cast<const RawImage*>(c) || dynamic_cast<const Button*>(c) ||
+           dynamic_cast<const Dropdown*>(c);
 }
 
 // Controls take touches away from the play area.
@@ -69,7 +71,9 @@ void Collect(const SceneObject& o, std::vector<Collected>& out) {
     for (const auto& child : o.children()) Collect(*child, out);
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
 
 }  // namespace
 
@@ -166,8 +170,8 @@ bool Run(const UiBinding& binding, const char* sourceDescription, const int32_t*
     }
     if (chosen == nullptr) {
         std::string what = binding.component.empty() ? "no behaviour" : "no " + binding.component;
-        Log::Error(std::string(sourceDescription) + ": " + what + " on " + Quoted(target->Path()) + " offers " +
-                   Quoted(binding.method) + "; skipped");
+        Log::Error(std::string(sourceDescription) + ": " + what + " on " + Quoted(target->Path()) +
+                   " offers " + Quoted(binding.method) + "; skipped");
         return false;
     }
     Arguments args;
@@ -183,7 +187,9 @@ bool Run(const UiBinding& binding, const char* sourceDescription, const int32_t*
 
 // --- Widgets ----------------------------------------------------------------------------------
 
-void Canvas::Fields(FieldVisitor& v) { v("sortingOrder", sortingOrder); }
+void Canvas::Fields(FieldVisitor& v) {
+    v("sortingOrder", sortingOrder);
+}
 
 void TextLabel::Fields(FieldVisitor& v) {
     v("text", text);
@@ -230,7 +236,9 @@ void Button::AddListener(Behaviour* owner, std::function<void()> handler) {
     listeners_.push_back({Ref<Behaviour>(owner), std::move(handler)});
 }
 
-void Button::RemoveAllListeners() { listeners_.clear(); }
+void Button::RemoveAllListeners() {
+    listeners_.clear();
+}
 
 void Button::Fields(FieldVisitor& v) {
     v("interactable", interactable);
@@ -239,7 +247,8 @@ void Button::Fields(FieldVisitor& v) {
 
 int32_t Dropdown::Clamped(int32_t v) const {
     if (v < 0) return 0;
-    if (!options.empty() && static_cast<size_t>(v) >= options.size()) return static_cast<int32_t>(options.size() - 1);
+    if (!options.empty() && static_cast<size_t>(v) >= options.size())
+        return static_cast<int32_t>(options.size() - 1);
     return v;
 }
 
@@ -250,7 +259,9 @@ void Dropdown::SetValue(int32_t v) {
     Notify();
 }
 
-void Dropdown::SetValueWithoutNotify(int32_t v) { value_ = Clamped(v); }
+void Dropdown::SetValueWithoutNotify(int32_t v) {
+    value_ = Clamped(v);
+}
 
 bool Dropdown::IsPressable() const {
     return interactable && enabled() && gameObject().activeInHierarchy() && !HiddenByCanvas(&gameObject());
@@ -280,7 +291,9 @@ void Dropdown::AddListener(Behaviour* owner, std::function<void(int32_t)> handle
     listeners_.push_back({Ref<Behaviour>(owner), std::move(handler)});
 }
 
-void Dropdown::RemoveAllListeners() { listeners_.clear(); }
+void Dropdown::RemoveAllListeners() {
+    listeners_.clear();
+}
 
 void Dropdown::Fields(FieldVisitor& v) {
     v("interactable", interactable);
@@ -295,13 +308,16 @@ namespace Ui {
 
 void SetScreenSize(Vector2 pixels) {
     if (!(pixels.x > 0) || !(pixels.y > 0)) {
-        Log::Warning("Ui: screen size must be positive; kept " + FloatText(Screen().x) + " x " + FloatText(Screen().y));
+        Log::Warning("Ui: screen size must be positive; kept " + FloatText(Screen().x) + " x " +
+                     FloatText(Screen().y));
         return;
     }
     Screen() = pixels;
 }
 
-Vector2 ScreenSize() { return Screen(); }
+Vector2 ScreenSize() {
+    return Screen();
+}
 
 std::vector<PlacedWidget> VisibleWidgets() {
     std::vector<Collected> all;
@@ -360,7 +376,9 @@ std::string PlainText(std::string_view text) {
     return out;
 }
 
-void Reset() { Screen() = kDefaultScreen; }
+void Reset() {
+    Screen() = kDefaultScreen;
+}
 
 }  // namespace Ui
 }  // namespace pw

@@ -8,13 +8,19 @@
 #include "platform/sdk.h"
 #include "platform/ui.h"
 
+// The input layer asks the widgets whether a touch lands on a control.
+#if __has_include("platform/input.h")
+#include "platform/input.h"
+#define PW_HAS_INPUT 1
+#endif
+
 namespace pw {
 
 namespace {
 // SDK deliveries are due in real time and reach the game at the end of a frame step, after the
 // game's own work of that step.
 class PresentationSystem final : public System {
-public:
+  public:
     void Step() override { detail::StepSdks(); }
     void Reset() override {
         Ui::Reset();
@@ -31,6 +37,10 @@ public:
 void InstallPresentationServices() {
     static PresentationSystem system;
     Runtime::Get().AddSystem(Phase::Late, &system);
+#ifdef PW_HAS_INPUT
+    Input::SetPointerOverControlTest(
+        [](int /*fingerId*/, Vector2 screen) { return Ui::IsPointerOverControl(screen); });
+#endif
 }
 
 void RegisterPresentationComponents() {

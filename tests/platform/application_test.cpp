@@ -1,3 +1,5 @@
+#include "platform/application.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/application.h"
 #include "support/runtime_fixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ namespace App = pw::Application;
 
 // Keeps an environment variable for the length of a test.
 class EnvGuard {
-public:
+  public:
     explicit EnvGuard(const char* name) : name_(name) {
         if (const char* v = std::getenv(name)) old_ = v;
     }
@@ -36,13 +37,13 @@ public:
     EnvGuard(const EnvGuard&) = delete;
     EnvGuard& operator=(const EnvGuard&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 class ApplicationTest : public pwtest::RuntimeTest {
-protected:
+  protected:
     void SetUp() override {
         pwtest::RuntimeTest::SetUp();
         App::SetLauncher([this](const std::vector<std::string>& argv) {
@@ -115,8 +116,8 @@ TEST_F(ApplicationTest, TheRealLauncherPassesTheAddressUntouchedAndLeavesNoChild
     const std::filesystem::path out = dir / "args.txt";
     {
         std::ofstream script(dir / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << out.string() << ".tmp\"\n/bin/mv \"" << out.string()
-               << ".tmp\" \"" << out.string() << "\"\n";
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << out.string() << ".tmp\"\n/bin/mv \""
+               << out.string() << ".tmp\" \"" << out.string() << "\"\n";
     }
     ::chmod((dir / "xdg-open").c_str(), 0755);
     EnvGuard path("PATH");
@@ -167,11 +168,13 @@ TEST_F(ApplicationTest, LocalesMapOntoTheLanguageTable) {
         const char* locale;
         int value;
     } cases[] = {
-        {"af_ZA.UTF-8", 0}, {"be_BY", 3},       {"zh", 6},           {"en_US.UTF-8", 10},   {"EN_gb", 10},
-        {"de_DE@euro", 15}, {"he_IL", 17},      {"iw_IL", 17},       {"id_ID", 20},         {"ja_JP", 22},
-        {"ko_KR", 23},      {"nb_NO", 26},      {"pt_BR", 28},       {"sr_RS@latin", 31},   {"uk_UA", 38},
-        {"vi_VN", 39},      {"zh_CN.UTF-8", 40}, {"zh_SG", 40},      {"zh_TW", 41},         {"zh_HK", 41},
-        {"C", 42},          {"POSIX", 42},      {"C.UTF-8", 42},     {"", 42},              {"xx_YY", 42},
+        {"af_ZA.UTF-8", 0},  {"be_BY", 3},        {"zh", 6},       {"en_US.UTF-8", 10},
+        {"EN_gb", 10},       {"de_DE@euro", 15},  {"he_IL", 17},   {"iw_IL", 17},
+        {"id_ID", 20},       {"ja_JP", 22},       {"ko_KR", 23},   {"nb_NO", 26},
+        {"pt_BR", 28},       {"sr_RS@latin", 31}, {"uk_UA", 38},   {"vi_VN", 39},
+        {"zh_CN.UTF-8", 40}, {"zh_SG", 40},       {"zh_TW", 41},   {"zh_HK", 41},
+        {"C", 42},           {"POSIX", 42},       {"C.UTF-8", 42}, {"", 42},
+        {"xx_YY", 42},
     };
     for (const auto& c : cases) EXPECT_EQ(App::LanguageFromLocale(c.locale), c.value) << c.locale;
 }

@@ -1,6 +1,7 @@
+#include "platform/audio.h"
+
 #include <string>
 
-#include "platform/audio.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
 #include "support/runtime_fixture.h"
@@ -15,7 +16,7 @@ pw::AudioClip Clip(std::string name, float length = 1) {
 }
 
 class AudioTest : public pwtest::RuntimeTest {
-protected:
+  protected:
     void SetUp() override {
         pwtest::RuntimeTest::SetUp();
         listener = pw::SceneObject::Create("Camera")->AddComponent<pw::AudioListener>();

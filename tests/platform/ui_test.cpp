@@ -1,3 +1,5 @@
+#include "platform/ui.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
-#include "platform/ui.h"
 #include "support/runtime_fixture.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::vector<std::string> calls;
 // A panel behaviour with the kinds of handlers scenes bind to buttons.
 class Panel : public pw::Behaviour {
     PW_COMPONENT(Panel)
-public:
+  public:
     pw::Ref<pw::SceneObject> missing;  // never set: using it is a wiring fault
 
     void BT_Count() { calls.push_back("count"); }
@@ -33,16 +34,17 @@ public:
 // A second type offering a method of the same name, to show the `component` choice.
 class OtherPanel : public pw::Behaviour {
     PW_COMPONENT(OtherPanel)
-public:
+  public:
     void BT_Count() { calls.push_back("other count"); }
 };
 
-const bool kRegistered = pw::ButtonMethods::Register<Panel>("BT_Count", &Panel::BT_Count) &&
-                         pw::ButtonMethods::Register<Panel>("BT_Item_Select", &Panel::BT_Item_Select) &&
-                         pw::ButtonMethods::Register<Panel>("Golink", &Panel::Golink) &&
-                         pw::ButtonMethods::Register<Panel>("Sound_Music_ON_Off", &Panel::Sound_Music_ON_Off) &&
-                         pw::ButtonMethods::Register<Panel>("BT_Broken", &Panel::BT_Broken) &&
-                         pw::ButtonMethods::Register<OtherPanel>("BT_Count", &OtherPanel::BT_Count);
+const bool kRegistered =
+    pw::ButtonMethods::Register<Panel>("BT_Count", &Panel::BT_Count) &&
+    pw::ButtonMethods::Register<Panel>("BT_Item_Select", &Panel::BT_Item_Select) &&
+    pw::ButtonMethods::Register<Panel>("Golink", &Panel::Golink) &&
+    pw::ButtonMethods::Register<Panel>("Sound_Music_ON_Off", &Panel::Sound_Music_ON_Off) &&
+    pw::ButtonMethods::Register<Panel>("BT_Broken", &Panel::BT_Broken) &&
+    pw::ButtonMethods::Register<OtherPanel>("BT_Count", &OtherPanel::BT_Count);
 
 pw::UiBinding Bind(pw::SceneObject* target, std::string method) {
     pw::UiBinding b;
@@ -53,7 +55,7 @@ pw::UiBinding Bind(pw::SceneObject* target, std::string method) {
 
 // Canvas (full screen) > Panel object > Button object with a placement.
 class UiTest : public pwtest::RuntimeTest {
-protected:
+  protected:
     void SetUp() override {
         pwtest::RuntimeTest::SetUp();
         calls.clear();
@@ -121,7 +123,8 @@ TEST_F(UiTest, AnAbsentHandleInsideAHandlerEndsOnlyThatHandler) {
     EXPECT_TRUE(button->Click());
     EXPECT_EQ(calls, (std::vector<std::string>{"broken before", "count"}));
     int reported = 0;
-    for (const auto& line : pw::Log::Captured()) reported += line.find("BT_Broken used the absent reference") != std::string::npos;
+    for (const auto& line : pw::Log::Captured())
+        reported += line.find("BT_Broken used the absent reference") != std::string::npos;
     EXPECT_EQ(reported, 1);
 }
 
@@ -201,8 +204,8 @@ TEST_F(UiTest, ImageShowsFillsOutsideZeroToOneAsEmptyOrFull) {
     auto* image = pw::SceneObject::Create("Bar")->AddComponent<pw::Image>();
     const struct {
         float written, shown;
-    } cases[] = {{-0.5f, 0}, {0, 0}, {0.25f, 0.25f}, {1.0000002f, 1}, {3, 1},
-                 {std::numeric_limits<float>::quiet_NaN(), 0}};
+    } cases[] = {{-0.5f, 0},      {0, 0}, {0.25f, 0.25f},
+                 {1.0000002f, 1}, {3, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : cases) {
         image->fillAmount = c.written;
         EXPECT_EQ(image->ShownFill(), c.shown) << c.written;

@@ -1,0 +1,32 @@
+// The coin press line's effects player: one source, six clips. It does not look at the sound
+// switch; the master volume (0 while sound is off) silences it.
+#pragma once
+
+#include "platform/audio.h"
+#include "platform/component.h"
+
+class AudioManager : public pw::Behaviour {
+    PW_COMPONENT(AudioManager)
+public:
+    pw::Ref<pw::AudioSource> effectSource;
+    pw::AudioClip uiEffect;
+    pw::AudioClip cutEffect;
+    pw::AudioClip moneyFalling;
+    pw::AudioClip firstPress;
+    pw::AudioClip secondPress;
+    pw::AudioClip inTheChest;
+    static inline pw::Ref<AudioManager> Instance;
+
+    void Fields(pw::FieldVisitor& v) override;
+    void OnCreate() override;
+
+    void UIClip();
+    void CutClip();
+    void MoneyFallingClip();
+    void FirstPressClip();
+    void SecondPressClip();
+    void InTheChestsClip();
+
+private:
+    void PlayClip(const pw::AudioClip& clip);
+};

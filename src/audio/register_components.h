@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the sound and haptics behaviours for scene files.
+void RegisterAudioComponents();
