@@ -94,15 +94,17 @@ public:
     // The playing clip's time in seconds (0 when none plays).
     float time() const { return time_; }
 
-    // Advances by `gameSeconds`; the system calls it.
-    void Advance(double gameSeconds);
+    // Advances to the game time `gameNow` (seconds); the system calls it.
+    void Advance(double gameNow);
 
 private:
     int FindClip(std::string_view clipName) const;
     int current_ = -1;
     float time_ = 0;
     bool playing_ = false;
-    double last_ = 0;  // game time of the last advance
+    bool fresh_ = false;   // the clip has not advanced since it started
+    bool warned_ = false;  // a clip's `path` named no child (logged once)
+    double last_ = 0;      // game time of the last advance
 };
 
 // A state of an animator: a clip, and the state that follows when a non-looping clip ends.
@@ -143,7 +145,8 @@ public:
     bool isPlaying() const;                   // the current state's clip has not reached its end
     float stateTime() const { return time_; }
 
-    void Advance(double gameSeconds);
+    // Advances to the game time `gameNow` (seconds); the system calls it.
+    void Advance(double gameNow);
 
 private:
     int FindState(std::string_view stateName) const;
@@ -151,6 +154,8 @@ private:
     int current_ = -1;
     float time_ = 0;
     bool finished_ = false;
+    bool fresh_ = false;
+    bool warned_ = false;
     int pending_ = -1;  // state of the trigger set last, not yet taken
     double last_ = 0;
 };

@@ -1,5 +1,6 @@
 // Where the engine's services join the runtime: each one adds its frame-step systems here and
 // registers its component types for scene files.
+#include "platform/animation_services.h"
 #include "platform/component_registry.h"
 #include "platform/physics.h"
 #include "platform/runtime.h"
@@ -24,12 +25,14 @@ void InstallEngineServices() {
     Runtime::Get().AddSystem(Phase::Late, &settings);
     InstallPresentationServices();
     InstallPhysicsInputCamera();
+    InstallMotionSystems();
 }
 
 namespace ComponentRegistry {
 void RegisterEngineComponents() {
     RegisterPresentationComponents();
     RegisterPhysicsInputCameraComponents();
+    RegisterMotionComponents();
 }
 }  // namespace ComponentRegistry
 

@@ -124,6 +124,16 @@ Tween FadeAlpha(Label& label, float endAlpha, float seconds) {
         label, [p] { return static_cast<Color>(p->color); }, [p](Color c) { p->color = c; }, endAlpha, seconds);
 }
 
+// Shakes the local position around where it starts: `vibrato` direction changes per second, each
+// offset up to `strength` per axis, a new direction straying up to `randomness` degrees (0..180) from
+// the opposite of the last; with `fadeOut` the offsets shrink towards the end. Ends exactly where it
+// started.
+Tween ShakePosition(Transform& target, float seconds, Vector3 strength, int32_t vibrato = 10, float randomness = 90,
+                    bool fadeOut = true);
+// Turns the local rotation by `eulerDeg` (degrees, more than a full turn allowed) relative to where
+// it starts: a prop's spin.
+Tween LocalSpin(Transform& target, Vector3 eulerDeg, float seconds);
+
 // Two tweens on `source`, both with `ease`: a move to `target`'s world position over
 // seconds × positionSecondsMultiplier and a turn to its world rotation over `seconds`. Both end values
 // are taken now. Returns the move tween. (What the utility class's GoToTransform starts.)
@@ -135,5 +145,10 @@ int KillAllOf(const Component& target);
 int ActiveCount();
 
 }  // namespace Tweens
+
+class System;
+namespace detail {
+System& TweenSystem();  // Phase::Tweens
+}
 
 }  // namespace pw
