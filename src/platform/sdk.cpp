@@ -1,6 +1,7 @@
 #include "platform/sdk.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 
@@ -109,8 +110,8 @@ struct State {
     std::map<std::string, FullscreenUnit, std::less<>> interstitials;
     std::map<std::string, FullscreenUnit, std::less<>> rewarded;
     std::map<std::string, BannerState, std::less<>> banners;
-    std::deque<ErrorCode> loadScript[3];
-    std::deque<ShowScript> showScript[2];
+    std::array<std::deque<ErrorCode>, 3> loadScript;
+    std::array<std::deque<ShowScript>, 2> showScript;
     int fullscreenShowing = 0;
     std::vector<std::string> calls;
     std::map<std::string, int, std::less<>> callCounts;
@@ -148,7 +149,7 @@ ErrorInfo Error(ErrorCode code) {
 }
 
 ErrorCode NextLoadResult(Format f) {
-    auto& q = S().loadScript[static_cast<int>(f)];
+    auto& q = S().loadScript[static_cast<size_t>(f)];
     if (q.empty()) return ErrorCode::None;
     const ErrorCode c = q.front();
     q.pop_front();
@@ -156,7 +157,7 @@ ErrorCode NextLoadResult(Format f) {
 }
 
 ShowScript NextShow(Format f) {
-    auto& q = S().showScript[static_cast<int>(f)];
+    auto& q = S().showScript[static_cast<size_t>(f)];
     if (q.empty()) return ShowScript{};
     ShowScript s = q.front();
     q.pop_front();
@@ -441,7 +442,7 @@ void SetWatchTime(int64_t milliseconds) {
 }
 
 void QueueLoadResults(Format format, std::vector<ErrorCode> results) {
-    auto& q = S().loadScript[static_cast<int>(format)];
+    auto& q = S().loadScript[static_cast<size_t>(format)];
     q.insert(q.end(), results.begin(), results.end());
 }
 
@@ -450,7 +451,7 @@ void QueueShowResults(Format format, std::vector<ShowScript> results) {
         Log::Warning("Ad SDK: banners are not shown full screen; show script ignored");
         return;
     }
-    auto& q = S().showScript[static_cast<int>(format)];
+    auto& q = S().showScript[static_cast<size_t>(format)];
     q.insert(q.end(), results.begin(), results.end());
 }
 
