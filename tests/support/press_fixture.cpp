@@ -24,6 +24,9 @@ pw::Keyframe Key(float time) {
     return k;
 }
 
+const bool kStandInMethods =
+    pw::ButtonMethods::Register<TapStandIn>("BT_Tap_To_Speed_Inc", &TapStandIn::BT_Tap_To_Speed_Inc);
+
 }  // namespace
 
 void PressTest::SetUp() {
@@ -60,6 +63,22 @@ Knife* PressTest::MakeKnife() {
 CamAnim* PressTest::MakeCameraRig() {
     return pw::SceneObject::Create("CameraRig")->AddComponent<CamAnim>();
 }
+
+pw::Camera* PressTest::MakeMainCamera() {
+    auto* o = pw::SceneObject::Create("MainCamera");
+    o->tag = "MainCamera";
+    return o->AddComponent<pw::Camera>();
+}
+
+DialogManagerStandIn* PressTest::MakeDialogManager() {
+    auto* o = pw::SceneObject::Create("UI_Manager", nullptr, false);
+    auto* m = o->AddComponent<DialogManagerStandIn>();
+    m->Not_EnoughDialog = pw::SceneObject::Create("NotEnough", o, false);
+    o->SetActive(true);
+    return m;
+}
+
+TapStandIn* PressTest::MakeTapManager() { return pw::SceneObject::Create("TapToSpeed")->AddComponent<TapStandIn>(); }
 
 pw::SceneObject* PressTest::Templates() {
     for (const auto& r : pw::Runtime::Get().Roots())

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/animation.h"
+#include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/haptics.h"
 #include "platform/scene_object.h"
@@ -28,6 +29,26 @@ namespace pwtest {
 
 using namespace Tarnwick;
 
+// Stand-ins for the two workshop behaviours the panel reaches: the dialog holder (by its scene type
+// name) and a tap-to-speed manager (by its bindable tap method).
+class DialogManagerStandIn : public pw::Behaviour {
+    PW_COMPONENT_NAMED(DialogManagerStandIn, "UI_Manager")
+public:
+    pw::Ref<pw::SceneObject> Setting_Dialog;
+    pw::Ref<pw::SceneObject> Not_EnoughDialog;
+    void Fields(pw::FieldVisitor& v) override {
+        v("Setting_Dialog", Setting_Dialog);
+        v("Not_EnoughDialog", Not_EnoughDialog);
+    }
+};
+
+class TapStandIn : public pw::Behaviour {
+    PW_COMPONENT_NAMED(TapStandIn, "TapStandIn")
+public:
+    int taps = 0;
+    void BT_Tap_To_Speed_Inc() { ++taps; }
+};
+
 class PressTest : public RuntimeTest {
 protected:
     void SetUp() override;
@@ -38,6 +59,11 @@ protected:
     // A cutter with three models and three rings, all off.
     Knife* MakeKnife();
     CamAnim* MakeCameraRig();
+    // The main camera at the origin, looking along +z.
+    pw::Camera* MakeMainCamera();
+    // A dialog holder whose not-enough dialog starts hidden.
+    DialogManagerStandIn* MakeDialogManager();
+    TapStandIn* MakeTapManager();
     // The panel with every label, the Count button, the settings panel, `plateCount` plates, the
     // scenery, three effect objects and the earn popup template. Its hooks run inside the call.
     MyUiManager* MakePanel(int plateCount = 14);
