@@ -2,8 +2,12 @@
 
 namespace Tarnwick {
 
-void AnimationController::Fields(pw::FieldVisitor& v) { v("animationSpeed", animationSpeed); }
+void AnimationController::Fields(pw::FieldVisitor& v) {
+    v("animationSpeed", animationSpeed);
+}
 
-void AnimationController::OnCreate() { Instance = this; }
+void AnimationController::OnCreate() {
+    Instance = this;
+}
 
 }  // namespace Tarnwick

@@ -5,7 +5,9 @@
 
 namespace Tarnwick {
 
-void CamAnim::OnCreate() { Instance = this; }
+void CamAnim::OnCreate() {
+    Instance = this;
+}
 
 void CamAnim::CamAnimation() {
     _targetPoint = pw::Vector3{0.65f, 2.1f, -10.8f};

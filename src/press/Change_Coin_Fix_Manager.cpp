@@ -5,7 +5,9 @@
 
 namespace Tarnwick {
 
-void Change_Coin_Fix_Manager::Fields(pw::FieldVisitor& v) { v("IS_MAchine_1", IS_MAchine_1); }
+void Change_Coin_Fix_Manager::Fields(pw::FieldVisitor& v) {
+    v("IS_MAchine_1", IS_MAchine_1);
+}
 
 void Change_Coin_Fix_Manager::OnTriggerEnter(pw::Collider& other) {
     if (other.gameObject().tag != "Coin") return;

@@ -31,7 +31,8 @@ void CoinController::OnTriggerExit(pw::Collider& other) {
     GetCoin();
     if (animator) animator->SetTrigger("Kesildi");
     animationspeed();
-    if (coinBasePoint && MyUiManager::instance) MyUiManager::instance->InstateEarnCanva(coinBasePoint->position());
+    if (coinBasePoint && MyUiManager::instance)
+        MyUiManager::instance->InstateEarnCanva(coinBasePoint->position());
     if (MyUiManager::instance)
         GameData::Coin(SaturatingAdd(GameData::Coin(), MyUiManager::instance->incomeCoin));
 }
@@ -48,13 +49,22 @@ void CoinController::GetCoin() {
 void CoinController::animationspeed() {
     if (!animator || !MyUiManager::instance) return;
     switch (MyUiManager::instance->platesCount) {
-        case 1: animator->speed = 1.0f; break;
-        case 5: animator->speed = 0.7f; break;
-        case 14: animator->speed = 0.4f; break;
-        default: break;
+        case 1:
+            animator->speed = 1.0f;
+            break;
+        case 5:
+            animator->speed = 0.7f;
+            break;
+        case 14:
+            animator->speed = 0.4f;
+            break;
+        default:
+            break;
     }
 }
 
-void CoinController::Vibrate_Call() { haptics::GatedPulse(haptics::PulseKind::LightImpact); }
+void CoinController::Vibrate_Call() {
+    haptics::GatedPulse(haptics::PulseKind::LightImpact);
+}
 
 }  // namespace Tarnwick

@@ -69,6 +69,8 @@ void CollectBox::SetPoolObject() {
         if (coin) PoolManager::Instance->SetPoolObject(&coin->gameObject(), kCoinPool);
 }
 
-void CollectBox::ClearLists() { transforms_Coins.clear(); }
+void CollectBox::ClearLists() {
+    transforms_Coins.clear();
+}
 
 }  // namespace Tarnwick

@@ -23,7 +23,7 @@ private:
     float _knifeRotation = 0.0f;  // accumulated spin, degrees
 
 public:
-    float knifeRotationSpeed = 0.0f;  // degrees per game second, from the speed level
+    float knifeRotationSpeed = 0.0f;                // degrees per game second, from the speed level
     std::vector<pw::Ref<pw::SceneObject>> knifes;   // cutter models, one shown at a time
     std::vector<pw::Ref<pw::SceneObject>> circles;  // rings, switched on and never off
 

@@ -32,7 +32,8 @@ void SetText(const pw::Ref<pw::TextLabel>& label, std::string text) {
 
 // The settings switches set the panel's vibration state from the stored switch.
 void SetVibrationFromSwitch(pw::Behaviour* panel, bool on) {
-    if (auto* p = dynamic_cast<MyUiManager*>(panel)) p->vibrationState = on ? VibrationState::on : VibrationState::of;
+    if (auto* p = dynamic_cast<MyUiManager*>(panel))
+        p->vibrationState = on ? VibrationState::on : VibrationState::of;
 }
 
 constexpr int32_t kIncomePriceStep = 35;
@@ -239,7 +240,9 @@ void MyUiManager::LevelTextUpdate() {
     SetText(speed_LVL_TXT, "LVL " + std::to_string(SaturatingAdd(StoredLevel(Pref_Str3), 1)));
 }
 
-void MyUiManager::NotEnoughMoney() { WorkshopLinks::ShowNotEnoughDialog(); }
+void MyUiManager::NotEnoughMoney() {
+    WorkshopLinks::ShowNotEnoughDialog();
+}
 
 void MyUiManager::PlayEffect(const pw::Ref<pw::SceneObject>& effectObject) {
     if (!effectObject) return;
@@ -250,7 +253,9 @@ void MyUiManager::ReportLevelStart() {
     // TODO(press): level-start report once the analytics hook lands.
 }
 
-void MyUiManager::Vibrate_Call() { haptics::GatedPulse(haptics::PulseKind::Vibrate); }
+void MyUiManager::Vibrate_Call() {
+    haptics::GatedPulse(haptics::PulseKind::Vibrate);
+}
 
 int32_t MyUiManager::StoredLevel(const std::string& upgradeName) {
     return pw::Settings::GetInt(keys::UpgradeSlot(upgradeName), 0);

@@ -8,7 +8,9 @@
 
 namespace Tarnwick {
 
-void PoolManager::Fields(pw::FieldVisitor& v) { v("pools", pools); }
+void PoolManager::Fields(pw::FieldVisitor& v) {
+    v("pools", pools);
+}
 
 void PoolManager::OnCreate() {
     Instance = this;
@@ -32,7 +34,8 @@ pw::SceneObject* PoolManager::GetPoolObject(int32_t objectType) {
             return object;
         }
     }
-    pw::Log::Warning(Describe() + ": pool " + std::to_string(objectType) + " could not make a copy (no template)");
+    pw::Log::Warning(Describe() + ": pool " + std::to_string(objectType) +
+                     " could not make a copy (no template)");
     return nullptr;
 }
 
@@ -40,8 +43,9 @@ void PoolManager::SetPoolObject(pw::SceneObject* pooledObject, int32_t objectTyp
     if (pooledObject == nullptr || !KnownType(objectType, "SetPoolObject")) return;
     auto& queue = pools[static_cast<size_t>(objectType)].PooledObjects;
     // Queued twice, one copy would be handed out twice while in use.
-    const bool queued = std::any_of(queue.begin(), queue.end(),
-                                    [pooledObject](const pw::Ref<pw::SceneObject>& r) { return r == pooledObject; });
+    const bool queued =
+        std::any_of(queue.begin(), queue.end(),
+                    [pooledObject](const pw::Ref<pw::SceneObject>& r) { return r == pooledObject; });
     if (!queued) queue.emplace_back(pooledObject);
     pooledObject->SetActive(false);
 }
@@ -55,8 +59,8 @@ void PoolManager::AddSizePool(float amount, int32_t objectType) {
 
 bool PoolManager::KnownType(int32_t objectType, const char* operation) const {
     if (objectType >= 0 && static_cast<size_t>(objectType) < pools.size()) return true;
-    pw::Log::Warning(Describe() + ": " + operation + " with object type " + std::to_string(objectType) + " (have " +
-                     std::to_string(pools.size()) + " pools); nothing done");
+    pw::Log::Warning(Describe() + ": " + operation + " with object type " + std::to_string(objectType) +
+                     " (have " + std::to_string(pools.size()) + " pools); nothing done");
     return false;
 }
 

@@ -48,9 +48,10 @@ void PressMachine::OnUpdate() {
         const float speed = _animationController->animationSpeed;
         pw::Ref<PressMachine> self(this);
         pw::Ref<pw::Transform> coin(hit->transform());
-        pw::Tweens::PunchScale(transform(), pw::Vector3::zero(), 0.3f / speed, 10, 1.0f).OnComplete([self, coin] {
-            if (self && coin) self->WhichPress(self->stateWhichMhacine, *coin.Get());
-        });
+        pw::Tweens::PunchScale(transform(), pw::Vector3::zero(), 0.3f / speed, 10, 1.0f)
+            .OnComplete([self, coin] {
+                if (self && coin) self->WhichPress(self->stateWhichMhacine, *coin.Get());
+            });
         PressAnimation(press, 1.0f / (speed * 4.0f), 0.1f / speed, pressSteam);
     }
     ID = identity;

@@ -46,7 +46,8 @@ public:
     void OnUpdate() override;
 
     // One paying stroke of `press`: `time` is each half of the stroke, `delay` the pause at the bottom.
-    void PressAnimation(pw::Ref<pw::Transform> press, float time, float delay, pw::Ref<pw::ParticleEffect> pressSteam);
+    void PressAnimation(pw::Ref<pw::Transform> press, float time, float delay,
+                        pw::Ref<pw::ParticleEffect> pressSteam);
     void WhichPress(StateWhichMhacine state, pw::Transform& t);
     // Strokes every half second without paying; runs only when the scene starts it.
     pw::Routine AutoMatic_Press_Machine();

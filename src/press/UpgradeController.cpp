@@ -32,8 +32,8 @@ void UpgradeController::OnUpdate() {
     haptics::SelectionPulse();
 
     if (pw::Camera* camera = pw::Camera::main()) {
-        const pw::Vector3 point =
-            camera->ScreenToWorldPoint(pw::Vector3{touch.position.x, touch.position.y, camera->nearClipPlane});
+        const pw::Vector3 point = camera->ScreenToWorldPoint(
+            pw::Vector3{touch.position.x, touch.position.y, camera->nearClipPlane});
         if (touchParticle) {
             touchParticle->transform().SetPosition(point);
             touchParticle->Play();

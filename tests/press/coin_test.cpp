@@ -11,7 +11,7 @@ namespace {
 using Tarnwick::State_WichDirection;
 
 class CoinTest : public pwtest::PressTest {
-protected:
+  protected:
     void SetUp() override {
         PressTest::SetUp();
         MakeHaptics();
@@ -113,8 +113,8 @@ TEST_P(CoinTrailTest, TrailShowsOnlyAboveASquaredSpeedOfOne) {
 INSTANTIATE_TEST_SUITE_P(Speeds, CoinTrailTest,
                          ::testing::Values(TrailCase{{1, 0, 0}, false}, TrailCase{{0, 0, -1}, false},
                                            TrailCase{{0, 0, 0}, false}, TrailCase{{0.5f, 0.5f, 0.5f}, false},
-                                           TrailCase{{1.0001f, 0, 0}, true}, TrailCase{{0.6f, 0.6f, 0.6f}, true},
-                                           TrailCase{{0, -3, 0}, true}));
+                                           TrailCase{{1.0001f, 0, 0}, true},
+                                           TrailCase{{0.6f, 0.6f, 0.6f}, true}, TrailCase{{0, -3, 0}, true}));
 
 TEST_F(CoinTest, PressVolumesSwitchTaggedCoinObjectsOnly) {
     auto volume = [](const char* name, pw::Vector3 at, bool first) {

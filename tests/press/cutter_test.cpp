@@ -23,8 +23,8 @@ TEST_P(CutterSpeedTest, SpeedFollowsTheSharedLevelUpTo35) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CutterSpeedTest,
-                         ::testing::Values(SpeedCase{0, 20}, SpeedCase{1, 21}, SpeedCase{30, 50}, SpeedCase{35, 55},
-                                           SpeedCase{36, 55}, SpeedCase{1000, 55}));
+                         ::testing::Values(SpeedCase{0, 20}, SpeedCase{1, 21}, SpeedCase{30, 50},
+                                           SpeedCase{35, 55}, SpeedCase{36, 55}, SpeedCase{1000, 55}));
 
 TEST_F(CutterTest, SpinsWithScaledGameTime) {
     Tarnwick::Knife* knife = MakeKnife();

@@ -15,12 +15,12 @@
 
 namespace {
 
+using pw::Settings::GetInt;
 using Tarnwick::GameData;
 using Tarnwick::MyUiManager;
-using pw::Settings::GetInt;
 
 class IdlePanelTest : public pwtest::PressTest {
-protected:
+  protected:
     // The panel with its partners: cutter, camera rig and haptics. Frame() runs its start hook.
     MyUiManager* Start(int plateCount = 14) {
         MakeHaptics();
@@ -99,7 +99,7 @@ TEST_F(IdlePanelTest, IncomeAtTenFromTwenty) {
 TEST_F(IdlePanelTest, PurchaseWithoutEnoughShowsTheDialogAndChangesNothing) {
     auto* dialogs = MakeDialogManager();
     MyUiManager* p = Start();
-    GameData::Coin(500);  // only the panel's copy counts
+    GameData::Coin(500);                        // only the panel's copy counts
     pw::Settings::SetInt("UPG_SPEED_SLOT", 2);  // bought in the workshop meanwhile
     p->coin = 9;
     for (void (MyUiManager::*buy)() : {&MyUiManager::Income, &MyUiManager::Count, &MyUiManager::Speed}) {
@@ -235,7 +235,7 @@ TEST_F(IdlePanelTest, FastCutterLowersTheTurnCounterAtEveryLayout) {
 }
 
 class TouchTest : public IdlePanelTest {
-protected:
+  protected:
     void SetUp() override {
         IdlePanelTest::SetUp();
         camera = MakeMainCamera();

@@ -61,8 +61,8 @@ TEST_P(PoolGrowthTest, AddSizePoolMakesTheWholeNumberNotBelowTheAmount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, PoolGrowthTest,
-                         ::testing::Values(GrowCase{5, 5}, GrowCase{2.5f, 3}, GrowCase{0.1f, 1}, GrowCase{0, 0},
-                                           GrowCase{-2, 0}));
+                         ::testing::Values(GrowCase{5, 5}, GrowCase{2.5f, 3}, GrowCase{0.1f, 1},
+                                           GrowCase{0, 0}, GrowCase{-2, 0}));
 
 TEST_F(PoolTest, UnknownTypesDoNothingWithOneLineEach) {
     auto* pool = MakePool(MakeBareCoin("Blank", {0, 0, 0}, false), 1);
@@ -94,7 +94,7 @@ TEST_F(PoolTest, HandingBackKeepsParentAndPlaceAndNeverQueuesOneCopyTwice) {
 
 // Two boxes, A in the collection area and B at the waiting spot, and a pool for the hand-back.
 class BoxTest : public pwtest::PressTest {
-protected:
+  protected:
     void SetUp() override {
         PressTest::SetUp();
         MakeSpeed(1.5f);
@@ -203,7 +203,7 @@ TEST_F(BoxTest, OtherTagsAreIgnored) {
 }
 
 class FeedStockTest : public pwtest::PressTest {
-protected:
+  protected:
     void SetUp() override {
         PressTest::SetUp();
         MakeHaptics();

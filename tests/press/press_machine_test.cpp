@@ -11,7 +11,7 @@ using Tarnwick::GameData;
 using Tarnwick::StateWhichMhacine;
 
 class PressMachineTest : public pwtest::PressTest {
-protected:
+  protected:
     void Line(float speed = 1.0f) {
         MakeSpeed(speed);
         panel = MakePanel(1);  // first run: 20 in the store, income 1
@@ -115,7 +115,8 @@ TEST_P(PressTimelineTest, StrokeTimeline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, PressTimelineTest,
-                         ::testing::Values(Timeline{1.0f, 0.25f, 0.3f, 0.6f}, Timeline{2.0f, 0.125f, 0.15f, 0.3f}));
+                         ::testing::Values(Timeline{1.0f, 0.25f, 0.3f, 0.6f},
+                                           Timeline{2.0f, 0.125f, 0.15f, 0.3f}));
 
 // Models before the switch (raw, half, finished) and after it.
 struct ModelCase {
@@ -139,7 +140,8 @@ TEST_P(ModelTableTest, WhichPressSwitchesTheModels) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, ModelTableTest,
     ::testing::Values(ModelCase{StateWhichMhacine::Crude, {true, false, false}, {false, true, false}},
-                      ModelCase{StateWhichMhacine::Crude, {true, false, true}, {false, true, true}},  // 2 untouched
+                      ModelCase{
+                          StateWhichMhacine::Crude, {true, false, true}, {false, true, true}},  // 2 untouched
                       ModelCase{StateWhichMhacine::Crude, {false, false, false}, {false, true, false}},
                       ModelCase{StateWhichMhacine::Coin, {false, true, false}, {false, false, true}},
                       ModelCase{StateWhichMhacine::Coin, {true, true, false}, {false, false, true}},

@@ -78,7 +78,9 @@ DialogManagerStandIn* PressTest::MakeDialogManager() {
     return m;
 }
 
-TapStandIn* PressTest::MakeTapManager() { return pw::SceneObject::Create("TapToSpeed")->AddComponent<TapStandIn>(); }
+TapStandIn* PressTest::MakeTapManager() {
+    return pw::SceneObject::Create("TapToSpeed")->AddComponent<TapStandIn>();
+}
 
 pw::SceneObject* PressTest::Templates() {
     for (const auto& r : pw::Runtime::Get().Roots())
