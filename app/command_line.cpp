@@ -4,6 +4,9 @@
 #include <string>
 
 #include "app/headless_runner.h"
+#if PUMPWORKS_HAS_WINDOW
+#include "app/window_front_end.h"
+#endif
 
 namespace app {
 
@@ -25,6 +28,12 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     simCmd->add_option("--player", sim.player, "idle (only watches) or tapper (taps in bursts)")
         ->check(CLI::IsMember({"idle", "tapper"}));
 
+    std::string playScene = "workshop";
+    std::string playSaveDir;
+    auto* playCmd = cli.add_subcommand("play", "play in a window (headless when there is no display)");
+    playCmd->add_option("--scene", playScene, "scene to open (workshop, press)");
+    playCmd->add_option("--save-dir", playSaveDir, "folder of the saved game (default: your own)");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -37,6 +46,24 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
             sim.secondsAreGame = true;
         }
         return RunSim(sim, out, err);
+    }
+    if (*playCmd) {
+#if PUMPWORKS_HAS_WINDOW
+        PlayOptions play;
+        play.scene = playScene;
+        play.saveDir = playSaveDir;
+        bool opened = false;
+        int status = RunWindow(play, out, err, opened);
+        if (opened) return status;
+        err << "pumpworks: no window could be opened; playing headless instead\n";
+#else
+        err << "pumpworks: this build has no window; playing headless instead\n";
+#endif
+        SimOptions headless;
+        headless.scene = playScene;
+        headless.saveDir = playSaveDir.empty() ? "-" : playSaveDir;  // "-": the player's own saved game
+        headless.seconds = 60;
+        return RunSim(headless, out, err);
     }
     out << cli.help();
     return 0;

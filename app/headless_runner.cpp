@@ -41,7 +41,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     pw::Random::Seed(options.seed);
 
     TemporaryFolder temp;
-    std::string dir = options.saveDir.empty() ? temp.path() : options.saveDir;
+    std::string dir = options.saveDir.empty() ? temp.path() : options.saveDir == "-" ? std::string() : options.saveDir;
     std::string message;
     if (!OpenStore(dir, message)) err << "pumpworks: " << message << "\n";
 

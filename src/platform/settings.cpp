@@ -75,30 +75,25 @@ Store& S() {
 
 const char* KindText(Kind k) {
     switch (k) {
-        case Kind::Int: return "an int";
-        case Kind::Float: return "a float";
-        case Kind::String: return "a string";
+        case Kind::Int:
+            return "an int";
+        case Kind::Float:
+            return "a float";
+        case Kind::String:
+            return "a string";
     }
     return "a value";
 }
 
-// The engine's side: the autosave check at the end of each frame step, a clean store at each
-// runtime reset, and a save when the application is paused.
-class SettingsSystem final : public System {
-public:
-    void Step() override { AutosaveCheck(); }
-    void Reset() override { ResetForTests(); }
-};
-
-bool& Installed() {
-    static bool installed = false;
-    return installed;
-}
-
-// Installs on first use where the engine did not do it yet; never while a frame step runs, since
-// the runtime may be walking its systems right then.
-void InstallIfSafe() {
-    if (!Installed() && !Runtime::Get().InsideStep()) InstallInRuntime();
+// Pause is the last moment a phone reliably gives before it may end the process. The runtime
+// keeps its pause listeners across resets, so one registration serves the whole run.
+void ListenForPauseOnce() {
+    static bool listening = false;
+    if (listening) return;
+    listening = true;
+    Runtime::Get().AddPauseListener([](bool paused) {
+        if (paused) Save();
+    });
 }
 
 void MarkDirty(Map::value_type& kv) {
@@ -117,7 +112,6 @@ Map::value_type* Writable(std::string_view key, Kind k) {
         e.value.kind = k;
         it = s.values.emplace(std::string(key), std::move(e)).first;
         MarkDirty(*it);
-        InstallIfSafe();
         return &*it;
     }
     if (it->second.value.kind == k) return &*it;
@@ -141,7 +135,8 @@ std::string HomeDirectory() {
     struct passwd pw {};
     struct passwd* found = nullptr;
     char buf[4096];
-    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr && found->pw_dir != nullptr)
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
         return found->pw_dir;
     return {};
 }
@@ -163,7 +158,9 @@ std::string GetString(std::string_view key, std::string_view absent) {
     return v != nullptr ? v->stringValue : std::string(absent);
 }
 
-bool HasKey(std::string_view key) { return S().values.find(key) != S().values.end(); }
+bool HasKey(std::string_view key) {
+    return S().values.find(key) != S().values.end();
+}
 
 void SetInt(std::string_view key, int32_t value) {
     Map::value_type* kv = Writable(key, Kind::Int);
@@ -194,7 +191,9 @@ void SetString(std::string_view key, std::string_view value) {
     MarkDirty(*kv);
 }
 
-bool HasUnsavedChanges() { return !S().dirty.empty(); }
+bool HasUnsavedChanges() {
+    return !S().dirty.empty();
+}
 
 bool Save() {
     Store& s = S();
@@ -268,7 +267,7 @@ bool Open(const std::string& directory) {
     s.filePath = path;
     s.lastSaveMs = WallClock::NowMilliseconds();
     s.lastSaveFailed = false;
-    InstallIfSafe();
+    ListenForPauseOnce();
     return true;
 }
 
@@ -291,7 +290,9 @@ std::string DefaultDirectory(const std::string& overrideDir) {
     return (std::filesystem::path(home) / ".local" / "share" / "pumpworks").string();
 }
 
-std::string FilePath() { return S().filePath; }
+std::string FilePath() {
+    return S().filePath;
+}
 
 void ResetForTests() {
     Store& s = S();
@@ -302,22 +303,14 @@ void ResetForTests() {
     s.lastSaveFailed = false;
 }
 
-void InstallInRuntime() {
-    if (Installed()) return;
-    Installed() = true;
-    static SettingsSystem system;
-    Runtime& runtime = Runtime::Get();
-    runtime.AddSystem(Phase::Late, &system);
-    // Pause is the last moment a phone reliably gives before it may end the process.
-    runtime.AddPauseListener([](bool paused) {
-        if (paused) Save();
-    });
-}
-
 void AutosaveCheck() {
     Store& s = S();
     if (!s.db.IsOpen() || s.dirty.empty()) return;
-    if (WallClock::NowMilliseconds() - s.lastSaveMs < kAutosaveIntervalMs) return;
+    const int64_t now = WallClock::NowMilliseconds();
+    // A clock that went back (its source was replaced after the store opened) starts the
+    // second from now rather than holding every save off until it catches up.
+    if (now < s.lastSaveMs) s.lastSaveMs = now;
+    if (now - s.lastSaveMs < kAutosaveIntervalMs) return;
     Save();
 }
 

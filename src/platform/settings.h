@@ -32,25 +32,23 @@ bool HasUnsavedChanges();
 // is no disk store open, as in most tests).
 bool Save();
 
-// Opens (or creates) the store in `directory` and loads it. A file that cannot be read is moved
-// aside under a new name, one line says so, and the game starts as a fresh install.
-// Returns false only when no store could be opened at all (then the game runs in memory).
+// Opens (or creates) the store, the file settings.db in `directory`, and loads it. A file that cannot be read
+// is moved aside under a new name, one line says so, and the game starts as a fresh install. Returns false
+// only when no store could be opened at all (then the game runs in memory).
 bool Open(const std::string& directory);
-void Close();  // saves, then closes
+// Saves, then closes. The values stay readable in memory (a later Open replaces them with what the
+// file holds, keeping only changes that were never saved).
+void Close();
 // The folder: the given override, else $PUMPWORKS_SAVE_DIR, else $XDG_DATA_HOME/pumpworks,
 // else ~/.local/share/pumpworks.
 std::string DefaultDirectory(const std::string& overrideDir = {});
 std::string FilePath();  // of the open store, empty when in memory
 
-// Joins the store to the runtime, once: the autosave check runs in Phase::Late of every frame
-// step, a runtime reset calls ResetForTests() (so a new run or test starts from an empty store:
-// open the store after the reset), and pausing the application saves. Open() and the first write
-// of a new key outside a frame step call it too; the engine calls it when it installs its services.
-void InstallInRuntime();
-
-// Back to an empty in-memory store with nothing open (runtime reset, tests); an open store is
-// saved and closed first.
+// Back to an empty in-memory store with nothing open (the runtime's reset calls it, so each new
+// run or test starts from an empty store: open the store after the reset); an open store is saved
+// and closed first.
 void ResetForTests();
-// Engine side: the once-a-second autosave check, run at the end of each frame step.
+// Engine side: the once-a-second autosave check, run at the end of each frame step. Open() also
+// registers a pause listener with the runtime: pausing the application saves.
 void AutosaveCheck();
 }  // namespace pw::Settings

@@ -1,7 +1,7 @@
 #include "platform/settings_database.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <bit>
@@ -36,9 +36,12 @@ constexpr const char* kSelectAll = "SELECT key, kind, value FROM settings";
 
 const char* KindName(Kind k) {
     switch (k) {
-        case Kind::Int: return "int";
-        case Kind::Float: return "float";
-        case Kind::String: return "string";
+        case Kind::Int:
+            return "int";
+        case Kind::Float:
+            return "float";
+        case Kind::String:
+            return "string";
     }
     return "int";
 }
@@ -67,7 +70,8 @@ int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
 std::string ColumnBytes(sqlite3_stmt* s, int col) {
     const void* p = sqlite3_column_blob(s, col);
     const int n = sqlite3_column_bytes(s, col);
-    return p != nullptr && n > 0 ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    return p != nullptr && n > 0 ? std::string(static_cast<const char*>(p), static_cast<size_t>(n))
+                                 : std::string();
 }
 
 bool PathExists(const std::string& p) {
@@ -104,7 +108,9 @@ constexpr const char* kSidecars[] = {"-wal", "-journal", "-shm"};
 
 }  // namespace
 
-SettingsDatabase::~SettingsDatabase() { Close(); }
+SettingsDatabase::~SettingsDatabase() {
+    Close();
+}
 
 void SettingsDatabase::Close() {
     if (upsert_ != nullptr) sqlite3_finalize(upsert_);
@@ -283,8 +289,12 @@ bool SettingsDatabase::Write(const std::vector<PendingRow>& rows, std::string& e
         sqlite3_bind_text(upsert_, 1, key, static_cast<int>(row.key.size()), SQLITE_STATIC);
         sqlite3_bind_text(upsert_, 2, KindName(v.kind), -1, SQLITE_STATIC);
         switch (v.kind) {
-            case Kind::Int: sqlite3_bind_int64(upsert_, 3, v.intValue); break;
-            case Kind::Float: sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(v.floatValue)); break;
+            case Kind::Int:
+                sqlite3_bind_int64(upsert_, 3, v.intValue);
+                break;
+            case Kind::Float:
+                sqlite3_bind_int64(upsert_, 3, std::bit_cast<uint32_t>(v.floatValue));
+                break;
             case Kind::String:
                 sqlite3_bind_blob(upsert_, 3, v.stringValue.data(), static_cast<int>(v.stringValue.size()),
                                   SQLITE_STATIC);

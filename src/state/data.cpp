@@ -20,10 +20,18 @@ constexpr std::string_view kOtherLanguage = "US";
 
 }  // namespace
 
-float Data::VolumeEffect() { return pw::Settings::GetFloat(keys::VolumeEffect, 1.0f); }
-void Data::VolumeEffect(float value) { pw::Settings::SetFloat(keys::VolumeEffect, value); }
-float Data::VolumeMusic() { return pw::Settings::GetFloat(keys::VolumeMusic, 1.0f); }
-void Data::VolumeMusic(float value) { pw::Settings::SetFloat(keys::VolumeMusic, value); }
+float Data::VolumeEffect() {
+    return pw::Settings::GetFloat(keys::VolumeEffect, 1.0f);
+}
+void Data::VolumeEffect(float value) {
+    pw::Settings::SetFloat(keys::VolumeEffect, value);
+}
+float Data::VolumeMusic() {
+    return pw::Settings::GetFloat(keys::VolumeMusic, 1.0f);
+}
+void Data::VolumeMusic(float value) {
+    pw::Settings::SetFloat(keys::VolumeMusic, value);
+}
 
 std::string_view Data::LanguageCodeFor(int value) {
     if (value < 0 || value >= static_cast<int>(kLanguageCodes.size())) return kOtherLanguage;

@@ -11,7 +11,7 @@
 namespace Dresk::Helper {
 namespace {
 
-constexpr float kIntMin = -2147483648.0f;  // exactly representable: -2^31
+constexpr float kIntMin = -2147483648.0f;   // exactly representable: -2^31
 constexpr float kIntLimit = 2147483648.0f;  // 2^31, the first float past int's range
 
 // Truncation toward zero that stays defined outside int's range (C++ makes it undefined):
@@ -23,7 +23,9 @@ int32_t TruncToInt(float v) {
     return static_cast<int32_t>(v);
 }
 
-float SignedAngle(float deg) { return deg > 180.0f ? deg - 360.0f : deg; }
+float SignedAngle(float deg) {
+    return deg > 180.0f ? deg - 360.0f : deg;
+}
 
 std::string ShortestText(float v) {
     char buf[32];
@@ -44,7 +46,6 @@ std::string GameUtility::FormatFloatToReadableString(float value) {
     // The whole part in decimal: a float of 1000 or more is at most 39 digits, printed exactly.
     char whole[64];
     std::snprintf(whole, sizeof whole, "%.0f", std::trunc(static_cast<double>(value)));
-    std::string digits(whole, 3);
 
     float x = value;
     do {
@@ -62,9 +63,15 @@ std::string GameUtility::FormatFloatToReadableString(float value) {
         suffix = "M";
     }
 
+    // The first three digits, with the mark after the first k of them when k is 1 or 2.
     const size_t k = x >= 100.0f ? 3 : (x >= 10.0f ? 2 : 1);
-    if (k < 3) digits.insert(k, ".");
-    return digits + suffix;
+    std::string text(whole, k);
+    if (k < 3) {
+        text += '.';
+        text.append(whole + k, 3 - k);
+    }
+    text += suffix;
+    return text;
 }
 
 float GameUtility::ClampAngle(float angle, float min, float max) {
@@ -88,9 +95,13 @@ void GameUtility::PrintMatrix(const std::vector<std::vector<int>>& matrix) {
     pw::Log::Info(text);
 }
 
-float GameUtility::GetValueFromRatio(float ratio, float min, float max) { return min + (max - min) * ratio; }
+float GameUtility::GetValueFromRatio(float ratio, float min, float max) {
+    return min + (max - min) * ratio;
+}
 
-float GameUtility::GetRatioFromValue(float value, float min, float max) { return (value - min) / (max - min); }
+float GameUtility::GetRatioFromValue(float value, float min, float max) {
+    return (value - min) / (max - min);
+}
 
 void GameUtility::FloodFillMatrix(std::vector<std::vector<int>>& mat, int x, int y, int prevV, int newV) {
     // Filling a value with itself changes nothing (and would never end done cell by cell).
@@ -110,7 +121,9 @@ void GameUtility::FloodFillMatrix(std::vector<std::vector<int>>& mat, int x, int
     }
 }
 
-void GameUtility::Print(std::string_view message) { pw::Log::Info(message); }
+void GameUtility::Print(std::string_view message) {
+    pw::Log::Info(message);
+}
 
 std::vector<int> GameUtility::GetNonRepeatingArray(int start, int count) {
     return GetRandomOrderedIntArray(start, count);
@@ -145,15 +158,21 @@ float GameUtility::DistanceXZ(pw::Vector3 posA, pw::Vector3 posB) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-float GameUtility::DirectionToAngle(pw::Vector2 dir) { return std::atan2(dir.y, dir.x) * 180.0f / 3.1415927f; }
+float GameUtility::DirectionToAngle(pw::Vector2 dir) {
+    return std::atan2(dir.y, dir.x) * 180.0f / 3.1415927f;
+}
 
 float GameUtility::GetAngleFromTwoPoints(pw::Vector3 p1, pw::Vector3 p2) {
     return std::atan2(p2.z - p1.z, p2.x - p1.x) * 180.0f / 3.1415927f;
 }
 
-pw::Vector3 GameUtility::RadianToVector3(float radian) { return {std::cos(radian), 0.0f, std::sin(radian)}; }
+pw::Vector3 GameUtility::RadianToVector3(float radian) {
+    return {std::cos(radian), 0.0f, std::sin(radian)};
+}
 
-pw::Vector3 GameUtility::DegreeToVector3(float degree) { return RadianToVector3(degree * 0.017453292f); }
+pw::Vector3 GameUtility::DegreeToVector3(float degree) {
+    return RadianToVector3(degree * 0.017453292f);
+}
 
 bool GameUtility::IsStringLetter(std::string_view text) {
     std::string upper(text);
@@ -169,9 +188,13 @@ int GameUtility::RandomIntExcept(int n, std::span<const int> excepts) {
     return r;
 }
 
-int GameUtility::RandomOneOrZero() { return pw::Random::Unit() > 0.5f ? 1 : 0; }
+int GameUtility::RandomOneOrZero() {
+    return pw::Random::Unit() > 0.5f ? 1 : 0;
+}
 
-int GameUtility::RandomMinusOrPlus() { return pw::Random::Unit() > 0.5f ? -1 : 1; }
+int GameUtility::RandomMinusOrPlus() {
+    return pw::Random::Unit() > 0.5f ? -1 : 1;
+}
 
 std::vector<int> GameUtility::GetRandomOrderedIntArray(int min, int length) {
     std::vector<int> values;

@@ -19,7 +19,7 @@
 namespace Dresk::Helper {
 
 class GameUtility {
-public:
+  public:
     GameUtility() = default;
 
     // Below 1000 (negatives included): the value truncated toward zero, as a plain integer.
@@ -50,10 +50,10 @@ public:
     static std::string GetDetailedVector3String(pw::Vector3 vector3);
     // Sum of the straight distances between consecutive points; 0 for fewer than two.
     static float CalculateLengthOfPath(std::span<const pw::Vector3> corners);
-    static float DistanceXZ(pw::Vector3 posA, pw::Vector3 posB);  // ground plane only
-    static float DirectionToAngle(pw::Vector2 dir);  // atan2(y, x) in degrees
+    static float DistanceXZ(pw::Vector3 posA, pw::Vector3 posB);         // ground plane only
+    static float DirectionToAngle(pw::Vector2 dir);                      // atan2(y, x) in degrees
     static float GetAngleFromTwoPoints(pw::Vector3 p1, pw::Vector3 p2);  // atan2(dz, dx) in degrees
-    static pw::Vector3 RadianToVector3(float radian);  // (cos, 0, sin)
+    static pw::Vector3 RadianToVector3(float radian);                    // (cos, 0, sin)
     static pw::Vector3 DegreeToVector3(float degree);
     // True when the upper-cased text occurs in "ABCDEFGHIJKLMNOPQRSTUVWXYZ": a single letter, but
     // also a run such as "abc", and the empty text.
@@ -95,7 +95,7 @@ public:
         return GetFarthest(source, items, [](const pw::Vector3& p) { return p; });
     }
 
-private:
+  private:
     template <class Range, class PositionOf, class Better>
     static auto Pick(pw::Vector3 source, Range& items, PositionOf& positionOf, Better better) {
         decltype(&*std::begin(items)) best = nullptr;

@@ -11,14 +11,15 @@
 namespace keys {
 
 // ---- tire workshop ------------------------------------------------------------------------
-inline constexpr std::string_view Total_Money = "Total_Money";                          // int, 0; seeded 300
-inline constexpr std::string_view ZOMBIE_CURRENT_LVL = "ZOMBIE_CURRENT_LVL";            // int, 0; its own marker
+inline constexpr std::string_view Total_Money = "Total_Money";                // int, 0; seeded 300
+inline constexpr std::string_view ZOMBIE_CURRENT_LVL = "ZOMBIE_CURRENT_LVL";  // int, 0; its own marker
 inline constexpr std::string_view CURRENT_LVL_ENVIRONMENT = "CURRENT_LVL_ENVIRONMENT";  // int, 0
 inline constexpr std::string_view CURRENT_WHEEL_RIM = "CURRENT_WHEEL_RIM";              // int, 0 (0..8)
 inline constexpr std::string_view LVL_SELECTED_ZOMBIE = "LVL_SELECTED_ZOMBIE";          // int, 0 (0..5)
 inline constexpr std::string_view IS_GAMEPAUSED = "IS_GAMEPAUSED";                      // int, 0
 inline constexpr std::string_view PLAYER_SELECTED_SKIN = "PLAYER_SELECTED_SKIN";        // int, 0; seeded 1
-inline constexpr std::string_view FirstTime_SHOP_DEFAULT_Value_NEW = "FirstTime_SHOP_DEFAULT_Value_NEW";  // marker
+inline constexpr std::string_view FirstTime_SHOP_DEFAULT_Value_NEW =
+    "FirstTime_SHOP_DEFAULT_Value_NEW";                                                 // marker
 inline constexpr std::string_view UPG_DEFAULT_VALUE_NEW_4 = "UPG_DEFAULT_VALUE_NEW_4";  // int marker
 inline constexpr std::string_view Show_Tutorial_Info = "Show_Tutorial_Info";            // int, 0
 // Each pump-worker slot stores its tier under its own scene object's name (int, 0 = empty).
@@ -36,24 +37,34 @@ inline constexpr std::string_view UpgradeINCOME = "INCOME";
 inline constexpr std::string_view UpgradeMERGE = "MERGE";
 inline constexpr std::string_view UpgradeCOUNT = "COUNT";
 // The upgrade keys read outside the upgrade panels, spelled out.
-inline constexpr std::string_view UPG_SPEED = "UPG_SPEED";                // float, 0.0; seeded 0.2
-inline constexpr std::string_view UPG_INCOME = "UPG_INCOME";              // float, 0.0; seeded 1.0
-inline constexpr std::string_view UPG_SPEED_SLOT = "UPG_SPEED_SLOT";      // int, 0 (both lines)
-inline constexpr std::string_view UPG_INCOME_SLOT = "UPG_INCOME_SLOT";    // int, 0 (both lines)
-inline constexpr std::string_view UPG_COUNT_SLOT = "UPG_COUNT_SLOT";      // int, 0 (press line)
+inline constexpr std::string_view UPG_SPEED = "UPG_SPEED";              // float, 0.0; seeded 0.2
+inline constexpr std::string_view UPG_INCOME = "UPG_INCOME";            // float, 0.0; seeded 1.0
+inline constexpr std::string_view UPG_SPEED_SLOT = "UPG_SPEED_SLOT";    // int, 0 (both lines)
+inline constexpr std::string_view UPG_INCOME_SLOT = "UPG_INCOME_SLOT";  // int, 0 (both lines)
+inline constexpr std::string_view UPG_COUNT_SLOT = "UPG_COUNT_SLOT";    // int, 0 (press line)
 
-inline std::string Upgrade(std::string_view name) { return std::string(UPG_Prefix).append(name); }
-inline std::string UpgradeMin(std::string_view name) { return Upgrade(name).append(UPG_MinSuffix); }
-inline std::string UpgradeMax(std::string_view name) { return Upgrade(name).append(UPG_MaxSuffix); }
-inline std::string UpgradeSlot(std::string_view name) { return Upgrade(name).append(UPG_SlotSuffix); }
+inline std::string Upgrade(std::string_view name) {
+    return std::string(UPG_Prefix).append(name);
+}
+inline std::string UpgradeMin(std::string_view name) {
+    return Upgrade(name).append(UPG_MinSuffix);
+}
+inline std::string UpgradeMax(std::string_view name) {
+    return Upgrade(name).append(UPG_MaxSuffix);
+}
+inline std::string UpgradeSlot(std::string_view name) {
+    return Upgrade(name).append(UPG_SlotSuffix);
+}
 
 // ---- skins: "SKIN_" + n + "_BUY" (int, 0; 1 = owned), n 1-based in plain decimal ------------
-inline std::string SkinBuy(int n) { return "SKIN_" + std::to_string(n) + "_BUY"; }
+inline std::string SkinBuy(int n) {
+    return "SKIN_" + std::to_string(n) + "_BUY";
+}
 
 // ---- sound and haptics ----------------------------------------------------------------------
-inline constexpr std::string_view Sound_Volume = "Sound_Volume";                  // float, 0.0; seeded 1.0
-inline constexpr std::string_view VIBRATION = "VIBRATION";                        // float, 0.0; seeded 1.0
-inline constexpr std::string_view Music_Volume = "Music_Volume";                  // float, 0.0; seeded 1.0
+inline constexpr std::string_view Sound_Volume = "Sound_Volume";  // float, 0.0; seeded 1.0
+inline constexpr std::string_view VIBRATION = "VIBRATION";        // float, 0.0; seeded 1.0
+inline constexpr std::string_view Music_Volume = "Music_Volume";  // float, 0.0; seeded 1.0
 inline constexpr std::string_view S_M_V_DEFAULT_ValueSET = "S_M_V_DEFAULT_ValueSET";  // int marker
 
 // ---- coin press line, menus and market --------------------------------------------------------
@@ -68,7 +79,8 @@ inline constexpr std::string_view ReviewCount = "ReviewCount";
 inline constexpr std::string_view ReviewSuccess = "ReviewSuccess";
 inline constexpr std::string_view SoundStatues = "SoundStatues";
 inline constexpr std::string_view VibrationStatues = "VibrationStatues";
-inline constexpr std::string_view Save_Turn = "Save_Turn";    // read by Save_Turn (absent 80) and Turn (absent 1)
+inline constexpr std::string_view Save_Turn =
+    "Save_Turn";  // read by Save_Turn (absent 80) and Turn (absent 1)
 inline constexpr std::string_view Save_Score = "Save_Score";  // read by Save_Score and Score
 inline constexpr std::string_view Select_Icon = "Select_Icon";
 inline constexpr std::string_view CountPlay = "CountPlay";

@@ -19,24 +19,37 @@ namespace {
 namespace S = pw::Settings;
 using pwtest::SettingsTest;
 
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
-float FromBits(uint32_t b) { return std::bit_cast<float>(b); }
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+float FromBits(uint32_t b) {
+    return std::bit_cast<float>(b);
+}
 
 TEST_F(SettingsTest, EveryTypeSurvivesARestartBitForBit) {
     const std::string folder = MakeFolder();
     ASSERT_TRUE(S::Open(folder));
 
     const uint32_t floats[] = {
-        Bits(0.2f), Bits(1.3f), Bits(-0.0f), Bits(0.0f),
+        Bits(0.2f),
+        Bits(1.3f),
+        Bits(-0.0f),
+        Bits(0.0f),
         0x00000001u,  // the smallest denormal
         0x807fffffu,  // the largest negative denormal
-        0x7fc00000u, 0x7fc00001u, 0xffc12345u,  // quiet NaNs with payloads
+        0x7fc00000u,
+        0x7fc00001u,
+        0xffc12345u,  // quiet NaNs with payloads
         0x7f800001u,  // a signalling NaN
-        Bits(std::numeric_limits<float>::infinity()), Bits(-std::numeric_limits<float>::infinity()),
-        Bits(std::numeric_limits<float>::max()), Bits(2147483648.0f),
+        Bits(std::numeric_limits<float>::infinity()),
+        Bits(-std::numeric_limits<float>::infinity()),
+        Bits(std::numeric_limits<float>::max()),
+        Bits(2147483648.0f),
     };
-    const int32_t ints[] = {0, 1, -1, 300, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-    const std::string strings[] = {"", "us", "Ünïcödé ✓", std::string("nul\0inside", 10), std::string(20000, 'x')};
+    const int32_t ints[] = {
+        0, 1, -1, 300, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    const std::string strings[] = {"", "us", "Ünïcödé ✓", std::string("nul\0inside", 10),
+                                   std::string(20000, 'x')};
 
     for (size_t i = 0; i < std::size(floats); ++i) S::SetFloat("f" + std::to_string(i), FromBits(floats[i]));
     for (size_t i = 0; i < std::size(ints); ++i) S::SetInt("i" + std::to_string(i), ints[i]);
@@ -138,7 +151,7 @@ TEST_F(SettingsTest, AutosaveRunsAtMostOnceASecondOfRealTimeWhileSomethingIsUnsa
         bool unsavedAfterFrame;
     };
     const Step steps[] = {
-        {10'000, 1, true},        // just opened: the second has not passed
+        {10'000, 1, true},  // just opened: the second has not passed
         {10'999, std::nullopt, true},
         {11'000, std::nullopt, false},  // one second: saved by the frame's late phase
         {11'200, 2, true},
@@ -146,6 +159,9 @@ TEST_F(SettingsTest, AutosaveRunsAtMostOnceASecondOfRealTimeWhileSomethingIsUnsa
         {12'000, std::nullopt, false},
         {15'000, std::nullopt, false},  // nothing unsaved, nothing to do
         {15'001, 3, false},             // the same value again is no change
+        {500, 4, true},                 // the clock was replaced and went back: a second from here
+        {1'499, std::nullopt, true},
+        {1'500, std::nullopt, false},
     };
     for (const Step& s : steps) {
         clockMs = s.atMs;
@@ -154,7 +170,7 @@ TEST_F(SettingsTest, AutosaveRunsAtMostOnceASecondOfRealTimeWhileSomethingIsUnsa
         EXPECT_EQ(S::HasUnsavedChanges(), s.unsavedAfterFrame) << "at " << s.atMs << " ms";
     }
     ASSERT_TRUE(Restart(folder));
-    EXPECT_EQ(S::GetInt("Total_Money"), 3);
+    EXPECT_EQ(S::GetInt("Total_Money"), 4);
 }
 
 TEST_F(SettingsTest, PausingTheApplicationSaves) {
@@ -179,7 +195,7 @@ TEST_F(SettingsTest, ARuntimeResetLeavesAnEmptyStoreWithNothingOpen) {
 }
 
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) {
@@ -196,7 +212,7 @@ public:
         }
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };

@@ -10,7 +10,6 @@ namespace pwtest {
 
 void SettingsTest::SetUp() {
     RuntimeTest::SetUp();
-    pw::Settings::InstallInRuntime();
     pw::Settings::ResetForTests();
 }
 

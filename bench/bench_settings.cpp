@@ -1,0 +1,132 @@
+// Stored settings on the hot path: the game reads keys every frame and every physics step.
+// "allocs/op" counts global operator new calls per operation (0 is the goal for existing keys).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "platform/settings.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+// Every plain (non-aligned) form is replaced, so that whatever allocates through one form frees
+// through a matching one (the sanitizers check the pairs). Kept out of line: inlined into a
+// caller, GCC takes the malloc/free pair for a new/free mismatch.
+namespace {
+[[gnu::noinline]] void* CountedAlloc(std::size_t size) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (void* p = CountedAlloc(size)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    if (void* p = CountedAlloc(size)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedAlloc(size);
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedAlloc(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+namespace S = pw::Settings;
+
+// A store the size of a played game: the game's keys plus a hundred more.
+void FillStore() {
+    S::ResetForTests();
+    S::SetInt("Total_Money", 300);
+    S::SetInt("IS_GAMEPAUSED", 0);
+    S::SetFloat("UPG_SPEED", 0.2f);
+    S::SetFloat("VIBRATION", 1.0f);
+    for (int i = 0; i < 100; ++i) S::SetInt("filler_key_" + std::to_string(i), i);
+}
+
+void CountAllocations(benchmark::State& state, long before) {
+    state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before),
+                                                     benchmark::Counter::kAvgIterations);
+}
+
+void BM_GetIntExisting(benchmark::State& state) {
+    FillStore();
+    const long before = gAllocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(S::GetInt("Total_Money"));
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_GetIntExisting);
+
+void BM_GetFloatExisting(benchmark::State& state) {
+    FillStore();
+    const long before = gAllocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(S::GetFloat("UPG_SPEED"));
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_GetFloatExisting);
+
+void BM_GetIntAbsent(benchmark::State& state) {
+    FillStore();
+    const long before = gAllocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(S::GetInt("ZOMBIE_CURRENT_LVL"));
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_GetIntAbsent);
+
+void BM_SetIntExisting(benchmark::State& state) {
+    FillStore();
+    int32_t v = 0;
+    const long before = gAllocations.load();
+    for (auto _ : state) S::SetInt("Total_Money", ++v);
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_SetIntExisting);
+
+// One save of `range(0)` changed keys to a real file (one transaction, synchronous=FULL).
+void BM_SaveChangedKeys(benchmark::State& state) {
+    std::string dir = (std::filesystem::temp_directory_path() / "pumpworks-bench-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    FillStore();
+    S::Open(dir);  // what was filled in memory goes into the new file
+    int32_t v = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i) S::SetInt("filler_key_" + std::to_string(i), ++v);
+        S::Save();
+    }
+    S::ResetForTests();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveChangedKeys)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

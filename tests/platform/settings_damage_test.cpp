@@ -1,0 +1,183 @@
+// A store file that cannot be read is set aside under a new name, reported, and the game starts
+// as a fresh install.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "support/settings_fixture.h"
+
+namespace {
+
+namespace S = pw::Settings;
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void RunSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+std::vector<std::string> SetAsideFiles(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".damaged-") != std::string::npos)
+            found.push_back(e.path().string());
+    return found;
+}
+
+class SettingsDamageTest : public pwtest::SettingsTest {
+  protected:
+    // A store holding a little progress, closed, its path returned.
+    std::string StoreWithProgress(const std::string& folder) {
+        EXPECT_TRUE(S::Open(folder));
+        S::SetInt("Total_Money", 4200);
+        S::SetFloat("UPG_SPEED", 0.2f);
+        S::SetString("NickName", "tester");
+        const std::string path = S::FilePath();
+        S::Close();
+        return path;
+    }
+};
+
+struct Damage {
+    const char* name;
+    std::function<std::string(const std::string& original)> make;
+};
+
+const Damage kDamages[] = {
+    {"cut to half", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+    {"cut to its header", [](const std::string& b) { return b.substr(0, 100); }},
+    {"cut to a few bytes", [](const std::string& b) { return b.substr(0, 7); }},
+    {"zeroed", [](const std::string& b) { return std::string(b.size(), '\0'); }},
+    {"random bytes",
+     [](const std::string& b) {
+         std::mt19937 rng(7);
+         std::string r(b.size(), '\0');
+         for (char& c : r) c = static_cast<char>(rng());
+         return r;
+     }},
+    {"second page overwritten",
+     [](const std::string& b) {
+         std::string r = b;
+         for (size_t i = 4096; i < r.size() && i < 8192; ++i) r[i] = static_cast<char>(0xA5);
+         return r;
+     }},
+    {"text", [](const std::string&) { return std::string("Total_Money=4200\n"); }},
+};
+
+TEST_F(SettingsDamageTest, ADamagedFileIsSetAsideReportedAndTheGameStartsFresh) {
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.name);
+        pw::Log::ClearCaptured();
+        pw::Log::StartCapture();
+        const std::string folder = MakeFolder();
+        const std::string path = StoreWithProgress(folder);
+        const std::string damaged = d.make(ReadAll(path));
+        WriteAll(path, damaged);
+
+        ASSERT_TRUE(S::Open(folder));
+        EXPECT_FALSE(S::HasKey("Total_Money"));
+        EXPECT_EQ(S::GetString("NickName", "absent"), "absent");
+
+        const std::vector<std::string> aside = SetAsideFiles(folder);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadAll(aside[0]), damaged) << "the damaged file is kept as it was";
+        ASSERT_EQ(pw::Log::Captured().size(), 1u);
+        const std::string& line = pw::Log::Captured()[0];
+        EXPECT_NE(line.find(path), std::string::npos) << line;
+        EXPECT_NE(line.find(aside[0]), std::string::npos) << line;
+
+        // The fresh store works and keeps what it is given.
+        S::SetInt("Total_Money", 300);
+        ASSERT_TRUE(Restart(folder));
+        EXPECT_EQ(S::GetInt("Total_Money"), 300);
+        S::Close();
+    }
+}
+
+TEST_F(SettingsDamageTest, AnotherProgramsDatabaseOrAnotherLayoutIsSetAside) {
+    const char* sqls[] = {
+        "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);",
+        "PRAGMA application_id=1347899185; CREATE TABLE settings (key TEXT, value);",
+        "PRAGMA application_id=1347899185; PRAGMA user_version=7; CREATE TABLE settings (key, kind, value);",
+    };
+    for (const char* sql : sqls) {
+        SCOPED_TRACE(sql);
+        const std::string folder = MakeFolder();
+        const std::string path = folder + "/settings.db";
+        RunSql(path, sql);
+        const std::string before = ReadAll(path);
+
+        ASSERT_TRUE(S::Open(folder));
+        const std::vector<std::string> aside = SetAsideFiles(folder);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadAll(aside[0]), before);
+        S::SetInt("Gem", 2);
+        ASSERT_TRUE(Restart(folder));
+        EXPECT_EQ(S::GetInt("Gem"), 2);
+        S::Close();
+    }
+}
+
+TEST_F(SettingsDamageTest, EachDamageGetsItsOwnNameAndNoneIsOverwritten) {
+    const std::string folder = MakeFolder();
+    std::vector<std::string> contents;
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = StoreWithProgress(folder);
+        contents.push_back("garbage number " + std::to_string(i) + std::string(600, 'g'));
+        WriteAll(path, contents.back());
+        ASSERT_TRUE(S::Open(folder));
+        S::Close();
+    }
+    std::vector<std::string> kept;
+    for (const std::string& f : SetAsideFiles(folder)) kept.push_back(ReadAll(f));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, contents);  // all three, within the same second or not
+}
+
+TEST_F(SettingsDamageTest, AnEmptyFileIsAFreshInstallWithNothingToSetAside) {
+    const std::string folder = MakeFolder();
+    WriteAll(folder + "/settings.db", "");
+    ASSERT_TRUE(S::Open(folder));
+    EXPECT_TRUE(SetAsideFiles(folder).empty());
+    EXPECT_TRUE(pw::Log::Captured().empty());
+}
+
+TEST_F(SettingsDamageTest, AnUnreadableRowIsLeftOutAndTheRestIsKept) {
+    const std::string folder = MakeFolder();
+    const std::string path = StoreWithProgress(folder);
+    RunSql(path,
+           "INSERT INTO settings VALUES ('edited', 'float', 'not a number');"
+           "INSERT INTO settings VALUES ('too_big', 'int', 9999999999);");
+    ASSERT_TRUE(S::Open(folder));
+    EXPECT_EQ(S::GetInt("Total_Money"), 4200);
+    EXPECT_FALSE(S::HasKey("edited"));
+    EXPECT_FALSE(S::HasKey("too_big"));
+    EXPECT_TRUE(SetAsideFiles(folder).empty());
+    EXPECT_EQ(pw::Log::Captured().size(), 2u);
+}
+
+}  // namespace
