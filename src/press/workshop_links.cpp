@@ -13,7 +13,7 @@ namespace {
 
 // Reads one scene-object handle field by name out of a behaviour's field list.
 class HandleReader final : public pw::FieldVisitor {
-  public:
+public:
     explicit HandleReader(const char* wanted) : wanted_(wanted) {}
     pw::SceneObject* found = nullptr;
 
@@ -31,7 +31,7 @@ class HandleReader final : public pw::FieldVisitor {
     void Array(const char*, pw::ArrayAccess&) override {}
     void Struct(const char*, const std::function<void(pw::FieldVisitor&)>&) override {}
 
-  private:
+private:
     const char* wanted_;
 };
 

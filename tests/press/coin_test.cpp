@@ -11,7 +11,7 @@ namespace {
 using Tarnwick::State_WichDirection;
 
 class CoinTest : public pwtest::PressTest {
-  protected:
+protected:
     void SetUp() override {
         PressTest::SetUp();
         MakeHaptics();

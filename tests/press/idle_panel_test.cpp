@@ -20,7 +20,7 @@ using Tarnwick::GameData;
 using Tarnwick::MyUiManager;
 
 class IdlePanelTest : public pwtest::PressTest {
-  protected:
+protected:
     // The panel with its partners: cutter, camera rig and haptics. Frame() runs its start hook.
     MyUiManager* Start(int plateCount = 14) {
         MakeHaptics();
@@ -235,7 +235,7 @@ TEST_F(IdlePanelTest, FastCutterLowersTheTurnCounterAtEveryLayout) {
 }
 
 class TouchTest : public IdlePanelTest {
-  protected:
+protected:
     void SetUp() override {
         IdlePanelTest::SetUp();
         camera = MakeMainCamera();

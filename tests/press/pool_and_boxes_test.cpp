@@ -94,7 +94,7 @@ TEST_F(PoolTest, HandingBackKeepsParentAndPlaceAndNeverQueuesOneCopyTwice) {
 
 // Two boxes, A in the collection area and B at the waiting spot, and a pool for the hand-back.
 class BoxTest : public pwtest::PressTest {
-  protected:
+protected:
     void SetUp() override {
         PressTest::SetUp();
         MakeSpeed(1.5f);
@@ -203,7 +203,7 @@ TEST_F(BoxTest, OtherTagsAreIgnored) {
 }
 
 class FeedStockTest : public pwtest::PressTest {
-  protected:
+protected:
     void SetUp() override {
         PressTest::SetUp();
         MakeHaptics();

@@ -11,7 +11,7 @@ using Tarnwick::GameData;
 using Tarnwick::StateWhichMhacine;
 
 class PressMachineTest : public pwtest::PressTest {
-  protected:
+protected:
     void Line(float speed = 1.0f) {
         MakeSpeed(speed);
         panel = MakePanel(1);  // first run: 20 in the store, income 1
