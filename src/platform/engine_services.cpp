@@ -1,6 +1,8 @@
 // Where the engine's services join the runtime: each one adds its frame-step systems here and
 // registers its component types for scene files.
+#include "platform/animation_services.h"
 #include "platform/component_registry.h"
+#include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/ui_services.h"
@@ -22,11 +24,15 @@ void InstallEngineServices() {
     static SettingsSystem settings;
     Runtime::Get().AddSystem(Phase::Late, &settings);
     InstallPresentationServices();
+    InstallPhysicsInputCamera();
+    InstallMotionSystems();
 }
 
 namespace ComponentRegistry {
 void RegisterEngineComponents() {
     RegisterPresentationComponents();
+    RegisterPhysicsInputCameraComponents();
+    RegisterMotionComponents();
 }
 }  // namespace ComponentRegistry
 
