@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "menus/MarketData.h"
 #include "menus/MarketManager.h"
 #include "menus/saturating_math.h"
 #include "platform/log.h"
@@ -70,6 +71,7 @@ void MarketItem::SetList() {
     if (textName) textName->text = marketItemData.itemName;
     const bool unlocked = marketItemData.id == 0 || StoredSettings2::GetBool(UnlockKey());
     marketItemData.isUnlock = unlocked;
+    ShareUnlockState();
     if (imageItem) imageItem->sprite = marketItemData.sprite;
     if (unlocked) {
         SetShown(select, true);
@@ -146,6 +148,11 @@ void MarketItem::BuySuccess() {
 
 void MarketItem::ItemUnlockByID() {
     StoredSettings2::SetBool(UnlockKey(), true);
+}
+
+void MarketItem::ShareUnlockState() const {
+    if (!source_ || sourceIndex_ >= source_->marketItemDataes.size()) return;
+    source_->marketItemDataes[sourceIndex_].isUnlock = marketItemData.isUnlock;
 }
 
 void MarketItem::SetShown(const pw::Ref<pw::SceneObject>& object, bool shown) {

@@ -15,6 +15,7 @@
 
 namespace Tarnwick {
 
+class MarketData;
 class MarketManager;
 
 class MarketItem : public pw::Behaviour {
@@ -41,6 +42,8 @@ class MarketItem : public pw::Behaviour {
     int32_t adsvalue = 0;
     // "{0}" becomes the item's id; the market puts the data's name in front.
     std::string dataSaveString = "item {0}";
+    pw::Ref<MarketData> source_;  // the data the record came from, and its index there
+    size_t sourceIndex_ = 0;
 
   public:
     void Fields(pw::FieldVisitor& v) override;
@@ -63,6 +66,9 @@ class MarketItem : public pw::Behaviour {
 
     void Buy();
     void ItemUnlockByID();
+    // The slot draws from its own copy of the record; the unlock state it reads also goes back
+    // to the record in the market's data, as the data's own view of the item.
+    void ShareUnlockState() const;
     static void SetShown(const pw::Ref<pw::SceneObject>& object, bool shown);
     void ShowCostIcon(size_t index);
 };

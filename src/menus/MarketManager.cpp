@@ -64,6 +64,8 @@ void MarketManager::ChangeMarket(MarketData& marketData) {
             items[i].id = static_cast<int32_t>(i);
             slot->dataSaveString = marketData.name() + "item {0}";
             slot->marketItemData = items[i];
+            slot->source_ = &marketData;
+            slot->sourceIndex_ = i;
             // A slot hidden by a smaller market shown before comes back for this one.
             slot->gameObject().SetActive(true);
             slot->SetList();

@@ -129,6 +129,7 @@ TEST_F(MarketTest, PurchasesPayInTheItemsCurrency) {
         Tap(1);
         EXPECT_EQ(Slot(1).Record().isUnlock, c.unlocked);
         EXPECT_EQ(StoredSettings2::GetBool("AvatarShopitem 1"), c.unlocked);
+        EXPECT_EQ(avatar->marketItemDataes[1].isUnlock, c.unlocked);
         EXPECT_EQ(GameData::Coin(), c.coinsAfter);
         EXPECT_EQ(GameData::Gem(), c.gemsAfter);
         // A bought item shows the select mark but is not selected by the purchase.
