@@ -52,7 +52,9 @@ void SampleClip(const AnimationClip& clip, float t, Transform& target) {
     float u = 0;
     if (&a != &b && b.time > a.time) u = math::Clamp01((t - a.time) / (b.time - a.time));
     if (t <= keys.front().time) u = 0;
-    auto mix = [u](Vector3 p, Vector3 q) { return u <= 0 ? p : u >= 1 ? q : Vector3::LerpUnclamped(p, q, u); };
+    auto mix = [u](Vector3 p, Vector3 q) {
+        return u <= 0 ? p : u >= 1 ? q : Vector3::LerpUnclamped(p, q, u);
+    };
     if (clip.animatePosition) target.localPosition = mix(a.position, b.position);
     if (clip.animateRotation) target.localRotation = Quaternion::Euler(mix(a.rotation, b.rotation));
     if (clip.animateScale) target.localScale = mix(a.scale, b.scale);
@@ -62,14 +64,24 @@ void SampleClip(const AnimationClip& clip, float t, Transform& target) {
 
 namespace AnimationEvents {
 namespace {
-std::vector<std::pair<std::string, std::function<bool(Behaviour&)>>>& Methods() {
-    static std::vector<std::pair<std::string, std::function<bool(Behaviour&)>>> methods;
+struct Method {
+    std::string name;
+    std::string kind;
+    std::function<bool(Behaviour&)> call;
+};
+std::vector<Method>& Methods() {
+    static std::vector<Method> methods;
     return methods;
 }
 }  // namespace
 
-void Register(std::string method, std::function<bool(Behaviour&)> call) {
-    Methods().emplace_back(std::move(method), std::move(call));
+void Register(std::string method, std::function<bool(Behaviour&)> call, std::string kind) {
+    for (auto& m : Methods())
+        if (!kind.empty() && m.name == method && m.kind == kind) {
+            m.call = std::move(call);
+            return;
+        }
+    Methods().push_back({std::move(method), std::move(kind), std::move(call)});
 }
 
 void Fire(SceneObject& object, std::string_view function) {
@@ -81,7 +93,8 @@ void Fire(SceneObject& object, std::string_view function) {
         if (SceneObject* p = object.parent())
             p->SetActive(false);
         else
-            Log::Warning("Animation event 'deactivateParent' on '" + object.Path() + "': the object has no parent");
+            Log::Warning("Animation event 'deactivateParent' on '" + object.Path() +
+                         "': the object has no parent");
         return;
     }
     if (function == "destroy") {
@@ -94,14 +107,16 @@ void Fire(SceneObject& object, std::string_view function) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
     bool handled = false;
     for (auto& r : receivers) {
-        for (auto& [name, call] : Methods()) {
-            if (name != function || !r) continue;
+        for (size_t i = 0; i < Methods().size(); ++i) {
+            if (Methods()[i].name != function || !r) continue;
             Behaviour& b = *r.Get();
+            auto call = Methods()[i].call;  // a receiver may register more methods
             Runtime::Get().Invoke(&b, "animation event", [&] { handled = call(b) || handled; });
         }
     }
     if (!handled)
-        Log::Warning("Animation event '" + std::string(function) + "' on '" + object.Path() + "' has no receiver");
+        Log::Warning("Animation event '" + std::string(function) + "' on '" + object.Path() +
+                     "' has no receiver");
 }
 }  // namespace AnimationEvents
 
@@ -126,7 +141,8 @@ Transform* ClipTarget(Behaviour& owner, const AnimationClip& clip, bool& warned)
 // Fires the events of `clip` with a time in (from, to], or [from, to] when `withFrom`. Returns false
 // as soon as an event stopped this clip (`stillOn` says whether the player still plays it).
 template <class StillOn>
-bool FireBetween(Behaviour& owner, const AnimationClip& clip, float from, float to, bool withFrom, StillOn stillOn) {
+bool FireBetween(Behaviour& owner, const AnimationClip& clip, float from, float to, bool withFrom,
+                 StillOn stillOn) {
     for (size_t i = 0; i < clip.events.size(); ++i) {
         float et = clip.events[i].time;
         if (!((et > from || (withFrom && et >= from)) && et <= to)) continue;
@@ -217,7 +233,9 @@ void LogUnknown(const Component& who, const char* what, std::string_view name) {
 }  // namespace
 
 namespace detail {
-System& AnimationSystem() { return Sys(); }
+System& AnimationSystem() {
+    return Sys();
+}
 }  // namespace detail
 
 // --- Animation ----------------------------------------------------------------------------------
@@ -280,7 +298,9 @@ void Animation::Stop() {
     time_ = 0;
 }
 
-bool Animation::isPlaying() const { return playing_; }
+bool Animation::isPlaying() const {
+    return playing_;
+}
 bool Animation::IsPlaying(std::string_view clipName) const {
     return playing_ && current_ >= 0 && clips[static_cast<size_t>(current_)].name == clipName;
 }
@@ -341,14 +361,16 @@ void Animator::Fields(FieldVisitor& v) {
 void Animator::OnEnable() {
     Sys().animators.emplace_back(this);
     last_ = Runtime::Get().gameNow;
-    if (current_ < 0 && !states.empty()) {
-        int idx = defaultState.empty() ? 0 : FindState(defaultState);
-        if (idx < 0) {
-            LogUnknown(*this, "state", defaultState);
-            idx = 0;
-        }
-        Enter(idx);
+    if (current_ < 0 && !states.empty()) EnterDefault();
+}
+
+void Animator::EnterDefault() {
+    int idx = defaultState.empty() ? 0 : FindState(defaultState);
+    if (idx < 0) {
+        LogUnknown(*this, "state", defaultState);
+        idx = 0;
     }
+    Enter(idx);
 }
 
 void Animator::OnDisable() {
@@ -383,12 +405,15 @@ void Animator::SetTrigger(std::string_view name) {
             return;
         }
         pending_ = idx;
+        pendingAt_ = Runtime::Get().gameNow;
         return;
     }
     LogUnknown(*this, "trigger", name);
 }
 
-void Animator::ResetTrigger() { pending_ = -1; }
+void Animator::ResetTrigger() {
+    pending_ = -1;
+}
 
 void Animator::Play(std::string_view stateName) {
     int idx = FindState(stateName);
@@ -402,20 +427,26 @@ void Animator::Play(std::string_view stateName) {
 
 const std::string& Animator::currentState() const {
     static const std::string none;
-    return current_ >= 0 && static_cast<size_t>(current_) < states.size() ? states[static_cast<size_t>(current_)].name
-                                                                         : none;
+    return current_ >= 0 && static_cast<size_t>(current_) < states.size()
+               ? states[static_cast<size_t>(current_)].name
+               : none;
 }
 
-bool Animator::isPlaying() const { return current_ >= 0 && !finished_; }
+bool Animator::isPlaying() const {
+    return current_ >= 0 && !finished_;
+}
 
 void Animator::Advance(double gameNow) {
     double dt = gameNow - last_;
     last_ = gameNow;
     if (!isActiveAndEnabled()) return;
+    if (current_ < 0 && !states.empty()) EnterDefault();  // states filled in after the enable hook
     if (pending_ >= 0) {
-        Enter(pending_);  // starts at its beginning in this very frame
+        // The state starts at its beginning; its time counts from the moment the trigger was set, or
+        // from the enable when it was set while the animator was off.
+        Enter(pending_);
         pending_ = -1;
-        dt = 0;
+        dt = std::max(0.0, gameNow - std::max(pendingAt_, gameNow - dt));
     }
     if (current_ < 0 || static_cast<size_t>(current_) >= states.size() || finished_) return;
     const int idx = current_;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/component.h"
@@ -151,12 +152,14 @@ public:
 private:
     int FindState(std::string_view stateName) const;
     void Enter(int state);
+    void EnterDefault();
     int current_ = -1;
     float time_ = 0;
     bool finished_ = false;
     bool fresh_ = false;
     bool warned_ = false;
-    int pending_ = -1;  // state of the trigger set last, not yet taken
+    int pending_ = -1;      // state of the trigger set last, not yet taken
+    double pendingAt_ = 0;  // game time at which it was set
     double last_ = 0;
 };
 
@@ -164,16 +167,20 @@ private:
 //   pw::AnimationEvents::Register<AudioManager>("UIClip", &AudioManager::UIClip);
 // Registrations are kept across runtime resets.
 namespace AnimationEvents {
-// `call` runs the method when the behaviour is of the right kind and returns whether it was.
-void Register(std::string method, std::function<bool(Behaviour&)> call);
+// `call` runs the method when the behaviour is of the right kind and returns whether it was. A
+// registration with the same method name and `kind` replaces the earlier one.
+void Register(std::string method, std::function<bool(Behaviour&)> call, std::string kind = {});
 template <class T>
 void Register(std::string method, void (T::*fn)()) {
-    Register(std::move(method), [fn](Behaviour& b) {
-        auto* t = dynamic_cast<T*>(&b);
-        if (!t) return false;
-        (t->*fn)();
-        return true;
-    });
+    Register(
+        std::move(method),
+        [fn](Behaviour& b) {
+            auto* t = dynamic_cast<T*>(&b);
+            if (!t) return false;
+            (t->*fn)();
+            return true;
+        },
+        typeid(T).name());
 }
 // Fires an event on `object` (the built-in names or a registered method); what the clips call.
 void Fire(SceneObject& object, std::string_view function);

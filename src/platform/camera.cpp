@@ -28,7 +28,10 @@ class CameraList final : public System {
 public:
     std::vector<Ref<Camera>> cameras;
     void Step() override {}
-    void Reset() override { cameras.clear(); }
+    void Reset() override {
+        cameras.clear();
+        TheScreen() = ScreenSize{};
+    }
 };
 
 CameraList& Cameras() {
@@ -46,17 +49,23 @@ float HalfHeightAtUnitDepth(float fieldOfViewDeg) {
 }  // namespace
 
 namespace detail {
-System& CameraListSystem() { return Cameras(); }
+System& CameraListSystem() {
+    return Cameras();
+}
 }  // namespace detail
 
 namespace Screen {
-int width() { return TheScreen().width; }
-int height() { return TheScreen().height; }
+int width() {
+    return TheScreen().width;
+}
+int height() {
+    return TheScreen().height;
+}
 void SetSize(int width, int height) {
     if (width <= 0 || height <= 0) {
         Log::Error("screen size " + std::to_string(width) + " x " + std::to_string(height) +
-                   " refused: both must be at least 1 pixel; the size stays " + std::to_string(TheScreen().width) +
-                   " x " + std::to_string(TheScreen().height));
+                   " refused: both must be at least 1 pixel; the size stays " +
+                   std::to_string(TheScreen().width) + " x " + std::to_string(TheScreen().height));
         return;
     }
     TheScreen() = {width, height};
@@ -74,9 +83,15 @@ Camera* Camera::main() {
     return first;
 }
 
-float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+float Camera::aspect() const {
+    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+}
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     const Transform& t = transform();
@@ -105,17 +120,22 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
 }
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
-    return {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()), screen.z};
+    return {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()),
+            screen.z};
 }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
-    return {viewport.x * static_cast<float>(Screen::width()), viewport.y * static_cast<float>(Screen::height()),
-            viewport.z};
+    return {viewport.x * static_cast<float>(Screen::width()),
+            viewport.y * static_cast<float>(Screen::height()), viewport.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const {
     Vector3 onNear = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});

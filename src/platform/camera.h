@@ -12,8 +12,9 @@
 
 namespace pw {
 
-// The size of the screen (or window) in pixels. A property of the device, not of a run: kept
-// across runtime resets. Starts at 1080 x 1920 (a phone held upright).
+// The size of the screen (or window) in pixels, for the cameras. Starts at 1080 x 1920 (a phone
+// held upright) and goes back there when the runtime resets, like the widgets' own screen size
+// (Ui::SetScreenSize): the window sets both after a reset and whenever it is resized.
 namespace Screen {
 int width();
 int height();
@@ -25,11 +26,11 @@ class Camera final : public Behaviour {
     PW_COMPONENT(Camera)
 public:
     // Editor-set fields, in scene-file order.
-    float fieldOfView = 60;        // vertical, degrees (perspective)
-    float nearClipPlane = 0.3f;    // world units in front of the camera
-    float farClipPlane = 1000;     // world units in front of the camera
+    float fieldOfView = 60;      // vertical, degrees (perspective)
+    float nearClipPlane = 0.3f;  // world units in front of the camera
+    float farClipPlane = 1000;   // world units in front of the camera
     bool orthographic = false;
-    float orthographicSize = 5;    // half the view's height in world units (orthographic)
+    float orthographicSize = 5;  // half the view's height in world units (orthographic)
 
     // The first enabled camera of an active object tagged "MainCamera", else the first enabled
     // camera, else null. "First" is the order in which the cameras were enabled.

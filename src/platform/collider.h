@@ -42,8 +42,13 @@ public:
     // Physics bookkeeping.
     uint32_t contactSerial() const { return contactSerial_; }
 
-private:
+protected:
     friend class PhysicsWorld;
+    // A sphere around the world box, found without turning the axes: lets a ray pass most
+    // colliders at a fraction of the cost of the box. False as for WorldBox.
+    virtual bool WorldSphere(Vector3& centre, float& radius) const = 0;
+
+private:
     uint32_t contactSerial_ = 0;  // grows at every enable: contacts from before a disable are void
     size_t slot_ = SIZE_MAX;      // index in the physics world's list of live colliders
 };
@@ -57,6 +62,9 @@ public:
 
     bool WorldBox(OrientedBox& out) const override;
     void Fields(FieldVisitor& v) override;
+
+protected:
+    bool WorldSphere(Vector3& centre, float& radius) const override;
 };
 
 }  // namespace pw

@@ -24,15 +24,15 @@ void InstallEngineServices() {
     static SettingsSystem settings;
     Runtime::Get().AddSystem(Phase::Late, &settings);
     InstallPresentationServices();
-    InstallPhysicsInputCamera();
     InstallMotionSystems();
+    InstallPhysicsInputCamera();
 }
 
 namespace ComponentRegistry {
 void RegisterEngineComponents() {
     RegisterPresentationComponents();
-    RegisterPhysicsInputCameraComponents();
     RegisterMotionComponents();
+    RegisterPhysicsInputCameraComponents();
 }
 }  // namespace ComponentRegistry
 

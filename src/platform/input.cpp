@@ -11,7 +11,9 @@ namespace pw {
 
 namespace {
 
-bool Finished(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+bool Finished(TouchPhase p) {
+    return p == TouchPhase::Ended || p == TouchPhase::Canceled;
+}
 
 // What the frame steps see, and the changes fed that a step has not seen yet. A touch that
 // changed since the last step ended is "fresh": a further change to that finger waits, so that
@@ -133,12 +135,16 @@ TouchInput& State() {
 }  // namespace
 
 namespace detail {
-System& TouchInputSystem() { return State(); }
+System& TouchInputSystem() {
+    return State();
+}
 }  // namespace detail
 
 namespace Input {
 
-int touchCount() { return static_cast<int>(State().touches.size()); }
+int touchCount() {
+    return static_cast<int>(State().touches.size());
+}
 
 Touch GetTouch(int index) {
     auto& s = State();
@@ -159,11 +165,21 @@ bool IsPointerOverControl(int fingerId) {
     return s.overControl(fingerId, at);
 }
 
-void SetPointerOverControlTest(PointerOverControlTest test) { State().overControl = std::move(test); }
+const PointerOverControlTest& CurrentPointerOverControlTest() {
+    return State().overControl;
+}
 
-Vector2 mousePosition() { return State().pointer; }
+void SetPointerOverControlTest(PointerOverControlTest test) {
+    State().overControl = std::move(test);
+}
 
-void InjectTouch(int fingerId, TouchPhase phase, Vector2 position) { State().Feed({fingerId, phase, position}); }
+Vector2 mousePosition() {
+    return State().pointer;
+}
+
+void InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
+    State().Feed({fingerId, phase, position});
+}
 
 void Tap(int fingerId, Vector2 position) {
     InjectTouch(fingerId, TouchPhase::Began, position);

@@ -38,6 +38,7 @@ bool IsPointerOverControl(int fingerId);
 using PointerOverControlTest = std::function<bool(int fingerId, Vector2 screenPosition)>;
 // Kept across runtime resets, like the UI layer that installs it; an empty test removes it.
 void SetPointerOverControlTest(PointerOverControlTest test);
+const PointerOverControlTest& CurrentPointerOverControlTest();  // so a test can put it back
 
 // The last pointer position fed (mouse or the latest touch), pixels.
 Vector2 mousePosition();

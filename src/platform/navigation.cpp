@@ -44,7 +44,9 @@ NavSystemImpl& Sys() {
 }  // namespace
 
 namespace detail {
-System& NavigationSystem() { return Sys(); }
+System& NavigationSystem() {
+    return Sys();
+}
 }  // namespace detail
 
 void NavAgent::Fields(FieldVisitor& v) {
@@ -53,7 +55,9 @@ void NavAgent::Fields(FieldVisitor& v) {
     v("updateRotation", updateRotation);
 }
 
-void NavAgent::OnEnable() { Sys().Add(this); }
+void NavAgent::OnEnable() {
+    Sys().Add(this);
+}
 
 // A disabled agent forgets its path, as it leaves the ground it was walking on.
 void NavAgent::OnDisable() {
@@ -68,7 +72,9 @@ bool NavAgent::SetDestination(Vector3 worldPosition) {
     return true;
 }
 
-void NavAgent::ResetPath() { hasPath_ = false; }
+void NavAgent::ResetPath() {
+    hasPath_ = false;
+}
 
 float NavAgent::remainingDistance() const {
     return hasPath_ ? GroundDistance(transform().position(), destination_) : 0.0f;

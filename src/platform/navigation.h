@@ -18,9 +18,9 @@ class System;
 class NavAgent final : public Behaviour {
     PW_COMPONENT(NavAgent)
 public:
-    float speed = 3.5f;            // world units per second of game time
-    float stoppingDistance = 0;    // world units, measured in the ground plane
-    bool updateRotation = true;    // turns (about world y) to face the way it walks
+    float speed = 3.5f;          // world units per second of game time
+    float stoppingDistance = 0;  // world units, measured in the ground plane
+    bool updateRotation = true;  // turns (about world y) to face the way it walks
 
     void Fields(FieldVisitor& v) override;
 

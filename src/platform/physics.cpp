@@ -24,7 +24,9 @@ System& CameraListSystem();  // camera.cpp
 
 namespace {
 
-float AbsDot(Vector3 a, Vector3 b) { return std::fabs(Vector3::Dot(a, b)); }
+float AbsDot(Vector3 a, Vector3 b) {
+    return std::fabs(Vector3::Dot(a, b));
+}
 
 float Radius(const OrientedBox& box, Vector3 axis) {
     return box.half[0] * AbsDot(box.axis[0], axis) + box.half[1] * AbsDot(box.axis[1], axis) +
@@ -37,34 +39,53 @@ float OverlapOn(const OrientedBox& a, const OrientedBox& b, Vector3 axis, float&
     return Radius(a, axis) + Radius(b, axis) - std::fabs(centreGap);
 }
 
-// Least push that separates `b` from `a`: `normal` points from a towards b. Face axes are
-// preferred over edge axes unless an edge axis is clearly shallower, so that a box resting on
-// another settles flat instead of sliding off a corner.
-bool Penetration(const OrientedBox& a, const OrientedBox& b, Vector3& normal, float& depth) {
-    float best = std::numeric_limits<float>::infinity();
-    auto consider = [&](Vector3 axis, bool edge) {
-        float gap = 0;
-        float overlap = OverlapOn(a, b, axis, gap);
-        if (overlap < 0) return false;
-        if (edge ? overlap < best * 0.95f : overlap < best) {
-            best = overlap;
-            normal = gap >= 0 ? axis : -axis;
-        }
-        return true;
-    };
+// Boxes whose axes all line up (a coin turned a quarter on a belt, a box on the floor) are
+// separated, if at all, along a face axis of the first: the other twelve axes repeat those three.
+bool Aligned(const OrientedBox& a, const OrientedBox& b) {
+    constexpr float kParallel = 1.0f - 1e-6f;
+    for (int j = 0; j < 3; ++j) {
+        bool found = false;
+        for (int i = 0; i < 3 && !found; ++i) found = AbsDot(a.axis[i], b.axis[j]) >= kParallel;
+        if (!found) return false;
+    }
+    return true;
+}
+
+// Walks the separating axes, calling `f(axis, isEdgeAxis)` until it returns false.
+template <class F>
+bool ForEachAxis(const OrientedBox& a, const OrientedBox& b, F&& f) {
     for (int i = 0; i < 3; ++i)
-        if (!consider(a.axis[i], false)) return false;
+        if (!f(a.axis[i], false)) return false;
+    if (Aligned(a, b)) return true;
     for (int i = 0; i < 3; ++i)
-        if (!consider(b.axis[i], false)) return false;
+        if (!f(b.axis[i], false)) return false;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             Vector3 c = Vector3::Cross(a.axis[i], b.axis[j]);
             float len = c.magnitude();
             if (len < 1e-5f) continue;  // parallel edges: a face axis already covers them
-            if (!consider(c / len, true)) return false;
+            if (!f(c / len, true)) return false;
         }
-    depth = best;
     return true;
+}
+
+// Least push that separates `b` from `a`: `normal` points from a towards b. Face axes are
+// preferred over edge axes unless an edge axis is clearly shallower, so that a box resting on
+// another settles flat instead of sliding off a corner.
+bool Penetration(const OrientedBox& a, const OrientedBox& b, Vector3& normal, float& depth) {
+    float best = std::numeric_limits<float>::infinity();
+    bool overlap = ForEachAxis(a, b, [&](Vector3 axis, bool edge) {
+        float gap = 0;
+        float o = OverlapOn(a, b, axis, gap);
+        if (o < 0) return false;
+        if (edge ? o < best * 0.95f : o < best) {
+            best = o;
+            normal = gap >= 0 ? axis : -axis;
+        }
+        return true;
+    });
+    depth = best;
+    return overlap;
 }
 
 void Bounds(const OrientedBox& box, Vector3& min, Vector3& max) {
@@ -123,11 +144,13 @@ void PhysicsWorld::RemoveBody(RigidBody* b) {
 }
 
 size_t PhysicsWorld::LiveColliders() const {
-    return static_cast<size_t>(std::count_if(colliders_.begin(), colliders_.end(), [](auto& r) { return bool(r); }));
+    return static_cast<size_t>(
+        std::count_if(colliders_.begin(), colliders_.end(), [](auto& r) { return bool(r); }));
 }
 
 size_t PhysicsWorld::LiveBodies() const {
-    return static_cast<size_t>(std::count_if(bodies_.begin(), bodies_.end(), [](auto& r) { return bool(r); }));
+    return static_cast<size_t>(
+        std::count_if(bodies_.begin(), bodies_.end(), [](auto& r) { return bool(r); }));
 }
 
 void PhysicsWorld::Reset() {
@@ -276,7 +299,8 @@ void PhysicsWorld::TriggerContacts() {
         const Shape& lo = s1.collider->InstanceId() < s2.collider->InstanceId() ? s1 : s2;
         const Shape& hi = &lo == &s1 ? s2 : s1;
         current_.push_back({lo.collider->InstanceId(), hi.collider->InstanceId(), Ref<Collider>(lo.collider),
-                            Ref<Collider>(hi.collider), lo.collider->contactSerial_, hi.collider->contactSerial_});
+                            Ref<Collider>(hi.collider), lo.collider->contactSerial_,
+                            hi.collider->contactSerial_});
     }
     auto byIds = [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
     std::sort(current_.begin(), current_.end(), byIds);
@@ -350,6 +374,13 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i].Get();
         if (!c || !c->isActiveAndEnabled()) continue;
+        Vector3 centre;
+        float radius = 0;
+        if (!c->WorldSphere(centre, radius)) continue;
+        const Vector3 m = centre - origin;
+        const float along = Vector3::Dot(m, dir);
+        if (along + radius < 0 || along - radius > bestDistance) continue;
+        if (m.sqrMagnitude() - along * along > radius * radius) continue;
         OrientedBox box;
         if (!c->WorldBox(box)) continue;
         // Slab test in the box's own axes.
@@ -397,8 +428,12 @@ SceneObject* RaycastHit::gameObject() const {
 }
 
 namespace Physics {
-Vector3 gravity() { return PhysicsWorld::Get().gravity; }
-void SetGravity(Vector3 g) { PhysicsWorld::Get().gravity = g; }
+Vector3 gravity() {
+    return PhysicsWorld::Get().gravity;
+}
+void SetGravity(Vector3 g) {
+    PhysicsWorld::Get().gravity = g;
+}
 
 std::optional<RaycastHit> CastRay(Vector3 origin, Vector3 direction, float maxDistance) {
     return PhysicsWorld::Get().CastRay(origin, direction, maxDistance);
@@ -414,24 +449,21 @@ bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistan
 }
 
 bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b) {
-    float gap = 0;
-    for (int i = 0; i < 3; ++i)
-        if (OverlapOn(a, b, a.axis[i], gap) < 0) return false;
-    for (int i = 0; i < 3; ++i)
-        if (OverlapOn(a, b, b.axis[i], gap) < 0) return false;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            Vector3 c = Vector3::Cross(a.axis[i], b.axis[j]);
-            float len = c.magnitude();
-            if (len < 1e-5f) continue;
-            if (OverlapOn(a, b, c / len, gap) < 0) return false;
-        }
-    return true;
+    return ForEachAxis(a, b, [&](Vector3 axis, bool) {
+        float gap = 0;
+        return OverlapOn(a, b, axis, gap) >= 0;
+    });
 }
 
-size_t LiveColliderCount() { return PhysicsWorld::Get().LiveColliders(); }
-size_t LiveBodyCount() { return PhysicsWorld::Get().LiveBodies(); }
-size_t ContactCount() { return PhysicsWorld::Get().Contacts(); }
+size_t LiveColliderCount() {
+    return PhysicsWorld::Get().LiveColliders();
+}
+size_t LiveBodyCount() {
+    return PhysicsWorld::Get().LiveBodies();
+}
+size_t ContactCount() {
+    return PhysicsWorld::Get().Contacts();
+}
 }  // namespace Physics
 
 void InstallPhysicsInputCamera() {

@@ -47,12 +47,13 @@ struct Ray {
 };
 
 struct RaycastHit {
-    Ref<Collider> collider;  // the collider hit; a handle, so a hit kept for later reads absent once it is gone
-    Vector3 point;           // world point where the ray enters the box
-    Vector3 normal;          // world normal of the face entered
-    float distance = 0;      // world units from the ray's origin
+    Ref<Collider>
+        collider;        // the collider hit; a handle, so a hit kept for later reads absent once it is gone
+    Vector3 point;       // world point where the ray enters the box
+    Vector3 normal;      // world normal of the face entered
+    float distance = 0;  // world units from the ray's origin
 
-    Transform* transform() const;    // the hit collider's transform, or null
+    Transform* transform() const;     // the hit collider's transform, or null
     SceneObject* gameObject() const;  // the hit collider's object, or null
 };
 

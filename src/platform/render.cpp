@@ -32,9 +32,13 @@ Vector2 Material::GetTextureOffset(std::string_view property) const {
 
 // --- Renderer -----------------------------------------------------------------------------------
 
-void Renderer::Fields(FieldVisitor& v) { v("sharedMaterials", sharedMaterials); }
+void Renderer::Fields(FieldVisitor& v) {
+    v("sharedMaterials", sharedMaterials);
+}
 
-Material* Renderer::sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials.front().Get(); }
+Material* Renderer::sharedMaterial() const {
+    return sharedMaterials.empty() ? nullptr : sharedMaterials.front().Get();
+}
 
 void Renderer::SetSharedMaterial(Material* m) {
     if (sharedMaterials.empty())
@@ -57,7 +61,9 @@ Material* Renderer::OwnCopy(size_t index) {
     return copy;
 }
 
-Material* Renderer::material() { return sharedMaterials.empty() ? nullptr : OwnCopy(0); }
+Material* Renderer::material() {
+    return sharedMaterials.empty() ? nullptr : OwnCopy(0);
+}
 
 std::vector<Material*> Renderer::materials() {
     std::vector<Material*> out;
@@ -141,7 +147,9 @@ void ParticleEffect::OnEnable() {
     if (playOnEnable) PlaySelf();
 }
 
-void ParticleEffect::OnDisable() { playing_ = false; }
+void ParticleEffect::OnDisable() {
+    playing_ = false;
+}
 
 void ParticleEffect::PlaySelf() {
     if (!gameObject().activeInHierarchy()) return;
@@ -172,7 +180,9 @@ bool ParticleEffect::isPlaying() const {
     return looping || Runtime::Get().gameNow - startedAt_ + 1e-6 < static_cast<double>(duration);
 }
 
-float ParticleEffect::age() const { return static_cast<float>(Runtime::Get().gameNow - startedAt_); }
+float ParticleEffect::age() const {
+    return static_cast<float>(Runtime::Get().gameNow - startedAt_);
+}
 
 // --- Trail --------------------------------------------------------------------------------------
 
@@ -202,7 +212,9 @@ TrailSystemImpl& Trails() {
 }  // namespace
 
 namespace detail {
-System& TrailSystem() { return Trails(); }
+System& TrailSystem() {
+    return Trails();
+}
 }  // namespace detail
 
 void Trail::Fields(FieldVisitor& v) {
@@ -217,7 +229,9 @@ void Trail::OnEnable() {
     Trails().Add(this);
 }
 
-void Trail::OnDisable() { Trails().Remove(this); }
+void Trail::OnDisable() {
+    Trails().Remove(this);
+}
 
 void Trail::Clear() {
     first_ = 0;

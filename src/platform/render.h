@@ -95,7 +95,7 @@ public:
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true);
     bool isPlaying() const;
-    float age() const;          // game seconds since the latest Play
+    float age() const;                                // game seconds since the latest Play
     int32_t playCount() const { return playCount_; }  // Play calls that started it, since creation
 
 private:

@@ -13,6 +13,7 @@ constexpr float kMinMass = 1e-7f;
 
 void RigidBody::AddForce(Vector3 force, ForceMode mode) {
     if (isKinematic) return;  // a kinematic body goes where its transform is put
+    if (!isActiveAndEnabled()) return;
     const float m = std::max(mass, kMinMass);
     switch (mode) {
         case ForceMode::Force:
@@ -45,7 +46,12 @@ void RigidBody::Fields(FieldVisitor& v) {
     v("isKinematic", isKinematic);
 }
 
-void RigidBody::OnEnable() { PhysicsWorld::Get().AddBody(this); }
-void RigidBody::OnDisable() { PhysicsWorld::Get().RemoveBody(this); }
+void RigidBody::OnEnable() {
+    PhysicsWorld::Get().AddBody(this);
+}
+void RigidBody::OnDisable() {
+    PhysicsWorld::Get().RemoveBody(this);
+    Stop();
+}
 
 }  // namespace pw

@@ -18,6 +18,8 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 // A body moves its own object's transform (and with it every collider below it that has no body
 // of its own). It is simulated while enabled and active in hierarchy; a kinematic body is
 // moved only by its transform (tweens, animation) and ignores forces and gravity.
+// Leaving play (object deactivated, body disabled or destroyed) stops the body: a pooled coin
+// comes back at rest. A push given while the body is out of play is dropped.
 class RigidBody final : public Behaviour {
     PW_COMPONENT(RigidBody)
 public:
@@ -42,9 +44,9 @@ public:
 
 private:
     friend class PhysicsWorld;
-    Vector3 pendingAcceleration_;   // applied over the next step (Force / mass, Acceleration)
+    Vector3 pendingAcceleration_;    // applied over the next step (Force / mass, Acceleration)
     Vector3 pendingVelocityChange_;  // applied at the next step (Impulse / mass, VelocityChange)
-    size_t slot_ = SIZE_MAX;        // index in the physics world's list of live bodies
+    size_t slot_ = SIZE_MAX;         // index in the physics world's list of live bodies
 };
 
 }  // namespace pw

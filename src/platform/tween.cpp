@@ -40,51 +40,89 @@ float EaseValue(Ease ease, float t) {
     constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1;
     constexpr float c4 = 2 * kPi / 3, c5 = 2 * kPi / 4.5f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: return 1 - std::pow(1 - t, 4.0f);
-        case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
-        case Ease::InQuint: return t * t * t * t * t;
-        case Ease::OutQuint: return 1 - std::pow(1 - t, 5.0f);
-        case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
-        case Ease::InExpo: return std::pow(2.0f, 10 * t - 10);
-        case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::OutQuart:
+            return 1 - std::pow(1 - t, 4.0f);
+        case Ease::InOutQuart:
+            return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
+        case Ease::InQuint:
+            return t * t * t * t * t;
+        case Ease::OutQuint:
+            return 1 - std::pow(1 - t, 5.0f);
+        case Ease::InOutQuint:
+            return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
+        case Ease::InExpo:
+            return std::pow(2.0f, 10 * t - 10);
+        case Ease::OutExpo:
+            return 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
         case Ease::InOutCirc:
             return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
                             : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-        case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
         case Ease::InOutBack:
             return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
                             : (std::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
-        case Ease::InElastic: return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * c4);
-        case Ease::OutElastic: return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c4) + 1;
+        case Ease::InElastic:
+            return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * c4);
+        case Ease::OutElastic:
+            return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c4) + 1;
         case Ease::InOutElastic:
             return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c5)) / 2
                             : (std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c5)) / 2 + 1;
-        case Ease::InBounce: return 1 - OutBounce(1 - t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
     }
     return 1 - (1 - t) * (1 - t);  // a value read from a damaged scene: the default curve
 }
 
 namespace {
 
-enum class Kind : uint8_t { Move, LocalMove, MoveY, Rotate, LocalRotate, PunchScale, Jump, Alpha, Shake, Spin };
+enum class Kind : uint8_t {
+    Move,
+    LocalMove,
+    MoveY,
+    Rotate,
+    LocalRotate,
+    PunchScale,
+    Jump,
+    Alpha,
+    Shake,
+    Spin
+};
 
 struct Slot {
     uint32_t generation = 1;
@@ -166,7 +204,8 @@ public:
         }
         size_t kept = 0;
         for (auto& h : order_)
-            if (h.slot() < slots_.size() && slots_[h.slot()].live && slots_[h.slot()].generation == h.generation())
+            if (h.slot() < slots_.size() && slots_[h.slot()].live &&
+                slots_[h.slot()].generation == h.generation())
                 order_[kept++] = h;
         order_.resize(kept);
     }
@@ -268,14 +307,28 @@ private:
         Transform* tr = s.tr;
         switch (s.kind) {
             case Kind::Move:
-            case Kind::Jump: s.from = tr->position(); break;
-            case Kind::LocalMove: s.from = tr->localPosition; break;
-            case Kind::MoveY: s.ffrom = tr->position().y; break;
-            case Kind::Rotate: s.qfrom = tr->rotation(); break;
+            case Kind::Jump:
+                s.from = tr->position();
+                break;
+            case Kind::LocalMove:
+                s.from = tr->localPosition;
+                break;
+            case Kind::MoveY:
+                s.ffrom = tr->position().y;
+                break;
+            case Kind::Rotate:
+                s.qfrom = tr->rotation();
+                break;
             case Kind::LocalRotate:
-            case Kind::Spin: s.qfrom = tr->localRotation; break;
-            case Kind::PunchScale: s.from = tr->localScale; break;
-            case Kind::Alpha: s.ffrom = s.getColor().a; break;
+            case Kind::Spin:
+                s.qfrom = tr->localRotation;
+                break;
+            case Kind::PunchScale:
+                s.from = tr->localScale;
+                break;
+            case Kind::Alpha:
+                s.ffrom = s.getColor().a;
+                break;
             case Kind::Shake:
                 s.from = tr->localPosition;
                 StartShake(s);
@@ -305,8 +358,11 @@ private:
                 s.fto += d;
                 break;
             }
-            case Kind::Spin: s.qfrom = (s.qfrom * Quaternion::Euler(s.to * k)).normalized(); break;
-            default: break;  // rotations to a fixed end, punches and shakes have nothing to add up
+            case Kind::Spin:
+                s.qfrom = (s.qfrom * Quaternion::Euler(s.to * k)).normalized();
+                break;
+            default:
+                break;  // rotations to a fixed end, punches and shakes have nothing to add up
         }
     }
 
@@ -328,7 +384,8 @@ private:
         ++s.segment;
         s.segFrom = s.segTo;
         float r = s.randomness;
-        s.direction = Quaternion::Euler(Random::FloatInRange(-r, r), Random::FloatInRange(-r, r), 0) * -s.direction;
+        s.direction =
+            Quaternion::Euler(Random::FloatInRange(-r, r), Random::FloatInRange(-r, r), 0) * -s.direction;
         s.segTo = ShakeOffset(s, s.segment + 1);
     }
 
@@ -338,15 +395,21 @@ private:
         bool atStart = x <= 0;
         Transform* tr = s.tr;
         switch (s.kind) {
-            case Kind::Move: tr->SetPosition(atEnd ? s.to : Vector3::LerpUnclamped(s.from, s.to, e)); break;
-            case Kind::LocalMove: tr->localPosition = atEnd ? s.to : Vector3::LerpUnclamped(s.from, s.to, e); break;
+            case Kind::Move:
+                tr->SetPosition(atEnd ? s.to : Vector3::LerpUnclamped(s.from, s.to, e));
+                break;
+            case Kind::LocalMove:
+                tr->localPosition = atEnd ? s.to : Vector3::LerpUnclamped(s.from, s.to, e);
+                break;
             case Kind::MoveY: {
                 Vector3 p = tr->position();
                 p.y = atEnd ? s.fto : s.ffrom + (s.fto - s.ffrom) * e;
                 tr->SetPosition(p);
                 break;
             }
-            case Kind::Rotate: tr->SetRotation(atEnd ? s.qto : Quaternion::SlerpUnclamped(s.qfrom, s.qto, e)); break;
+            case Kind::Rotate:
+                tr->SetRotation(atEnd ? s.qto : Quaternion::SlerpUnclamped(s.qfrom, s.qto, e));
+                break;
             case Kind::LocalRotate:
                 tr->localRotation = atEnd ? s.qto : Quaternion::SlerpUnclamped(s.qfrom, s.qto, e);
                 break;
@@ -407,15 +470,21 @@ TweenSystemImpl& Sys() {
     return sys;
 }
 
-Tween BeginOn(Kind kind, Transform& target, float seconds) { return Sys().Begin(kind, target, &target, seconds); }
+Tween BeginOn(Kind kind, Transform& target, float seconds) {
+    return Sys().Begin(kind, target, &target, seconds);
+}
 
 }  // namespace
 
 namespace detail {
-System& TweenSystem() { return Sys(); }
+System& TweenSystem() {
+    return Sys();
+}
 }  // namespace detail
 
-bool Tween::IsActive() const { return Sys().Find(*this) != nullptr; }
+bool Tween::IsActive() const {
+    return Sys().Find(*this) != nullptr;
+}
 bool Tween::IsPlaying() const {
     Slot* s = Sys().Find(*this);
     return s && !s->paused;
@@ -522,13 +591,18 @@ Tween LocalSpin(Transform& target, Vector3 eulerDeg, float seconds) {
     Sys().Find(t)->to = eulerDeg;
     return t;
 }
-Tween GoTo(Transform& source, const Transform& target, float seconds, float positionSecondsMultiplier, Ease ease) {
+Tween GoTo(Transform& source, const Transform& target, float seconds, float positionSecondsMultiplier,
+           Ease ease) {
     Tween move = Move(source, target.position(), seconds * positionSecondsMultiplier).SetEase(ease);
     RotateTo(source, target.rotation(), seconds).SetEase(ease);
     return move;
 }
-int KillAllOf(const Component& target) { return Sys().KillAllOf(target); }
-int ActiveCount() { return Sys().ActiveCount(); }
+int KillAllOf(const Component& target) {
+    return Sys().KillAllOf(target);
+}
+int ActiveCount() {
+    return Sys().ActiveCount();
+}
 
 }  // namespace Tweens
 

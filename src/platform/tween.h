@@ -33,16 +33,36 @@ class Transform;
 // The usual easing curves. Each maps 0 to 0 and 1 to 1; back and elastic overshoot in between.
 enum class Ease : int32_t {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InBack, OutBack, InOutBack,
-    InElastic, OutElastic, InOutElastic,
-    InBounce, OutBounce, InOutBounce,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 // The tween library's default easing, used wherever a caller names none.
 constexpr Ease kDefaultEase = Ease::OutQuad;
@@ -67,7 +87,7 @@ public:
     void Kill();      // stops where it stands; no completion callback
     void Complete();  // jumps to the end value at once and runs the completion callback
     void Pause();
-    void Play();      // resumes a paused tween
+    void Play();  // resumes a paused tween
 
     // Settings, to be chained right after the tween is begun (before its first advance).
     Tween SetEase(Ease ease);
@@ -115,21 +135,22 @@ Tween FadeAlpha(Component& owner, std::function<Color()> get, std::function<void
 // The same for any component with a public `Color color` field (a text label, an image):
 //   pw::Tweens::FadeAlpha(*text, 1, 0.7f);
 template <class Label>
-    requires std::derived_from<Label, Component> && requires(Label& l) {
-        { l.color } -> std::convertible_to<Color>;
-    }
+requires std::derived_from<Label, Component> && requires(Label& l) {
+    { l.color } -> std::convertible_to<Color>;
+}
 Tween FadeAlpha(Label& label, float endAlpha, float seconds) {
     Label* p = &label;  // the tween never calls these once `label` is destroyed
     return FadeAlpha(
-        label, [p] { return static_cast<Color>(p->color); }, [p](Color c) { p->color = c; }, endAlpha, seconds);
+        label, [p] { return static_cast<Color>(p->color); }, [p](Color c) { p->color = c; }, endAlpha,
+        seconds);
 }
 
 // Shakes the local position around where it starts: `vibrato` direction changes per second, each
 // offset up to `strength` per axis, a new direction straying up to `randomness` degrees (0..180) from
 // the opposite of the last; with `fadeOut` the offsets shrink towards the end. Ends exactly where it
 // started.
-Tween ShakePosition(Transform& target, float seconds, Vector3 strength, int32_t vibrato = 10, float randomness = 90,
-                    bool fadeOut = true);
+Tween ShakePosition(Transform& target, float seconds, Vector3 strength, int32_t vibrato = 10,
+                    float randomness = 90, bool fadeOut = true);
 // Turns the local rotation by `eulerDeg` (degrees, more than a full turn allowed) relative to where
 // it starts: a prop's spin.
 Tween LocalSpin(Transform& target, Vector3 eulerDeg, float seconds);
@@ -137,7 +158,8 @@ Tween LocalSpin(Transform& target, Vector3 eulerDeg, float seconds);
 // Two tweens on `source`, both with `ease`: a move to `target`'s world position over
 // seconds × positionSecondsMultiplier and a turn to its world rotation over `seconds`. Both end values
 // are taken now. Returns the move tween. (What the utility class's GoToTransform starts.)
-Tween GoTo(Transform& source, const Transform& target, float seconds, float positionSecondsMultiplier, Ease ease);
+Tween GoTo(Transform& source, const Transform& target, float seconds, float positionSecondsMultiplier,
+           Ease ease);
 
 // Kills every tween whose target is `target` (no callbacks); returns how many.
 int KillAllOf(const Component& target);

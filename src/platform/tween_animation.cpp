@@ -25,7 +25,9 @@ void TweenAnimation::OnCreate() {
     if (autoPlay && !touched_) Begin();
 }
 
-void TweenAnimation::OnDestroy() { tween_.Kill(); }
+void TweenAnimation::OnDestroy() {
+    tween_.Kill();
+}
 
 void TweenAnimation::Play() {
     touched_ = true;
@@ -54,7 +56,9 @@ void TweenAnimation::Restart() {
     Begin();
 }
 
-bool TweenAnimation::isPlaying() const { return tween_.IsPlaying(); }
+bool TweenAnimation::isPlaying() const {
+    return tween_.IsPlaying();
+}
 
 void TweenAnimation::Begin() {
     Transform& tr = transform();
@@ -67,7 +71,9 @@ void TweenAnimation::Begin() {
         case TweenAnimationType::Move:
             tween_ = Tweens::LocalMove(tr, isRelative ? basePosition_ + endValue : endValue, duration);
             break;
-        case TweenAnimationType::Rotate: tween_ = Tweens::LocalSpin(tr, endValue, duration); break;
+        case TweenAnimationType::Rotate:
+            tween_ = Tweens::LocalSpin(tr, endValue, duration);
+            break;
         case TweenAnimationType::ShakePosition:
         default:
             tween_ = Tweens::ShakePosition(tr, duration, strength, vibrato, randomness, fadeOut);

@@ -35,13 +35,14 @@ public:
     Ease ease = kDefaultEase;
     int32_t loops = 1;  // -1: forever
     LoopType loopType = LoopType::Restart;
-    Vector3 endValue;          // Move: local end position (or offset); Rotate: degrees turned per loop
-    bool isRelative = false;   // Move: `endValue` is an offset from the start
+    Vector3 endValue;              // Move: local end position (or offset); Rotate: degrees turned per loop
+    bool isRelative = false;       // Move: `endValue` is an offset from the start
     Vector3 strength = {1, 1, 1};  // ShakePosition: largest offset per axis, world units
     int32_t vibrato = 10;          // ShakePosition: direction changes per second
-    float randomness = 90;         // ShakePosition: degrees (0..180) a new direction may stray from the opposite of the last
-    bool fadeOut = true;           // ShakePosition: the offsets shrink towards the end
-    bool autoPlay = true;          // plays when the object is first created, unless paused or played before
+    float randomness =
+        90;  // ShakePosition: degrees (0..180) a new direction may stray from the opposite of the last
+    bool fadeOut = true;   // ShakePosition: the offsets shrink towards the end
+    bool autoPlay = true;  // plays when the object is first created, unless paused or played before
 
     void Fields(FieldVisitor& v) override;
 

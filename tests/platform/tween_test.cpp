@@ -1,7 +1,8 @@
+#include "platform/tween.h"
+
 #include <cmath>
 #include <string>
 
-#include "platform/tween.h"
 #include "platform/tween_animation.h"
 #include "support/runtime_fixture.h"
 
@@ -51,10 +52,10 @@ TEST(Ease, EndsAreExactAndMidpointsAreTheCurves) {
         pw::Ease ease;
         float half;
     } cases[] = {
-        {pw::Ease::Linear, 0.5f},       {pw::Ease::InQuad, 0.25f},       {pw::Ease::OutQuad, 0.75f},
-        {pw::Ease::InOutQuad, 0.5f},    {pw::Ease::InCubic, 0.125f},     {pw::Ease::OutCubic, 0.875f},
-        {pw::Ease::InOutCubic, 0.5f},   {pw::Ease::InSine, 0.29289323f}, {pw::Ease::OutSine, 0.70710677f},
-        {pw::Ease::InOutSine, 0.5f},    {pw::Ease::InBack, -0.0876975f}, {pw::Ease::InOutElastic, 0.5f},
+        {pw::Ease::Linear, 0.5f},         {pw::Ease::InQuad, 0.25f},       {pw::Ease::OutQuad, 0.75f},
+        {pw::Ease::InOutQuad, 0.5f},      {pw::Ease::InCubic, 0.125f},     {pw::Ease::OutCubic, 0.875f},
+        {pw::Ease::InOutCubic, 0.5f},     {pw::Ease::InSine, 0.29289323f}, {pw::Ease::OutSine, 0.70710677f},
+        {pw::Ease::InOutSine, 0.5f},      {pw::Ease::InBack, -0.0876975f}, {pw::Ease::InOutElastic, 0.5f},
         {pw::Ease::OutBounce, 0.765625f},
     };
     for (auto& c : cases) EXPECT_NEAR(pw::EaseValue(c.ease, 0.5f), c.half, 1e-5f) << static_cast<int>(c.ease);
@@ -177,7 +178,8 @@ TEST_F(Tweens, LocalRotateReachesTheQuaternion) {
     o->transform().localRotation = open;
     pw::Tweens::LocalRotate(o->transform(), pw::Quaternion::identity(), 0.6f).SetEase(pw::Ease::Linear);
     RunGameSeconds(0.3);
-    EXPECT_NEAR(pw::Quaternion::Angle(o->transform().localRotation, pw::Quaternion::identity()), 122.9f / 2, 0.1f);
+    EXPECT_NEAR(pw::Quaternion::Angle(o->transform().localRotation, pw::Quaternion::identity()), 122.9f / 2,
+                0.1f);
     RunGameSeconds(0.3);
     EXPECT_EQ(o->transform().localRotation, pw::Quaternion::identity());
 }
@@ -223,12 +225,22 @@ TEST_F(Tweens, FadeAlphaKeepsTheHueAndEndsOnTheAlpha) {
     EXPECT_NEAR(label->color.a, 0.75f, 1e-3f);
     RunGameSeconds(0.35);
     EXPECT_EQ(label->color, (pw::Color{0.2f, 0.4f, 0.6f, 1}));
+
+    // A popup destroyed while its label fades: the fade ends quietly with it.
+    bool done = false;
+    pw::Tweens::FadeAlpha(*label, 0, 0.7f).OnComplete([&] { done = true; });
+    RunGameSeconds(0.2);
+    pw::Destroy(&label->gameObject());
+    RunGameSeconds(1);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(pw::Tweens::ActiveCount(), 0);
 }
 
 TEST_F(Tweens, HandlesKillPauseAndLoops) {
     auto* o = MakeObject();
     int done = 0;
-    pw::Tween t = pw::Tweens::Move(o->transform(), {1, 0, 0}, 1).SetEase(pw::Ease::Linear).OnComplete([&] { ++done; });
+    pw::Tween t =
+        pw::Tweens::Move(o->transform(), {1, 0, 0}, 1).SetEase(pw::Ease::Linear).OnComplete([&] { ++done; });
     RunGameSeconds(0.25);
     t.Pause();
     EXPECT_TRUE(t.IsActive());
@@ -256,7 +268,9 @@ TEST_F(Tweens, HandlesKillPauseAndLoops) {
 
     // Yoyo: there and back again.
     auto* bob = MakeObject();
-    pw::Tweens::LocalMove(bob->transform(), {0, 1, 0}, 0.5f).SetEase(pw::Ease::Linear).SetLoops(2, pw::LoopType::Yoyo);
+    pw::Tweens::LocalMove(bob->transform(), {0, 1, 0}, 0.5f)
+        .SetEase(pw::Ease::Linear)
+        .SetLoops(2, pw::LoopType::Yoyo);
     RunGameSeconds(0.75);
     EXPECT_NEAR(bob->transform().localPosition.y, 0.5f, 1e-4f);
     RunGameSeconds(0.25);
@@ -330,7 +344,8 @@ TEST_F(SceneTween, PropSpinPlaysPausesAndLoopsForever) {
     spin->Play();
     RunGameSeconds(3.25);
     EXPECT_TRUE(spin->isPlaying());
-    EXPECT_NEAR(pw::Quaternion::Angle(prop->transform().localRotation, pw::Quaternion::Euler(90, 0, 0)), 0, 0.05f);
+    EXPECT_NEAR(pw::Quaternion::Angle(prop->transform().localRotation, pw::Quaternion::Euler(90, 0, 0)), 0,
+                0.05f);
     spin->Pause();
     pw::Quaternion held = prop->transform().localRotation;
     RunGameSeconds(1);
