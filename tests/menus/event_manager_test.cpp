@@ -123,7 +123,7 @@ TEST_F(EventHubTest, LevelEndPassesBothNumbersToEveryHandlerInSubscriptionOrder)
 // A handler that changes the list while the raise runs.
 class Rewirer : public pw::Behaviour {
     PW_COMPONENT(Rewirer)
-  public:
+public:
     pwtest::EventRecorder* other = nullptr;
     void AddOther() {
         pwtest::EventRecorder::journal.get().push_back("AddOther");
@@ -175,7 +175,7 @@ TEST_F(EventHubTest, ChangesMadeDuringARaiseTakeEffectFromTheNextRaise) {
 
 class Careless : public pw::Behaviour {
     PW_COMPONENT(Careless)
-  public:
+public:
     pw::Ref<pw::SceneObject> missing;
     void Fields(pw::FieldVisitor& v) override { v("missing", missing); }
     void Touch() { missing->SetActive(true); }

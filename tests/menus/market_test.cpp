@@ -21,7 +21,7 @@ using Tarnwick::MarketManager;
 using Tarnwick::StoredSettings2;
 
 class MarketTest : public pwtest::MenusTest {
-  protected:
+protected:
     // The avatar market ("AvatarShop", named "Avatar") with the given items, started.
     MarketManager& Start(std::vector<Tarnwick::MarketItemData> items) {
         avatar = MakeMarketData("AvatarShop", "Avatar", std::move(items));

@@ -24,7 +24,7 @@ using Strings = std::vector<std::string>;
 // A hub with a recorder on every event the canvas manager raises, and the canvas manager
 // started (unless a case wants to look at the start itself).
 class CanvasManagerTest : public pwtest::MenusTest {
-  protected:
+protected:
     void Build(bool start = true) {
         hub = MakeHub();
         auto* r = MakeRecorder("heard");
