@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "scenes/scene_file.h"
 #if PUMPWORKS_HAS_WINDOW
 #include "app/window_front_end.h"
 #endif
@@ -34,12 +36,27 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     playCmd->add_option("--scene", playScene, "scene to open (workshop, press)");
     playCmd->add_option("--save-dir", playSaveDir, "folder of the saved game (default: your own)");
 
+    std::string checkFile;
+    auto* sceneCmd = cli.add_subcommand("scene", "work with scene files");
+    auto* checkCmd = sceneCmd->add_subcommand("check", "read a scene file and say \"ok\" or what is wrong with it");
+    checkCmd->add_option("FILE", checkFile, "the scene file")->required();
+    sceneCmd->require_subcommand(1);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e, out, err);
     }
 
+    if (*checkCmd) {
+        RegisterAllComponents();
+        if (auto problem = scenes::CheckSceneFile(checkFile)) {
+            err << *problem << "\n";
+            return 1;
+        }
+        out << "ok\n";
+        return 0;
+    }
     if (*simCmd) {
         if (*minutesOpt) {
             sim.seconds = minutes * 60;
