@@ -4,6 +4,7 @@
 
 #include "audio/haptic_gate.h"
 #include "audio/vibration_state_link.h"
+#include "monetisation/analytics_lvl_data_sent_manager.h"
 #include "platform/application.h"
 #include "platform/haptics.h"
 #include "platform/log.h"
@@ -249,8 +250,11 @@ void MyUiManager::PlayEffect(const pw::Ref<pw::SceneObject>& effectObject) {
     if (auto* effect = effectObject->GetComponent<pw::ParticleEffect>()) effect->Play();
 }
 
+// The press line's "level" is its count level: the number of count purchases plus one.
 void MyUiManager::ReportLevelStart() {
-    // TODO(press): level-start report once the analytics hook lands.
+    if (Analytics_LVL_Data_sent_Manager::Instance)
+        Analytics_LVL_Data_sent_Manager::Instance->Corvel_LVL_Start_Data_Sent(
+            SaturatingAdd(StoredLevel(Pref_Str2), 1));
 }
 
 void MyUiManager::Vibrate_Call() {
