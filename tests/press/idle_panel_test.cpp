@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "state/game_data.h"
 #include "support/press_fixture.h"
+#include "workshop/TAP_TAP_to_speedUP_Manager.h"
 
 namespace {
 
@@ -312,6 +313,16 @@ TEST_F(TouchTest, OnlyTheFirstFingerCounts) {
     Frames(3);
     EXPECT_EQ(GameData::Coin(), 21);
     EXPECT_EQ(tap->taps, 1);
+}
+
+// The workshop's own tap-to-speed manager takes the tap through its bindable method.
+TEST_F(TouchTest, TouchSpeedsTheGameUpThroughTheWorkshopsManager) {
+    controller->Tap_script = pw::SceneObject::Create("Wheels")->AddComponent<TAP_TAP_to_speedUP_Manager>();
+    Frame();
+    pw::Input::Tap(0, {100, 100});
+    Frames(3);
+    EXPECT_FLOAT_EQ(pw::Time::Scale(), 1.1f);
+    EXPECT_EQ(tap->taps, 0);
 }
 
 TEST_F(IdlePanelTest, SettingsFreezesTheGameAndResumeRestoresNormalSpeed) {
