@@ -2,6 +2,7 @@
 
 #include "audio/register_components.h"
 #include "menus/register_components.h"
+#include "workshop/register_components.h"
 #include "press/register_app_state_components.h"
 #include "platform/component_registry.h"
 #include "platform/settings.h"
@@ -16,6 +17,7 @@ void RegisterAllComponents() {
     pw::ComponentRegistry::RegisterEngineComponents();
     RegisterAudioComponents();
     RegisterMenusComponents();
+    RegisterWorkshopComponents();
     RegisterAppStateComponents();
     // The game's two scenes, read afresh from their files at every load.
     scenes::RegisterSceneFile("workshop", "workshop.json");
