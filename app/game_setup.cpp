@@ -4,6 +4,7 @@
 #include "menus/register_components.h"
 #include "workshop/register_components.h"
 #include "press/register_app_state_components.h"
+#include "press/register_components.h"
 #include "platform/component_registry.h"
 #include "platform/settings.h"
 #include "scenes/scene_file.h"
@@ -19,6 +20,7 @@ void RegisterAllComponents() {
     RegisterMenusComponents();
     RegisterWorkshopComponents();
     RegisterAppStateComponents();
+    RegisterPressComponents();
     // The game's two scenes, read afresh from their files at every load.
     scenes::RegisterSceneFile("workshop", "workshop.json");
     scenes::RegisterSceneFile("press", "press.json");
