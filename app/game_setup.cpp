@@ -1,6 +1,10 @@
 #include "app/game_setup.h"
 
 #include "audio/register_components.h"
+#include "menus/register_components.h"
+#include "workshop/register_components.h"
+#include "press/register_app_state_components.h"
+#include "press/register_components.h"
 #include "platform/component_registry.h"
 #include "platform/settings.h"
 #include "scenes/scene_file.h"
@@ -13,6 +17,10 @@ void RegisterAllComponents() {
     done = true;
     pw::ComponentRegistry::RegisterEngineComponents();
     RegisterAudioComponents();
+    RegisterMenusComponents();
+    RegisterWorkshopComponents();
+    RegisterAppStateComponents();
+    RegisterPressComponents();
     // The game's two scenes, read afresh from their files at every load.
     scenes::RegisterSceneFile("workshop", "workshop.json");
     scenes::RegisterSceneFile("press", "press.json");

@@ -10,7 +10,7 @@
 
 class Analytics_LVL_Data_sent_Manager final : public pw::Behaviour {
     PW_COMPONENT(Analytics_LVL_Data_sent_Manager)
-  public:
+public:
     // The latest manager created; a second one simply takes over.
     static inline pw::Ref<Analytics_LVL_Data_sent_Manager> Instance;
 

@@ -16,7 +16,7 @@
 
 class Current_Weapon_Length_Power final : public pw::Behaviour {
     PW_COMPONENT(Current_Weapon_Length_Power)
-  public:
+public:
     std::vector<pw::Ref<pw::SceneObject>> All_Weapon;  // model n - 1 shows tier n
     int32_t Weapon_ID = 1;                             // the tier
     bool IS_Default = false;                           // the slot holds a worker from the first run on
@@ -36,7 +36,7 @@ class Current_Weapon_Length_Power final : public pw::Behaviour {
     // Whether a merge could raise this worker one tier (its models reach that far).
     bool HasNextTier() const;
 
-  private:
+private:
     void add_Pump_reward();
     pw::Routine Wait_For_Tire_Air_Blowing();
     pw::Routine Wait_M_RESET();

@@ -19,7 +19,7 @@
 
 class GamePlayManager final : public pw::Behaviour {
     PW_COMPONENT(GamePlayManager)
-  public:
+public:
     static inline pw::Ref<GamePlayManager> Instance;
 
     pw::Ref<pw::SceneObject> NotEnough_Dialog;  // shown by the upgrade panel when money is short
@@ -60,7 +60,7 @@ class GamePlayManager final : public pw::Behaviour {
     void BT_Tap_To_Speed_Inc();
     void BT_TEST_Coin_BTN();
 
-  private:
+private:
     void Current_LVL_Data_SET();
     void Vibrate_Call_Strong();
     pw::Routine Wait_For_RESET_speed();

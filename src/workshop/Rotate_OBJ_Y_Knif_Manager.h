@@ -22,7 +22,7 @@ class Current_Weapon_Length_Power;
 
 class Rotate_OBJ_Y_Knif_Manager final : public pw::Behaviour {
     PW_COMPONENT(Rotate_OBJ_Y_Knif_Manager)
-  public:
+public:
     static inline pw::Ref<Rotate_OBJ_Y_Knif_Manager> instance;
 
     float Value = 5;  // the stand's speed figure: the speed upgrade, nudged by the walkers
@@ -52,7 +52,7 @@ class Rotate_OBJ_Y_Knif_Manager final : public pw::Behaviour {
     void Current_Length_Apply();
     void Selected_Knife_Apply(int32_t Val);
 
-  private:
+private:
     void Merge_BTN_Check(bool IS_enable);
     pw::Routine Wait_For_Come_New_Tire();
     pw::Routine Wait_For_Merge(pw::Ref<pw::SceneObject> AA, pw::Ref<pw::SceneObject> BB, int32_t Target_A);

@@ -14,7 +14,7 @@
 
 class TAP_TAP_to_speedUP_Manager final : public pw::Behaviour {
     PW_COMPONENT(TAP_TAP_to_speedUP_Manager)
-  public:
+public:
     std::vector<pw::Ref<pw::SceneObject>> all_chakar_Obj;  // wheel props, each with a scene tween
 
     void Fields(pw::FieldVisitor& v) override;
@@ -25,7 +25,7 @@ class TAP_TAP_to_speedUP_Manager final : public pw::Behaviour {
     pw::Routine Wait_For_RESET_speed();
     pw::Routine Slow_Speed_Slow();
 
-  private:
+private:
     void PlayWheels();
     void PauseWheels();
 

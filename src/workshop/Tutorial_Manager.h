@@ -11,7 +11,7 @@
 
 class Tutorial_Manager final : public pw::Behaviour {
     PW_COMPONENT(Tutorial_Manager)
-  public:
+public:
     pw::Ref<pw::SceneObject> UI_Button_Obj;        // hidden while the introduction runs
     pw::Ref<pw::SceneObject> UI_TAP_TAP_Icon;      // the tap hint
     pw::Ref<pw::SceneObject> Tutorial_Zombie_Obj;  // wired in the scene; the sequence leaves it
@@ -22,6 +22,6 @@ class Tutorial_Manager final : public pw::Behaviour {
 
     void OnEnable() override;
 
-  private:
+private:
     pw::Routine Wait_For_Show_TAP_TAP();
 };

@@ -19,7 +19,7 @@
 
 class Upgrade_Manage final : public pw::Behaviour {
     PW_COMPONENT(Upgrade_Manage)
-  public:
+public:
     static inline pw::Ref<Upgrade_Manage> instance;
 
     std::vector<pw::Ref<pw::TextLabel>> UPG_Price_TXT;  // per index 0..3
@@ -48,7 +48,7 @@ class Upgrade_Manage final : public pw::Behaviour {
     void BT_UPGRADE_Income();
     void BT_UPG_MERGE_Blade();
 
-  private:
+private:
     void Check_UPG_Progress_And_Price_TXT();
     void BT_Upgrade_Sound();
     void BT_add_worker_Sound();

@@ -93,7 +93,7 @@ struct TutorialRig {
 };
 
 class WorkshopTest : public AudioTest {
-  protected:
+protected:
     // Defers every hook of the objects made inside it to its end, as a scene load does.
     using Scene = pw::Runtime::BuildScope;
 

@@ -12,7 +12,7 @@ using pwtest::SlotSpec;
 using pwtest::StandRig;
 
 class PumpStandTest : public pwtest::WorkshopTest {
-  protected:
+protected:
     // Six non-default slots, with the given stored tiers (0: free).
     StandRig StandWithTiers(const std::vector<int>& tiers, PanelRig* panel = nullptr) {
         std::vector<SlotSpec> slots;

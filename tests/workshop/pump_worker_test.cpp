@@ -12,7 +12,7 @@ using pwtest::GameRig;
 using pwtest::StandRig;
 
 class PumpWorkerTest : public pwtest::WorkshopTest {
-  protected:
+protected:
     // One worker of `tier`, stored under its slot name, on a stand of toughness 100 (1 per tier unit).
     StandRig OneWorker(int tier) {
         pw::Settings::SetInt("Slot0", tier);

@@ -11,7 +11,7 @@ using pwtest::TapRig;
 using pwtest::TutorialRig;
 
 class TapToSpeedTest : public pwtest::WorkshopTest {
-  protected:
+protected:
     // Steps frames until the time scale changes (or `limit` game seconds pass); returns the game time.
     static double UntilScaleChanges(double limit = 10) {
         const float start = pw::Time::Scale();

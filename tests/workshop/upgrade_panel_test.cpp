@@ -12,7 +12,7 @@ using pwtest::PanelRig;
 using pwtest::StandRig;
 
 class UpgradePanelTest : public pwtest::WorkshopTest {
-  protected:
+protected:
     void SetUp() override {
         WorkshopTest::SetUp();
         {
