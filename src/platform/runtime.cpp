@@ -84,6 +84,7 @@ void Runtime::ActivateHooks(SceneObject* o) {
         buildQueue_.push_back(o);
         return;
     }
+    if (!o->activeInHierarchy()) return;  // a hook switched it off meanwhile
     const auto& comps = o->components();
     for (size_t i = 0; i < comps.size() && o->activeInHierarchy(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(comps[i].get());
@@ -101,6 +102,7 @@ void Runtime::ActivateHooks(SceneObject* o) {
 }
 
 void Runtime::DeactivateHooks(SceneObject* o) {
+    if (o->activeInHierarchy()) return;  // a hook switched it back on meanwhile
     const auto& comps = o->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(comps[i].get());
