@@ -6,6 +6,7 @@
 #include "platform/scene_object.h"
 #include "platform/time.h"
 #include "platform/wall_clock.h"
+#include "pooling/BehaviourSpawnPoint.h"
 #include "pooling/Bullet.h"
 #include "pooling/BulletSpawn.h"
 #include "pooling/GlobalBulletSpawn.h"
@@ -16,6 +17,12 @@
 namespace {
 
 using namespace Halvane::Pattern;
+
+// A plain behaviour spawn point: bullets go back by the wall-clock free, not by their own event.
+class BulletVolley : public BehaviourSpawnPoint<Bullet> {
+    PW_COMPONENT_NAMED(BulletVolley, "Test.BulletVolley")
+};
+
 using Objects = std::vector<pw::SceneObject*>;
 
 class SpawnPointTest : public pwtest::PoolingTest {
@@ -189,6 +196,29 @@ TEST_F(SpawnPointTest, DestroyingASpawnPointDestroysItsItemsInFlightAndIdle) {
     EXPECT_TRUE(rootObject->children().empty());
     Ticks(10, 200);  // the frees still pending find nothing to do
     EXPECT_TRUE(crate);
+}
+
+TEST_F(SpawnPointTest, APlainBehaviourSpawnPointPlacesItemsAndFreesThemByTheWallClock) {
+    bullet = MakeTemplate<Bullet>("Bullet");
+    bullet->lifeSpan = 0.1f;
+    rootObject = pw::SceneObject::Create("Muzzle");
+    rootObject->transform().SetPosition({0, 5, 0});
+    pw::SceneObject* holder = pw::SceneObject::Create("Volley", nullptr, false);
+    auto* volley = holder->AddComponent<BulletVolley>();
+    volley->itemMaxCount = 1;
+    volley->itemSpanMilliseconds = 700;
+    volley->root = &rootObject->transform();
+    volley->templateItem = bullet;
+    holder->SetActive(true);
+
+    Tick(200);
+    ASSERT_EQ(AllItems(), 1u);
+    pw::SceneObject* shot = rootObject->children()[0].get();
+    EXPECT_EQ(shot->transform().position().y, 5.0f);
+    Ticks(2, 200);  // past its life span, but nobody listens to its event
+    EXPECT_TRUE(shot->activeSelf());
+    Tick(300);  // 900 ms: 700 ms after the spawn
+    EXPECT_FALSE(shot->activeSelf());
 }
 
 TEST_F(SpawnPointTest, GlobalBulletSpawnUsesTheClassWidePoolAndTheWallClock) {
