@@ -3,7 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "scenes/scene_file.h"
+#if PUMPWORKS_HAS_WINDOW
+#include "app/window_front_end.h"
+#endif
 
 namespace app {
 
@@ -25,18 +30,57 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     simCmd->add_option("--player", sim.player, "idle (only watches) or tapper (taps in bursts)")
         ->check(CLI::IsMember({"idle", "tapper"}));
 
+    std::string playScene = "workshop";
+    std::string playSaveDir;
+    auto* playCmd = cli.add_subcommand("play", "play in a window (headless when there is no display)");
+    playCmd->add_option("--scene", playScene, "scene to open (workshop, press)");
+    playCmd->add_option("--save-dir", playSaveDir, "folder of the saved game (default: your own)");
+
+    std::string checkFile;
+    auto* sceneCmd = cli.add_subcommand("scene", "work with scene files");
+    auto* checkCmd = sceneCmd->add_subcommand("check", "read a scene file and say \"ok\" or what is wrong with it");
+    checkCmd->add_option("FILE", checkFile, "the scene file")->required();
+    sceneCmd->require_subcommand(1);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e, out, err);
     }
 
+    if (*checkCmd) {
+        RegisterAllComponents();
+        if (auto problem = scenes::CheckSceneFile(checkFile)) {
+            err << *problem << "\n";
+            return 1;
+        }
+        out << "ok\n";
+        return 0;
+    }
     if (*simCmd) {
         if (*minutesOpt) {
             sim.seconds = minutes * 60;
             sim.secondsAreGame = true;
         }
         return RunSim(sim, out, err);
+    }
+    if (*playCmd) {
+#if PUMPWORKS_HAS_WINDOW
+        PlayOptions play;
+        play.scene = playScene;
+        play.saveDir = playSaveDir;
+        bool opened = false;
+        int status = RunWindow(play, out, err, opened);
+        if (opened) return status;
+        err << "pumpworks: no window could be opened; playing headless instead\n";
+#else
+        err << "pumpworks: this build has no window; playing headless instead\n";
+#endif
+        SimOptions headless;
+        headless.scene = playScene;
+        headless.saveDir = playSaveDir.empty() ? "-" : playSaveDir;  // "-": the player's own saved game
+        headless.seconds = 60;
+        return RunSim(headless, out, err);
     }
     out << cli.help();
     return 0;

@@ -1,10 +1,12 @@
 #include "app/game_setup.h"
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "audio/register_components.h"
+#include "menus/register_components.h"
+#include "workshop/register_components.h"
+#include "press/register_app_state_components.h"
 #include "platform/component_registry.h"
 #include "platform/settings.h"
+#include "scenes/scene_file.h"
 
 namespace app {
 
@@ -13,6 +15,13 @@ void RegisterAllComponents() {
     if (done) return;
     done = true;
     pw::ComponentRegistry::RegisterEngineComponents();
+    RegisterAudioComponents();
+    RegisterMenusComponents();
+    RegisterWorkshopComponents();
+    RegisterAppStateComponents();
+    // The game's two scenes, read afresh from their files at every load.
+    scenes::RegisterSceneFile("workshop", "workshop.json");
+    scenes::RegisterSceneFile("press", "press.json");
 }
 
 bool OpenStore(const std::string& dir, std::string& message) {
@@ -24,9 +33,6 @@ bool OpenStore(const std::string& dir, std::string& message) {
     return true;
 }
 
-std::string ScenesFolder() {
-    if (const char* env = std::getenv("PUMPWORKS_SCENES"); env && *env) return env;
-    return PUMPWORKS_SOURCE_SCENES;
-}
+std::string ScenesFolder() { return scenes::ScenesFolder(); }
 
 }  // namespace app

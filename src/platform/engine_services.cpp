@@ -2,6 +2,7 @@
 // registers its component types for scene files.
 #include "platform/animation_services.h"
 #include "platform/component_registry.h"
+#include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/ui_services.h"
@@ -24,12 +25,14 @@ void InstallEngineServices() {
     Runtime::Get().AddSystem(Phase::Late, &settings);
     InstallPresentationServices();
     InstallMotionSystems();
+    InstallPhysicsInputCamera();
 }
 
 namespace ComponentRegistry {
 void RegisterEngineComponents() {
     RegisterPresentationComponents();
     RegisterMotionComponents();
+    RegisterPhysicsInputCameraComponents();
 }
 }  // namespace ComponentRegistry
 

@@ -119,9 +119,7 @@ Runtime::BuildScope::~BuildScope() {
     if (--rt.buildDepth_ > 0) return;
     // Everything of the batch exists now: run the hooks in scene order.
     std::vector<Ref<SceneObject>> queue;
-    queue.reserve(rt.buildQueue_.size());
-    for (auto* o : rt.buildQueue_) queue.emplace_back(o);
-    rt.buildQueue_.clear();
+    queue.swap(rt.buildQueue_);
     for (auto& r : queue) {
         SceneObject* o = r.Get();
         if (o && o->activeInHierarchy() && !o->destroyPending) rt.ActivateHooks(o);

@@ -142,7 +142,7 @@ private:
     std::vector<std::pair<Phase, System*>> systems_;
     std::vector<std::function<void(bool)>> pauseListeners_;
     std::vector<std::pair<std::string, SceneLoader>> scenes_;
-    std::vector<SceneObject*> buildQueue_;
+    std::vector<Ref<SceneObject>> buildQueue_;  // handles: an object may die before the scope ends
     std::string currentScene_;
     std::string pendingScene_;
     bool behavioursDirty_ = false;

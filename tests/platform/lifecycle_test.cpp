@@ -218,3 +218,18 @@ TEST_F(Lifecycle, AbsentHandleEndsOnlyThatHookCall) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Lifecycle, ObjectDestroyedInsideABuildIsSkippedAtItsEnd) {
+    journal.clear();
+    {
+        pw::Runtime::BuildScope scope;
+        auto* gone = pw::SceneObject::Create("gone");
+        gone->AddComponent<Recorder>()->label = "gone";
+        auto* kept = pw::SceneObject::Create("kept");
+        kept->AddComponent<Recorder>()->label = "kept";
+        pw::Runtime::Get().DestroyImmediate(gone);
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"kept:create", "kept:enable"}));
+}
+}  // namespace

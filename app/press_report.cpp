@@ -1,0 +1,5 @@
+#include "app/press_report.h"
+
+namespace app {
+SceneReport PressReport() { return {}; }
+}  // namespace app

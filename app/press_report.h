@@ -1,0 +1,5 @@
+#pragma once
+#include "app/sim_report.h"
+namespace app {
+SceneReport PressReport();
+}

@@ -1,0 +1,14 @@
+#include "app/sim_report.h"
+
+#include "app/press_report.h"
+#include "app/workshop_report.h"
+
+namespace app {
+
+SceneReport ReportFor(const std::string& scene) {
+    if (scene == "workshop") return WorkshopReport();
+    if (scene == "press") return PressReport();
+    return {};
+}
+
+}  // namespace app

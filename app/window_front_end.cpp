@@ -1,0 +1,244 @@
+#include "app/window_front_end.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "platform/application.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/runtime.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace app {
+namespace {
+
+constexpr float kGameWidth = 1080, kGameHeight = 1920;
+
+struct View {
+    float winW, winH;
+    // Game screen (bottom-left origin) to window pixels (top-left origin).
+    ImVec2 ToWindow(float x, float y) const { return {x * winW / kGameWidth, winH - y * winH / kGameHeight}; }
+    pw::Vector2 ToGame(float x, float y) const { return {x * kGameWidth / winW, (winH - y) * kGameHeight / winH}; }
+};
+
+ImU32 ToImColor(pw::Color c, float shade = 1.0f) {
+    auto ch = [&](float v) { return static_cast<int>(std::clamp(v * shade, 0.0f, 1.0f) * 255.0f); };
+    return IM_COL32(ch(c.r), ch(c.g), ch(c.b), static_cast<int>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
+}
+
+struct Face {
+    std::array<ImVec2, 4> points;
+    float depth;
+    ImU32 color;
+};
+
+void CollectShapes(pw::SceneObject& o, const pw::Camera& cam, const View& view, std::vector<Face>& faces,
+                   std::vector<std::pair<float, std::pair<ImVec2, std::pair<float, ImU32>>>>& discs) {
+    if (!o.activeInHierarchy()) return;
+    if (auto* shape = o.GetComponent<pw::Shape>(); shape && shape->visible) {
+        const pw::Transform& t = o.transform();
+        pw::Vector3 half = pw::Vector3::Scale(shape->size, t.lossyScale()) * 0.5f;
+        pw::Quaternion r = t.rotation();
+        pw::Vector3 c = t.position();
+        pw::Color col = shape->DrawColor();
+        if (shape->kind == pw::ShapeKind::Sphere) {
+            pw::Vector3 s = cam.WorldToScreenPoint(c);
+            pw::Vector3 edge = cam.WorldToScreenPoint(c + cam.transform().right() * half.x);
+            if (s.z > cam.nearClipPlane) {
+                float radius = std::fabs(edge.x - s.x) * view.winW / kGameWidth;
+                discs.push_back({s.z, {view.ToWindow(s.x, s.y), {radius, ToImColor(col)}}});
+            }
+        } else {
+            // A box (the other primitives are drawn as their bounding box).
+            static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+            static const float kShade[6] = {0.7f, 0.7f, 0.55f, 1.0f, 0.85f, 0.85f};
+            pw::Vector3 corners[8];
+            bool visible = true;
+            for (int i = 0; i < 8; ++i) {
+                pw::Vector3 local{(i & 4) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 1) ? half.z : -half.z};
+                if (shape->kind == pw::ShapeKind::Plane || shape->kind == pw::ShapeKind::Quad) local.y = 0;
+                corners[i] = cam.WorldToScreenPoint(c + r * local);
+                if (corners[i].z <= cam.nearClipPlane) visible = false;
+            }
+            if (visible) {
+                for (int f = 0; f < 6; ++f) {
+                    Face face;
+                    face.depth = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const pw::Vector3& p = corners[kFaces[f][k]];
+                        face.points[static_cast<size_t>(k)] = view.ToWindow(p.x, p.y);
+                        face.depth += p.z * 0.25f;
+                    }
+                    face.color = ToImColor(col, kShade[f]);
+                    faces.push_back(face);
+                }
+            }
+        }
+    }
+    for (auto& ch : o.children()) CollectShapes(*ch, cam, view, faces, discs);
+}
+
+void DrawScene(const View& view) {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    dl->AddRectFilled({0, 0}, {view.winW, view.winH}, IM_COL32(40, 44, 52, 255));
+    const pw::Camera* cam = pw::Camera::main();
+    if (!cam) return;
+    std::vector<Face> faces;
+    std::vector<std::pair<float, std::pair<ImVec2, std::pair<float, ImU32>>>> discs;
+    for (auto& root : pw::Runtime::Get().Roots()) CollectShapes(*root, *cam, view, faces, discs);
+    // Painter's order: far first.
+    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
+    std::sort(discs.begin(), discs.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& f : faces) dl->AddConvexPolyFilled(f.points.data(), 4, f.color);
+    for (auto& d : discs) dl->AddCircleFilled(d.second.first, d.second.second.first, d.second.second.second);
+}
+
+void DrawWidgets(const View& view) {
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    for (const pw::Ui::PlacedWidget& w : pw::Ui::VisibleWidgets()) {
+        ImVec2 a = view.ToWindow(w.rect.x, w.rect.y + w.rect.height);
+        ImVec2 b = view.ToWindow(w.rect.x + w.rect.width, w.rect.y);
+        if (auto* label = dynamic_cast<pw::TextLabel*>(w.widget)) {
+            std::string text = pw::Ui::PlainText(label->text);
+            float size = label->fontSize * view.winH / kGameHeight;
+            ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, text.c_str());
+            ImVec2 at{(a.x + b.x - extent.x) * 0.5f, (a.y + b.y - extent.y) * 0.5f};
+            dl->AddText(ImGui::GetFont(), size, at, ToImColor(label->color), text.c_str());
+        } else if (auto* img = dynamic_cast<pw::Image*>(w.widget)) {
+            dl->AddRectFilled(a, b, IM_COL32(20, 20, 20, 120));
+            float fill = img->ShownFill();
+            dl->AddRectFilled(a, {a.x + (b.x - a.x) * fill, b.y}, ToImColor(img->color));
+        } else if (auto* raw = dynamic_cast<pw::RawImage*>(w.widget)) {
+            dl->AddRectFilled(a, b, ToImColor(raw->color, 0.5f));
+            dl->AddText(a, IM_COL32_WHITE, raw->texture.c_str());
+        } else if (auto* button = dynamic_cast<pw::Button*>(w.widget)) {
+            ImU32 border = button->IsPressable() ? IM_COL32(255, 210, 80, 255) : IM_COL32(120, 120, 120, 255);
+            dl->AddRect(a, b, border, 6, 0, 2);
+        } else if (auto* drop = dynamic_cast<pw::Dropdown*>(w.widget)) {
+            dl->AddRect(a, b, IM_COL32(200, 200, 255, 255), 4);
+            int v = drop->value();
+            if (v >= 0 && static_cast<size_t>(v) < drop->options.size())
+                dl->AddText(a, IM_COL32_WHITE, drop->options[static_cast<size_t>(v)].c_str());
+        }
+    }
+}
+
+}  // namespace
+
+int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, bool& opened) {
+    opened = false;
+    // Without a display there is nothing to open; the caller plays headless.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return 1;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window = SDL_CreateWindow("pumpworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                          options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        SDL_Quit();
+        return 1;
+    }
+    SDL_GLContext gl = SDL_GL_CreateContext(window);
+    if (!gl) {
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    opened = true;
+    SDL_GL_SetSwapInterval(1);
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // nothing of ours goes next to the player's files
+    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplOpenGL3_Init("#version 130");
+
+    RegisterAllComponents();
+    auto& rt = pw::Runtime::Get();
+    rt.Reset();
+    std::string message;
+    if (!OpenStore(options.saveDir, message)) err << "pumpworks: " << message << "\n";
+    pw::Screen::SetSize(static_cast<int>(kGameWidth), static_cast<int>(kGameHeight));
+    pw::Ui::SetScreenSize({kGameWidth, kGameHeight});
+    int status = 0;
+    std::string error;
+    if (!rt.LoadScene(options.scene, &error)) {
+        err << "pumpworks: " << error << "\n";
+        status = 1;
+    }
+
+    auto last = std::chrono::steady_clock::now();
+    bool running = status == 0;
+    while (running && !pw::Application::QuitRequested()) {
+        SDL_Event e;
+        int w = options.width, h = options.height;
+        SDL_GetWindowSize(window, &w, &h);
+        View view{static_cast<float>(w), static_cast<float>(h)};
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt.SendApplicationPause(true);
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) rt.SendApplicationPause(false);
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+                !ImGui::GetIO().WantCaptureMouse) {
+                pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                // A press on a control is the control's; anywhere else it touches the play area.
+                if (!pw::Ui::TapAt(p)) pw::Input::FeedMouseButton(true, p);
+            }
+            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
+                pw::Input::FeedMouseButton(false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            if (e.type == SDL_MOUSEMOTION)
+                pw::Input::FeedMouseMotion(view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        }
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+        last = now;
+        rt.Step(dt);
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        DrawScene(view);
+        DrawWidgets(view);
+        ImGui::SetNextWindowPos({4, 4});
+        ImGui::SetNextWindowBgAlpha(0.35f);
+        ImGui::Begin("##status", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::Text("%s  x%.1f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(), ImGui::GetIO().Framerate);
+        for (const char* name : {"workshop", "press"}) {
+            ImGui::SameLine();
+            if (ImGui::SmallButton(name)) rt.LoadScene(name);
+        }
+        ImGui::End();
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        SDL_GL_SwapWindow(window);
+    }
+
+    rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
+    pw::Settings::Close();
+    rt.Reset();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    if (status == 0) out << "Saved. See you soon.\n";
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,5 @@
+#include "app/workshop_report.h"
+
+namespace app {
+SceneReport WorkshopReport() { return {}; }
+}  // namespace app

@@ -1,0 +1,90 @@
+// Cost of one physics step and of a press machine's ray with a press line's worth of coins.
+// The "allocs" counter is heap allocations per iteration (the goal for a steady step is 0).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "platform/collider.h"
+#include "platform/physics.h"
+#include "platform/physics_world.h"
+#include "platform/rigid_body.h"
+#include "platform/runtime.h"
+#include "platform/scene_object.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}  // namespace
+
+// Out of line, so that the compiler does not pair an inlined malloc with a library delete.
+__attribute__((noinline)) void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using pw::Vector3;
+
+pw::BoxCollider* Box(const std::string& name, Vector3 at, Vector3 size, bool trigger) {
+    auto* o = pw::SceneObject::Create(name);
+    o->transform().SetPosition(at);
+    auto* c = o->AddComponent<pw::BoxCollider>();
+    c->size = size;
+    c->isTrigger = trigger;
+    return c;
+}
+
+// Two conveyors with `coins` coins in all, half of them falling onto the belts and half riding
+// with gravity off; a press trigger volume every few units and a collection box at each end.
+void BuildLine(int coins) {
+    pw::Runtime::Get().Reset();
+    for (int side = 0; side < 2; ++side) {
+        float z = side == 0 ? -1.0f : 1.0f;
+        Box("belt", {25, -0.5f, z}, {60, 1, 1}, false);
+        for (int p = 0; p < 8; ++p) Box("press volume", {5.0f + 6.0f * p, 0.5f, z}, {0.5f, 1, 1}, true);
+        Box("collect box", {56, 0.5f, z}, {2, 1, 2}, true);
+    }
+    for (int i = 0; i < coins; ++i) {
+        float z = (i % 2) ? 1.0f : -1.0f;
+        auto* c = Box("coin", {0.17f * static_cast<float>(i / 2), (i % 4 < 2) ? 0.3f : 2.0f, z},
+                      {0.02f, 0.45f, 0.45f}, false);
+        auto* body = c->gameObject().AddComponent<pw::RigidBody>();
+        body->useGravity = (i % 4) >= 2;
+    }
+}
+
+void BM_PhysicsStep(benchmark::State& state) {
+    BuildLine(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 100; ++i) pw::Runtime::Get().Step(0.02);  // settle, warm the buffers
+    long long before = allocations.load();
+    for (auto _ : state) pw::PhysicsWorld::Get().Step();
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["contacts"] = static_cast<double>(pw::Physics::ContactCount());
+}
+BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(300)->Arg(600);
+
+void BM_PressRay(benchmark::State& state) {
+    BuildLine(static_cast<int>(state.range(0)));
+    pw::Runtime::Get().Step(0.02);
+    long long before = allocations.load();
+    for (auto _ : state) {
+        auto hit = pw::Physics::CastRay({11, -3, -1}, {0, 1, 0}, 25);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PressRay)->Arg(300);
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "platform/collider.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "platform/physics_world.h"
+#include "platform/rigid_body.h"
+#include "platform/scene_object.h"
+
+namespace pw {
+
+RigidBody* Collider::attachedRigidbody() const {
+    // Asked for every collider at every step: comparing the type name first spares a dynamic
+    // cast through every component on the way up.
+    constexpr std::string_view kBody = RigidBody::kTypeName;
+    for (SceneObject* o = &gameObject(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (std::string_view(c->TypeName()) == kBody)
+                if (auto* body = dynamic_cast<RigidBody*>(c.get())) return body;
+    return nullptr;
+}
+
+void Collider::OnEnable() {
+    ++contactSerial_;
+    PhysicsWorld::Get().AddCollider(this);
+}
+
+void Collider::OnDisable() {
+    PhysicsWorld::Get().RemoveCollider(this);
+}
+
+namespace {
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
+
+bool BoxCollider::WorldBox(OrientedBox& out) const {
+    Vector3 position;
+    Quaternion q;
+    Vector3 scale;
+    WorldPose(transform(), position, q, scale);
+    // The three turned axes at once: the columns of the rotation's matrix.
+    const float x2 = q.x * 2, y2 = q.y * 2, z2 = q.z * 2;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    out.axis[0] = {1 - (yy + zz), xy + wz, xz - wy};
+    out.axis[1] = {xy - wz, 1 - (xx + zz), yz + wx};
+    out.axis[2] = {xz + wy, yz - wx, 1 - (xx + yy)};
+    const Vector3 c = Vector3::Scale(scale, center);
+    out.center = position + out.axis[0] * c.x + out.axis[1] * c.y + out.axis[2] * c.z;
+    out.half[0] = std::fabs(size.x * scale.x) * 0.5f;
+    out.half[1] = std::fabs(size.y * scale.y) * 0.5f;
+    out.half[2] = std::fabs(size.z * scale.z) * 0.5f;
+    const Vector3 half{out.half[0], out.half[1], out.half[2]};
+    return Finite(out.center) && Finite(half) && (half.x > 0 || half.y > 0 || half.z > 0);
+}
+
+bool BoxCollider::WorldSphere(Vector3& centre, float& radius) const {
+    Vector3 position;
+    Quaternion q;
+    Vector3 scale;
+    WorldPose(transform(), position, q, scale);
+    const Vector3 c = Vector3::Scale(scale, center);
+    // Around the object's origin, so the centre offset need not be turned.
+    centre = position;
+    radius = c.magnitude() + Vector3::Scale(scale, size).magnitude() * 0.5f;
+    return Finite(centre) && std::isfinite(radius) && radius > 0;
+}
+
+void BoxCollider::Fields(FieldVisitor& v) {
+    v("center", center);
+    v("size", size);
+    v("isTrigger", isTrigger);
+}
+
+// One walk up the parents for all three parts of the world pose; the separate transform
+// queries each walk the chain again, which adds up over a few hundred colliders per step.
+void WorldPose(const Transform& t, Vector3& position, Quaternion& rotation, Vector3& scale) {
+    const Transform* parent = t.parent();
+    if (!parent) {
+        position = t.localPosition;
+        rotation = t.localRotation.normalized();
+        scale = t.localScale;
+        return;
+    }
+    Vector3 pp;
+    Quaternion pr;
+    Vector3 ps;
+    WorldPose(*parent, pp, pr, ps);
+    position = pp + pr * Vector3::Scale(ps, t.localPosition);
+    rotation = (pr * t.localRotation).normalized();
+    scale = Vector3::Scale(ps, t.localScale);
+}
+
+}  // namespace pw

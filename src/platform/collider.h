@@ -1,0 +1,70 @@
+// Colliders: the shapes that trigger contacts, resting contacts and ray casts see.
+//
+// A collider takes part while it is enabled and its object is active in hierarchy. Sizes and
+// centres are in the object's local units; the world box follows the object's world position,
+// rotation and lossy scale at the moment the physics step (or a ray cast) looks at it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace pw {
+
+class RigidBody;
+
+// A box in world space: centre, three unit axes and the half extent along each (world units).
+struct OrientedBox {
+    Vector3 center;
+    Vector3 axis[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+    float half[3] = {0, 0, 0};
+};
+
+// Base of every collider shape. Trigger contacts are told to the behaviours of the collider's
+// own object, with the other collider as the argument (see physics.h for the contact rules).
+class Collider : public Behaviour {
+public:
+    static constexpr const char* kTypeName = "Collider";
+
+    // A trigger reports contacts and never blocks a falling body.
+    bool isTrigger = false;
+
+    // The world box as of now; false when the shape has no extent to test.
+    virtual bool WorldBox(OrientedBox& out) const = 0;
+    // The nearest rigid body on this object or above it (the body that carries this collider),
+    // or null for a collider that stands on its own.
+    RigidBody* attachedRigidbody() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Physics bookkeeping.
+    uint32_t contactSerial() const { return contactSerial_; }
+
+protected:
+    friend class PhysicsWorld;
+    // A sphere around the world box, found without turning the axes: lets a ray pass most
+    // colliders at a fraction of the cost of the box. False as for WorldBox.
+    virtual bool WorldSphere(Vector3& centre, float& radius) const = 0;
+
+private:
+    uint32_t contactSerial_ = 0;  // grows at every enable: contacts from before a disable are void
+    size_t slot_ = SIZE_MAX;      // index in the physics world's list of live colliders
+};
+
+class BoxCollider final : public Collider {
+    PW_COMPONENT(BoxCollider)
+public:
+    // Editor-set fields, in scene-file order: "center", "size", "isTrigger".
+    Vector3 center;                 // local units, relative to the object's origin
+    Vector3 size = Vector3::one();  // local units, full edge lengths
+
+    bool WorldBox(OrientedBox& out) const override;
+    void Fields(FieldVisitor& v) override;
+
+protected:
+    bool WorldSphere(Vector3& centre, float& radius) const override;
+};
+
+}  // namespace pw

@@ -1,0 +1,482 @@
+// The physics step: bodies, resting contacts, trigger contacts; and ray casts.
+//
+// Broad phase: sort-and-sweep of the colliders' world bounds along x. The press line keeps a few
+// hundred coins with colliders in play, mostly spread along the conveyors, so the sweep leaves
+// few candidate pairs, and every buffer is kept from step to step.
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/camera.h"
+#include "platform/component_registry.h"
+#include "platform/physics_world.h"
+#include "platform/scene_object.h"
+#include "platform/time.h"
+
+namespace pw {
+
+namespace detail {
+System& TouchInputSystem();  // input.cpp
+System& CameraListSystem();  // camera.cpp
+}  // namespace detail
+
+namespace {
+
+float AbsDot(Vector3 a, Vector3 b) {
+    return std::fabs(Vector3::Dot(a, b));
+}
+
+float Radius(const OrientedBox& box, Vector3 axis) {
+    return box.half[0] * AbsDot(box.axis[0], axis) + box.half[1] * AbsDot(box.axis[1], axis) +
+           box.half[2] * AbsDot(box.axis[2], axis);
+}
+
+// The overlap of the two boxes' shadows on `axis` (unit length); negative when they are apart.
+float OverlapOn(const OrientedBox& a, const OrientedBox& b, Vector3 axis, float& centreGap) {
+    centreGap = Vector3::Dot(b.center - a.center, axis);
+    return Radius(a, axis) + Radius(b, axis) - std::fabs(centreGap);
+}
+
+// Boxes whose axes all line up (a coin turned a quarter on a belt, a box on the floor) are
+// separated, if at all, along a face axis of the first: the other twelve axes repeat those three.
+bool Aligned(const OrientedBox& a, const OrientedBox& b) {
+    constexpr float kParallel = 1.0f - 1e-6f;
+    for (int j = 0; j < 3; ++j) {
+        bool found = false;
+        for (int i = 0; i < 3 && !found; ++i) found = AbsDot(a.axis[i], b.axis[j]) >= kParallel;
+        if (!found) return false;
+    }
+    return true;
+}
+
+// Walks the separating axes, calling `f(axis, isEdgeAxis)` until it returns false.
+template <class F>
+bool ForEachAxis(const OrientedBox& a, const OrientedBox& b, F&& f) {
+    for (int i = 0; i < 3; ++i)
+        if (!f(a.axis[i], false)) return false;
+    if (Aligned(a, b)) return true;
+    for (int i = 0; i < 3; ++i)
+        if (!f(b.axis[i], false)) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            Vector3 c = Vector3::Cross(a.axis[i], b.axis[j]);
+            float len = c.magnitude();
+            if (len < 1e-5f) continue;  // parallel edges: a face axis already covers them
+            if (!f(c / len, true)) return false;
+        }
+    return true;
+}
+
+// Least push that separates `b` from `a`: `normal` points from a towards b. Face axes are
+// preferred over edge axes unless an edge axis is clearly shallower, so that a box resting on
+// another settles flat instead of sliding off a corner.
+bool Penetration(const OrientedBox& a, const OrientedBox& b, Vector3& normal, float& depth) {
+    float best = std::numeric_limits<float>::infinity();
+    bool overlap = ForEachAxis(a, b, [&](Vector3 axis, bool edge) {
+        float gap = 0;
+        float o = OverlapOn(a, b, axis, gap);
+        if (o < 0) return false;
+        if (edge ? o < best * 0.95f : o < best) {
+            best = o;
+            normal = gap >= 0 ? axis : -axis;
+        }
+        return true;
+    });
+    depth = best;
+    return overlap;
+}
+
+void Bounds(const OrientedBox& box, Vector3& min, Vector3& max) {
+    Vector3 e;
+    e.x = box.half[0] * std::fabs(box.axis[0].x) + box.half[1] * std::fabs(box.axis[1].x) +
+          box.half[2] * std::fabs(box.axis[2].x);
+    e.y = box.half[0] * std::fabs(box.axis[0].y) + box.half[1] * std::fabs(box.axis[1].y) +
+          box.half[2] * std::fabs(box.axis[2].y);
+    e.z = box.half[0] * std::fabs(box.axis[0].z) + box.half[1] * std::fabs(box.axis[1].z) +
+          box.half[2] * std::fabs(box.axis[2].z);
+    min = box.center - e;
+    max = box.center + e;
+}
+
+bool BodyLive(const std::vector<Ref<RigidBody>>& bodies, const RigidBody* b, size_t slot) {
+    return b && slot < bodies.size() && bodies[slot].Get() == b && b->isActiveAndEnabled();
+}
+
+}  // namespace
+
+// ---- registration --------------------------------------------------------------------------
+
+PhysicsWorld& PhysicsWorld::Get() {
+    static PhysicsWorld world;
+    return world;
+}
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (c->slot_ < colliders_.size() && colliders_[c->slot_].Get() == c) return;
+    c->slot_ = colliders_.size();
+    colliders_.emplace_back(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    size_t slot = c->slot_;
+    if (slot >= colliders_.size() || colliders_[slot].Get() != c) return;
+    colliders_[slot] = colliders_.back();
+    if (Collider* moved = colliders_[slot].Get()) moved->slot_ = slot;
+    colliders_.pop_back();
+    c->slot_ = SIZE_MAX;
+}
+
+void PhysicsWorld::AddBody(RigidBody* b) {
+    if (b->slot_ < bodies_.size() && bodies_[b->slot_].Get() == b) return;
+    b->slot_ = bodies_.size();
+    bodies_.emplace_back(b);
+}
+
+void PhysicsWorld::RemoveBody(RigidBody* b) {
+    size_t slot = b->slot_;
+    if (slot >= bodies_.size() || bodies_[slot].Get() != b) return;
+    bodies_[slot] = bodies_.back();
+    if (RigidBody* moved = bodies_[slot].Get()) moved->slot_ = slot;
+    bodies_.pop_back();
+    b->slot_ = SIZE_MAX;
+}
+
+size_t PhysicsWorld::LiveColliders() const {
+    return static_cast<size_t>(
+        std::count_if(colliders_.begin(), colliders_.end(), [](auto& r) { return bool(r); }));
+}
+
+size_t PhysicsWorld::LiveBodies() const {
+    return static_cast<size_t>(
+        std::count_if(bodies_.begin(), bodies_.end(), [](auto& r) { return bool(r); }));
+}
+
+void PhysicsWorld::Reset() {
+    colliders_.clear();
+    bodies_.clear();
+    shapes_.clear();
+    order_.clear();
+    candidates_.clear();
+    shifts_.clear();
+    previous_.clear();
+    current_.clear();
+    exits_.clear();
+    enters_.clear();
+    gravity = {0, Physics::kDefaultGravityY, 0};
+}
+
+// ---- the step ------------------------------------------------------------------------------
+
+void PhysicsWorld::Step() {
+    Integrate(Time::kFixedStepSeconds);
+    GatherShapes();
+    BroadPhase();
+    RestingContacts();
+    TriggerContacts();
+}
+
+void PhysicsWorld::Integrate(float dt) {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        RigidBody* b = bodies_[i].Get();
+        if (!b || !b->isActiveAndEnabled()) continue;
+        if (b->isKinematic) {
+            b->pendingAcceleration_ = Vector3::zero();
+            b->pendingVelocityChange_ = Vector3::zero();
+            continue;
+        }
+        Vector3 v = b->velocity;
+        v += b->pendingAcceleration_ * dt;
+        if (b->useGravity) v += gravity * dt;
+        v += b->pendingVelocityChange_;
+        b->pendingAcceleration_ = Vector3::zero();
+        b->pendingVelocityChange_ = Vector3::zero();
+        if (b->drag > 0) v *= 1.0f / (1.0f + b->drag * dt);
+        b->velocity = v;
+
+        Vector3 w = b->angularVelocity;
+        if (b->angularDrag > 0) w *= 1.0f / (1.0f + b->angularDrag * dt);
+        b->angularVelocity = w;
+
+        Transform& t = b->transform();
+        if (!(v == Vector3::zero())) t.SetPosition(t.position() + v * dt);
+        float speed = w.magnitude();
+        if (speed > 0) {
+            Quaternion turn = Quaternion::AngleAxis(speed * dt * math::kRad2Deg, w / speed);
+            t.SetRotation((turn * t.rotation()).normalized());
+        }
+    }
+}
+
+void PhysicsWorld::GatherShapes() {
+    shapes_.clear();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i].Get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        Shape s;
+        if (!c->WorldBox(s.box)) continue;
+        Bounds(s.box, s.min, s.max);
+        s.collider = c;
+        s.objectId = c->gameObject().InstanceId();
+        RigidBody* rb = c->attachedRigidbody();
+        s.body = (rb && BodyLive(bodies_, rb, rb->slot_)) ? static_cast<int>(rb->slot_) : -1;
+        s.trigger = c->isTrigger;
+        s.dynamic = s.body >= 0 && !rb->isKinematic;
+        shapes_.push_back(s);
+    }
+}
+
+void PhysicsWorld::BroadPhase() {
+    order_.resize(shapes_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
+    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+        if (shapes_[a].min.x != shapes_[b].min.x) return shapes_[a].min.x < shapes_[b].min.x;
+        return a < b;
+    });
+    candidates_.clear();
+    for (size_t ii = 0; ii < order_.size(); ++ii) {
+        const Shape& a = shapes_[order_[ii]];
+        for (size_t jj = ii + 1; jj < order_.size(); ++jj) {
+            const Shape& b = shapes_[order_[jj]];
+            if (b.min.x > a.max.x) break;
+            if (b.min.y > a.max.y || a.min.y > b.max.y || b.min.z > a.max.z || a.min.z > b.max.z) continue;
+            if (a.objectId == b.objectId) continue;
+            if (a.body >= 0 && a.body == b.body) continue;
+            bool trigger = a.trigger || b.trigger;
+            bool resting = !trigger && a.dynamic != b.dynamic;
+            if (trigger || resting) candidates_.push_back({order_[ii], order_[jj], trigger});
+        }
+    }
+}
+
+void PhysicsWorld::RestingContacts() {
+    shifts_.assign(bodies_.size(), Vector3::zero());
+    bool moved = false;
+    for (const Candidate& c : candidates_) {
+        if (c.trigger) continue;
+        const Shape& s1 = shapes_[c.a];
+        const Shape& s2 = shapes_[c.b];
+        const Shape& body = s1.dynamic ? s1 : s2;
+        const Shape& solid = s1.dynamic ? s2 : s1;
+        OrientedBox moving = body.box;
+        moving.center += shifts_[static_cast<size_t>(body.body)];
+        Vector3 normal;
+        float depth = 0;
+        if (!Penetration(solid.box, moving, normal, depth)) continue;
+        shifts_[static_cast<size_t>(body.body)] += normal * depth;
+        moved = moved || depth > 0;
+        RigidBody* rb = bodies_[static_cast<size_t>(body.body)].Get();
+        float into = Vector3::Dot(rb->velocity, normal);
+        if (into < 0) rb->velocity -= normal * into;
+    }
+    if (!moved) return;
+    for (size_t i = 0; i < shifts_.size(); ++i) {
+        if (shifts_[i] == Vector3::zero()) continue;
+        if (RigidBody* rb = bodies_[i].Get()) {
+            Transform& t = rb->transform();
+            t.SetPosition(t.position() + shifts_[i]);
+        }
+    }
+    for (Shape& s : shapes_)
+        if (s.dynamic) s.box.center += shifts_[static_cast<size_t>(s.body)];
+}
+
+bool PhysicsWorld::PairLive(const Pair& p) {
+    Collider* a = p.a.Get();
+    Collider* b = p.b.Get();
+    return a && b && a->isActiveAndEnabled() && b->isActiveAndEnabled() && a->contactSerial_ == p.serialA &&
+           b->contactSerial_ == p.serialB;
+}
+
+void PhysicsWorld::TriggerContacts() {
+    current_.clear();
+    for (const Candidate& c : candidates_) {
+        if (!c.trigger) continue;
+        const Shape& s1 = shapes_[c.a];
+        const Shape& s2 = shapes_[c.b];
+        if (!Physics::BoxesOverlap(s1.box, s2.box)) continue;
+        const Shape& lo = s1.collider->InstanceId() < s2.collider->InstanceId() ? s1 : s2;
+        const Shape& hi = &lo == &s1 ? s2 : s1;
+        current_.push_back({lo.collider->InstanceId(), hi.collider->InstanceId(), Ref<Collider>(lo.collider),
+                            Ref<Collider>(hi.collider), lo.collider->contactSerial_,
+                            hi.collider->contactSerial_});
+    }
+    auto byIds = [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
+    std::sort(current_.begin(), current_.end(), byIds);
+
+    // Both lists are sorted by ids: one walk finds what started and what stopped.
+    exits_.clear();
+    enters_.clear();
+    size_t i = 0, j = 0;
+    while (i < previous_.size() || j < current_.size()) {
+        bool takeOld = j == current_.size() || (i < previous_.size() && byIds(previous_[i], current_[j]));
+        bool takeNew = i == previous_.size() || (j < current_.size() && byIds(current_[j], previous_[i]));
+        if (takeOld) {
+            if (PairLive(previous_[i])) exits_.push_back(previous_[i]);  // else forgotten silently
+            ++i;
+        } else if (takeNew) {
+            enters_.push_back(current_[j]);
+            ++j;
+        } else {
+            const Pair& o = previous_[i];
+            const Pair& n = current_[j];
+            // Switched off and on since the last step: the old contact is void, this is a new one.
+            if (o.serialA != n.serialA || o.serialB != n.serialB) enters_.push_back(n);
+            ++i;
+            ++j;
+        }
+    }
+    previous_.swap(current_);
+
+    // Handlers may switch colliders off, move objects or cast rays: they only ever see lists that
+    // are no longer walked, and every message checks that both sides are still in play.
+    for (const Pair& p : exits_) Tell(p, Message::Exit);
+    for (const Pair& p : enters_) Tell(p, Message::Enter);
+    exits_.clear();
+    enters_.clear();
+}
+
+void PhysicsWorld::Tell(const Pair& p, Message m) {
+    if (!PairLive(p)) return;
+    TellSide(p.a.Get(), p.b.Get(), p, m);
+    if (!PairLive(p)) return;
+    TellSide(p.b.Get(), p.a.Get(), p, m);
+}
+
+void PhysicsWorld::TellSide(Collider* self, Collider* other, const Pair& p, Message m) {
+    Ref<SceneObject> object(&self->gameObject());
+    auto& rt = Runtime::Get();
+    for (size_t k = 0;; ++k) {
+        SceneObject* o = object.Get();
+        if (!o || !PairLive(p)) return;
+        const auto& comps = o->components();
+        if (k >= comps.size()) return;
+        auto* b = dynamic_cast<Behaviour*>(comps[k].get());
+        if (!b || !b->isActiveAndEnabled()) continue;
+        if (m == Message::Enter)
+            rt.Invoke(b, "OnTriggerEnter", [b, other] { b->OnTriggerEnter(*other); });
+        else
+            rt.Invoke(b, "OnTriggerExit", [b, other] { b->OnTriggerExit(*other); });
+    }
+}
+
+// ---- ray casts -----------------------------------------------------------------------------
+
+std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 direction, float maxDistance) const {
+    if (!(maxDistance >= 0)) return std::nullopt;  // also refuses NaN
+    float len = direction.magnitude();
+    if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
+    const Vector3 dir = direction / len;
+
+    std::optional<RaycastHit> best;
+    float bestDistance = maxDistance;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i].Get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        Vector3 centre;
+        float radius = 0;
+        if (!c->WorldSphere(centre, radius)) continue;
+        const Vector3 m = centre - origin;
+        const float along = Vector3::Dot(m, dir);
+        if (along + radius < 0 || along - radius > bestDistance) continue;
+        if (m.sqrMagnitude() - along * along > radius * radius) continue;
+        OrientedBox box;
+        if (!c->WorldBox(box)) continue;
+        // Slab test in the box's own axes.
+        const Vector3 d = origin - box.center;
+        float tEnter = -std::numeric_limits<float>::infinity();
+        float tExit = std::numeric_limits<float>::infinity();
+        Vector3 normal;
+        bool miss = false;
+        for (int k = 0; k < 3 && !miss; ++k) {
+            float e = Vector3::Dot(box.axis[k], d);
+            float f = Vector3::Dot(box.axis[k], dir);
+            if (std::fabs(f) < 1e-9f) {
+                miss = std::fabs(e) > box.half[k];
+                continue;
+            }
+            float t1 = (-box.half[k] - e) / f;
+            float t2 = (box.half[k] - e) / f;
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > tEnter) {
+                tEnter = t1;
+                normal = f > 0 ? -box.axis[k] : box.axis[k];
+            }
+            tExit = std::min(tExit, t2);
+            miss = tEnter > tExit;
+        }
+        // A ray that starts inside the box (tEnter < 0) does not see it.
+        if (miss || tEnter < 0 || tEnter > bestDistance) continue;
+        if (best && tEnter == bestDistance) continue;  // equal distance: the earlier collider stays
+        bestDistance = tEnter;
+        best = RaycastHit{Ref<Collider>(c), origin + dir * tEnter, normal, tEnter};
+    }
+    return best;
+}
+
+// ---- public face ---------------------------------------------------------------------------
+
+Transform* RaycastHit::transform() const {
+    Collider* c = collider.Get();
+    return c ? &c->transform() : nullptr;
+}
+
+SceneObject* RaycastHit::gameObject() const {
+    Collider* c = collider.Get();
+    return c ? &c->gameObject() : nullptr;
+}
+
+namespace Physics {
+Vector3 gravity() {
+    return PhysicsWorld::Get().gravity;
+}
+void SetGravity(Vector3 g) {
+    PhysicsWorld::Get().gravity = g;
+}
+
+std::optional<RaycastHit> CastRay(Vector3 origin, Vector3 direction, float maxDistance) {
+    return PhysicsWorld::Get().CastRay(origin, direction, maxDistance);
+}
+std::optional<RaycastHit> CastRay(const Ray& ray, float maxDistance) {
+    return PhysicsWorld::Get().CastRay(ray.origin, ray.direction, maxDistance);
+}
+bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) {
+    auto h = PhysicsWorld::Get().CastRay(origin, direction, maxDistance);
+    if (!h) return false;
+    hit = *h;
+    return true;
+}
+
+bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b) {
+    return ForEachAxis(a, b, [&](Vector3 axis, bool) {
+        float gap = 0;
+        return OverlapOn(a, b, axis, gap) >= 0;
+    });
+}
+
+size_t LiveColliderCount() {
+    return PhysicsWorld::Get().LiveColliders();
+}
+size_t LiveBodyCount() {
+    return PhysicsWorld::Get().LiveBodies();
+}
+size_t ContactCount() {
+    return PhysicsWorld::Get().Contacts();
+}
+}  // namespace Physics
+
+void InstallPhysicsInputCamera() {
+    auto& rt = Runtime::Get();
+    rt.AddSystem(Phase::Physics, &PhysicsWorld::Get());
+    rt.AddSystem(Phase::Late, &detail::TouchInputSystem());
+    rt.AddSystem(Phase::Late, &detail::CameraListSystem());
+}
+
+void RegisterPhysicsInputCameraComponents() {
+    ComponentRegistry::Register<BoxCollider>();
+    ComponentRegistry::Register<RigidBody>();
+    ComponentRegistry::Register<Camera>();
+}
+
+}  // namespace pw

@@ -1,0 +1,23 @@
+// The camera rig's move to the second viewpoint once the line has grown.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace Tarnwick {
+
+class CamAnim : public pw::Behaviour {
+    PW_COMPONENT_NAMED(CamAnim, "Tarnwick.CamAnim")
+public:
+    static inline pw::Ref<CamAnim> Instance;
+
+    void OnCreate() override;
+
+    void CamAnimation();
+
+private:
+    pw::Vector3 _targetPoint;
+};
+
+}  // namespace Tarnwick

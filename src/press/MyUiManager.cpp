@@ -1,0 +1,264 @@
+#include "press/MyUiManager.h"
+
+#include <algorithm>
+
+#include "audio/haptic_gate.h"
+#include "audio/vibration_state_link.h"
+#include "platform/application.h"
+#include "platform/haptics.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/runtime.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "press/CamAnim.h"
+#include "press/Knife.h"
+#include "press/saturating_add.h"
+#include "press/workshop_links.h"
+#include "state/game_data.h"
+#include "state/game_utility.h"
+#include "state/keys.h"
+
+namespace Tarnwick {
+namespace {
+
+std::string Money(int32_t amount) {
+    return "$" + Dresk::Helper::GameUtility::FormatFloatToReadableString(static_cast<float>(amount));
+}
+
+void SetText(const pw::Ref<pw::TextLabel>& label, std::string text) {
+    if (label) label->text = std::move(text);
+}
+
+// The settings switches set the panel's vibration state from the stored switch.
+void SetVibrationFromSwitch(pw::Behaviour* panel, bool on) {
+    if (auto* p = dynamic_cast<MyUiManager*>(panel)) p->vibrationState = on ? VibrationState::on : VibrationState::of;
+}
+
+constexpr int32_t kIncomePriceStep = 35;
+constexpr int32_t kCountPriceStep = 25;
+constexpr int32_t kSpeedPriceStep = 30;
+constexpr int32_t kFirstRunCoin = 20;
+constexpr int32_t kMarkerDone = 100;
+constexpr int32_t kTestMoney = 1000;
+
+}  // namespace
+
+static const bool kButtonMethods =
+    pw::ButtonMethods::Register<MyUiManager>("Income", &MyUiManager::Income) &&
+    pw::ButtonMethods::Register<MyUiManager>("Count", &MyUiManager::Count) &&
+    pw::ButtonMethods::Register<MyUiManager>("Speed", &MyUiManager::Speed) &&
+    pw::ButtonMethods::Register<MyUiManager>("Settings", &MyUiManager::Settings) &&
+    pw::ButtonMethods::Register<MyUiManager>("Resume", &MyUiManager::Resume) &&
+    pw::ButtonMethods::Register<MyUiManager>("Vibrate", &MyUiManager::Vibrate) &&
+    pw::ButtonMethods::Register<MyUiManager>("Quit", &MyUiManager::Quit) &&
+    pw::ButtonMethods::Register<MyUiManager>("BT_Direct_Add_Money_for_TEST",
+                                             &MyUiManager::BT_Direct_Add_Money_for_TEST);
+
+void MyUiManager::Fields(pw::FieldVisitor& v) {
+    v("vibrationState", vibrationState);
+    v("cointext", cointext);
+    v("incomeButtonCoinText", incomeButtonCoinText);
+    v("incomeValueButtonCoinText", incomeValueButtonCoinText);
+    v("countButtonCoinText", countButtonCoinText);
+    v("speedButtonCoinText", speedButtonCoinText);
+    v("countButton", countButton);
+    v("settingPanel", settingPanel);
+    v("plates", plates);
+    v("levelUpgradeObject", levelUpgradeObject);
+    v("earnCanva", earnCanva);
+    v("income_LVL_TXT", income_LVL_TXT);
+    v("count_LVL_TXT", count_LVL_TXT);
+    v("speed_LVL_TXT", speed_LVL_TXT);
+    v("income_Effect_Obj", income_Effect_Obj);
+    v("count_Effect_Obj", count_Effect_Obj);
+    v("speed_Effect_Obj", speed_Effect_Obj);
+}
+
+void MyUiManager::OnCreate() {
+    instance = this;
+    vibration_link::RegisterPanel(this, &SetVibrationFromSwitch);
+
+    if (pw::Settings::GetInt(keys::OneTime_DefaultCoin, 0) == 0) {
+        GameData::Coin(kFirstRunCoin);
+        pw::Settings::SetInt(keys::OneTime_DefaultCoin, kMarkerDone);
+    }
+
+    coin = GameData::Coin();
+    incomeCoin = GameData::SavePlayerSpec1();
+    _incomeButtonValue = GameData::BgmCount();
+    _countCoinValue = GameData::SavePlayerSpec2();
+    _speedCoinValue = GameData::SavePlayerSpec3();
+    platesCount = GameData::Gem();
+    knifeIndex = GameData::knifeIndex();
+}
+
+void MyUiManager::OnStart() {
+    for (auto& plate : plates)
+        if (plate) plate->SetActive(false);
+    OpenPlates();
+    if (platesCount > 5) {
+        if (levelUpgradeObject) levelUpgradeObject->SetActive(true);
+        if (CamAnim::Instance) CamAnim::Instance->CamAnimation();
+    }
+    LevelTextUpdate();
+    ReportLevelStart();
+}
+
+void MyUiManager::OnUpdate() {
+    SetText(cointext, Money(coin));
+    SetText(incomeButtonCoinText, Money(_incomeButtonValue));
+    SetText(incomeValueButtonCoinText, Money(incomeCoin) + "/Coin");
+    SetText(countButtonCoinText, Money(_countCoinValue));
+    SetText(speedButtonCoinText, Money(_speedCoinValue));
+}
+
+void MyUiManager::OpenPlates() {
+    if (Knife::Instance && Knife::Instance->knifeRotationSpeed >= 50.0f)
+        GameData::Save_Turn(SaturatingSub(GameData::Save_Turn(), 1));
+
+    const int32_t plateTotal = static_cast<int32_t>(std::min<size_t>(plates.size(), INT32_MAX));
+    if (platesCount >= plateTotal && countButton) countButton->interactable = false;
+
+    const int32_t open = std::min(platesCount, plateTotal);
+    for (int32_t i = 0; i < open; ++i)
+        if (plates[static_cast<size_t>(i)]) plates[static_cast<size_t>(i)]->SetActive(true);
+
+    if (platesCount <= 4) {
+        if (levelUpgradeObject) levelUpgradeObject->SetActive(false);
+    } else if (platesCount <= 11) {
+        if (levelUpgradeObject) levelUpgradeObject->SetActive(true);
+        knifeIndex = 1;
+        GameData::knifeIndex(1);
+        if (CamAnim::Instance) CamAnim::Instance->CamAnimation();
+        EarnCanva = pw::Quaternion{0.23923635f, 0.023737598f, 0.010084877f, 0.97061884f};
+    } else {
+        knifeIndex = 2;
+        GameData::knifeIndex(2);
+    }
+
+    if (Knife::Instance) {
+        Knife::Instance->GetKnife(knifeIndex);
+        Knife::Instance->GetCircle(knifeIndex);
+        if (knifeIndex >= 2) Knife::Instance->GetCircle(1);
+    }
+}
+
+void MyUiManager::Income() {
+    if (coin < _incomeButtonValue) {
+        NotEnoughMoney();
+    } else {
+        const int32_t price = _incomeButtonValue;
+        coin = SaturatingSub(coin, price);
+        GameData::Coin(SaturatingSub(GameData::Coin(), price));
+        _incomeButtonValue = SaturatingAdd(_incomeButtonValue, kIncomePriceStep);
+        GameData::BgmCount(SaturatingAdd(GameData::BgmCount(), kIncomePriceStep));
+        incomeCoin = SaturatingAdd(incomeCoin, 1);
+        GameData::SavePlayerSpec1(SaturatingAdd(GameData::SavePlayerSpec1(), 1));
+        RaiseStored(Pref_Str1);
+        PlayEffect(income_Effect_Obj);
+        Vibrate_Call();
+    }
+    LevelTextUpdate();
+}
+
+void MyUiManager::Count() {
+    if (platesCount >= static_cast<int32_t>(std::min<size_t>(plates.size(), INT32_MAX))) {
+        if (countButton) countButton->interactable = false;
+    } else if (coin < _countCoinValue) {
+        NotEnoughMoney();
+    } else {
+        const int32_t price = _countCoinValue;
+        coin = SaturatingSub(coin, price);
+        GameData::Coin(SaturatingSub(GameData::Coin(), price));
+        _countCoinValue = SaturatingAdd(_countCoinValue, kCountPriceStep);
+        GameData::SavePlayerSpec2(SaturatingAdd(GameData::SavePlayerSpec2(), kCountPriceStep));
+        platesCount = SaturatingAdd(platesCount, 1);
+        GameData::Gem(SaturatingAdd(GameData::Gem(), 1));
+        OpenPlates();
+        RaiseStored(Pref_Str2);
+        PlayEffect(count_Effect_Obj);
+        Vibrate_Call();
+        ReportLevelStart();
+    }
+    LevelTextUpdate();
+}
+
+void MyUiManager::Speed() {
+    if (coin < _speedCoinValue) {
+        NotEnoughMoney();
+    } else {
+        const int32_t price = _speedCoinValue;
+        coin = SaturatingSub(coin, price);
+        GameData::Coin(SaturatingSub(GameData::Coin(), price));
+        _speedCoinValue = SaturatingAdd(_speedCoinValue, kSpeedPriceStep);
+        GameData::SavePlayerSpec3(SaturatingAdd(GameData::SavePlayerSpec3(), kSpeedPriceStep));
+        RaiseStored(Pref_Str3);
+        PlayEffect(speed_Effect_Obj);
+        if (Knife::Instance) Knife::Instance->Set_Upgrade_Knif_speed();
+        Vibrate_Call();
+    }
+    LevelTextUpdate();
+}
+
+void MyUiManager::InstateEarnCanva(pw::Vector3 earnCanvaPoint_position) {
+    if (earnCanva) pw::CreateCopy(*earnCanva, earnCanvaPoint_position, EarnCanva);
+}
+
+void MyUiManager::Settings() {
+    pw::Time::SetScale(0.0f);
+    if (settingPanel) settingPanel->SetEnabled(true);
+}
+
+void MyUiManager::Resume() {
+    pw::Time::SetScale(1.0f);
+    if (settingPanel) settingPanel->SetEnabled(false);
+}
+
+void MyUiManager::Vibrate() {
+    if (vibrationState == VibrationState::on) pw::Handheld::Vibrate();
+}
+
+void MyUiManager::Quit() {
+    pw::Application::Quit();
+    pw::Log::Info("Application Quit");
+}
+
+// A developer's shortcut: no forced save, unlike every other write of the balance.
+void MyUiManager::BT_Direct_Add_Money_for_TEST() {
+    pw::Settings::SetInt(keys::GOLD_SAVE_STRING,
+                         SaturatingAdd(pw::Settings::GetInt(keys::GOLD_SAVE_STRING, 0), kTestMoney));
+    coin = GameData::Coin();
+}
+
+// The levels are read from the store at every refresh: the workshop raises the income and speed
+// levels too, and its purchases must show here.
+void MyUiManager::LevelTextUpdate() {
+    SetText(income_LVL_TXT, "LVL " + std::to_string(SaturatingAdd(StoredLevel(Pref_Str1), 1)));
+    SetText(count_LVL_TXT, "LVL " + std::to_string(SaturatingAdd(StoredLevel(Pref_Str2), 1)));
+    SetText(speed_LVL_TXT, "LVL " + std::to_string(SaturatingAdd(StoredLevel(Pref_Str3), 1)));
+}
+
+void MyUiManager::NotEnoughMoney() { WorkshopLinks::ShowNotEnoughDialog(); }
+
+void MyUiManager::PlayEffect(const pw::Ref<pw::SceneObject>& effectObject) {
+    if (!effectObject) return;
+    if (auto* effect = effectObject->GetComponent<pw::ParticleEffect>()) effect->Play();
+}
+
+void MyUiManager::ReportLevelStart() {
+    // TODO(press): level-start report once the analytics hook lands.
+}
+
+void MyUiManager::Vibrate_Call() { haptics::GatedPulse(haptics::PulseKind::Vibrate); }
+
+int32_t MyUiManager::StoredLevel(const std::string& upgradeName) {
+    return pw::Settings::GetInt(keys::UpgradeSlot(upgradeName), 0);
+}
+
+void MyUiManager::RaiseStored(const std::string& upgradeName) {
+    const std::string key = keys::UpgradeSlot(upgradeName);
+    pw::Settings::SetInt(key, SaturatingAdd(pw::Settings::GetInt(key, 0), 1));
+}
+
+}  // namespace Tarnwick

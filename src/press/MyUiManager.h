@@ -1,0 +1,92 @@
+// The coin press line's economy and its on-screen panel: the panel's balance, the income paid per
+// event, the Income, Count and Speed upgrades with their prices and level labels, the plates and
+// cutter stages, the earn popup, and the settings, vibrate, quit and test buttons.
+//
+// The panel keeps working copies of the balance and prices beside the stored values. A press
+// stroke pays both, a cut pays only the stored balance, a touch pays half the income to the panel
+// and the full income to the store; the next start or the test button reloads the panel's copy.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/class_wide.h"
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+#include "press/VibrationState.h"
+
+namespace Tarnwick {
+
+class MyUiManager : public pw::Behaviour {
+    PW_COMPONENT_NAMED(MyUiManager, "Tarnwick.MyUiManager")
+public:
+    static inline pw::Ref<MyUiManager> instance;
+    // The cutter stage, shared with the coin objects' side choice.
+    static inline pw::ClassWide<int32_t> knifeIndex{0};
+
+    VibrationState vibrationState = VibrationState::on;
+    pw::Ref<pw::TextLabel> cointext;
+    pw::Ref<pw::TextLabel> incomeButtonCoinText;
+    pw::Ref<pw::TextLabel> incomeValueButtonCoinText;
+    pw::Ref<pw::TextLabel> countButtonCoinText;
+    pw::Ref<pw::TextLabel> speedButtonCoinText;
+    pw::Ref<pw::Button> countButton;
+    pw::Ref<pw::Image> settingPanel;
+    int32_t coin = 0;        // the panel's balance: shown, and tested by purchases
+    int32_t incomeCoin = 0;  // paid per press stroke, cut and touch
+
+private:
+    int32_t _incomeButtonValue = 0;
+    int32_t _countCoinValue = 0;
+    int32_t _speedCoinValue = 0;
+
+public:
+    std::vector<pw::Ref<pw::SceneObject>> plates;  // opened in array order
+    int32_t platesCount = 0;
+    pw::Ref<pw::SceneObject> levelUpgradeObject;  // scenery shown from 5 open plates
+    pw::Ref<pw::SceneObject> earnCanva;           // template of the earn popup
+    // Rotation of every new earn popup; the second viewpoint gives it another.
+    pw::Quaternion EarnCanva{0.116089985f, -0.219165f, 0.023649186f, 0.9684681f};
+    pw::Ref<pw::TextLabel> income_LVL_TXT;
+    pw::Ref<pw::TextLabel> count_LVL_TXT;
+    pw::Ref<pw::TextLabel> speed_LVL_TXT;
+    // Upgrade names that form the level keys "UPG_" + name + "_SLOT".
+    const std::string Pref_Str1 = "INCOME";
+    const std::string Pref_Str2 = "COUNT";
+    const std::string Pref_Str3 = "SPEED";
+    pw::Ref<pw::SceneObject> income_Effect_Obj;
+    pw::Ref<pw::SceneObject> count_Effect_Obj;
+    pw::Ref<pw::SceneObject> speed_Effect_Obj;
+
+    void Fields(pw::FieldVisitor& v) override;
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+
+    void Income();
+    void Count();
+    void Speed();
+    void OpenPlates();
+    void InstateEarnCanva(pw::Vector3 earnCanvaPoint_position);
+    void Settings();
+    void Resume();
+    void Vibrate();
+    void Quit();
+    void BT_Direct_Add_Money_for_TEST();
+
+private:
+    void LevelTextUpdate();
+    void NotEnoughMoney();
+    void PlayEffect(const pw::Ref<pw::SceneObject>& effectObject);
+    void ReportLevelStart();
+    void Vibrate_Call();
+    static int32_t StoredLevel(const std::string& upgradeName);
+    static void RaiseStored(const std::string& upgradeName);
+};
+
+}  // namespace Tarnwick

@@ -1,0 +1,21 @@
+// One pool of the line's object pool: a first-in first-out queue of inactive copies of a template.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/fields.h"
+#include "platform/object.h"
+#include "platform/scene_object.h"
+
+namespace Tarnwick {
+
+struct Pool {
+    std::deque<pw::Ref<pw::SceneObject>> PooledObjects;  // made in the pool manager's creation hook
+    pw::Ref<pw::SceneObject> objectTemplate;
+    int32_t poolSize = 0;  // copies made at creation
+
+    void Fields(pw::FieldVisitor& v);
+};
+
+}  // namespace Tarnwick

@@ -1,0 +1,57 @@
+// A press machine: it watches the space above its press head with a ray and strokes every coin
+// object it has not just pressed, paying the income, showing the earn popup and steam at the bottom
+// of the stroke and switching the coin object to its next model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/animation.h"
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/render.h"
+#include "platform/routine.h"
+#include "platform/transform.h"
+#include "press/AnimationController.h"
+#include "press/StateWhichMhacine.h"
+
+namespace Tarnwick {
+
+class PressMachine : public pw::Behaviour {
+    PW_COMPONENT_NAMED(PressMachine, "Tarnwick.PressMachine")
+public:
+    StateWhichMhacine stateWhichMhacine = StateWhichMhacine::Crude;
+    pw::Ref<pw::Transform> press;           // the head; the ray starts at its world position
+    pw::Ref<pw::Transform> earnCanvaPoint;  // where the stroke's earn popup appears
+    pw::Ref<pw::ParticleEffect> pressSteam;
+    pw::Ref<pw::Animator> conveyorAnimator;
+
+private:
+    pw::Vector3 _basePosition;  // top of the stroke
+    pw::Vector3 _target;        // bottom of the stroke
+
+public:
+    std::string _tag = "Coin";  // what a hit object must carry to be pressed
+    // Identity of the object pressed last: the same object is never pressed twice in a row.
+    int32_t ID = 0;
+
+private:
+    pw::Ref<AnimationController> _animationController;
+
+public:
+    void Fields(pw::FieldVisitor& v) override;
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+    // One paying stroke of `press`: `time` is each half of the stroke, `delay` the pause at the bottom.
+    void PressAnimation(pw::Ref<pw::Transform> press, float time, float delay, pw::Ref<pw::ParticleEffect> pressSteam);
+    void WhichPress(StateWhichMhacine state, pw::Transform& t);
+    // Strokes every half second without paying; runs only when the scene starts it.
+    pw::Routine AutoMatic_Press_Machine();
+
+    static constexpr float kRayLength = 25.0f;
+};
+
+}  // namespace Tarnwick

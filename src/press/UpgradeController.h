@@ -1,0 +1,30 @@
+// A touch on the play area: a small payment, a touch effect and popup, and a tap-to-speed tap.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/render.h"
+#include "platform/scene_object.h"
+
+namespace Tarnwick {
+
+class UpgradeController : public pw::Behaviour {
+    PW_COMPONENT_NAMED(UpgradeController, "Tarnwick.UpgradeController")
+public:
+    pw::Ref<pw::SceneObject> earnCanvas;  // template of the touch popup
+    pw::Ref<pw::ParticleEffect> touchParticle;
+
+private:
+    pw::Touch touch;
+
+public:
+    // The workshop's tap-to-speed manager (optional); it is called by its bindable method.
+    pw::Ref<pw::Behaviour> Tap_script;
+
+    void Fields(pw::FieldVisitor& v) override;
+
+    void OnUpdate() override;
+};
+
+}  // namespace Tarnwick

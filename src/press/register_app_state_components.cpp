@@ -1,0 +1,10 @@
+#include "press/register_app_state_components.h"
+
+#include "platform/component_registry.h"
+#include "press/GameManager.h"
+#include "press/SettingButton.h"
+
+void RegisterAppStateComponents() {
+    pw::ComponentRegistry::Register<Tarnwick::GameManager>();
+    pw::ComponentRegistry::Register<Tarnwick::SettingButton>();
+}
