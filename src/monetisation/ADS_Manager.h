@@ -11,14 +11,14 @@
 
 class ADS_Manager : public pw::Behaviour {
     PW_COMPONENT(ADS_Manager)
-  public:
+public:
     // The first manager of the run; it survives scene changes, later copies remove themselves.
     static inline pw::Ref<ADS_Manager> instance;
 
-  private:
+private:
     int32_t ADS_Timer = 100;  // seconds of game time left until the next interstitial request
 
-  public:
+public:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override {}
@@ -28,7 +28,7 @@ class ADS_Manager : public pw::Behaviour {
     void ShowInterstitial();
     void ShowRewardedVideo();
 
-  private:
+private:
     pw::Routine Wait_Show_Banner();
     pw::Routine Wait_Show_RWD();
     pw::Routine Auto_ShoW_Int_ADS_Timer();

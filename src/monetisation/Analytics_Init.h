@@ -7,7 +7,7 @@
 
 class Analytics_Init : public pw::Behaviour, public pw::AnalyticsSdk::TrackingAuthorizationListener {
     PW_COMPONENT(Analytics_Init)
-  public:
+public:
     void OnStart() override;
 
     void TrackingListenerNotDetermined() override;

@@ -20,7 +20,7 @@
 
 class Mediation_ADS_Manager : public pw::Behaviour {
     PW_COMPONENT(Mediation_ADS_Manager)
-  public:
+public:
     static constexpr const char* kSdkKeyPlaceholder = "ENTER_MEDIATION_SDK_KEY_HERE";
     static constexpr const char* kInterstitialPlaceholder = "ENTER_INTERSTITIAL_AD_UNIT_ID_HERE";
     static constexpr const char* kRewardedPlaceholder = "ENTER_REWARD_AD_UNIT_ID_HERE";
@@ -33,14 +33,14 @@ class Mediation_ADS_Manager : public pw::Behaviour {
     std::string RewardedAdUnitId = kRewardedPlaceholder;
     std::string BannerAdUnitId = kBannerPlaceholder;
 
-  private:
+private:
     bool isBannerShowing = false;
     int32_t interstitialRetryAttempt = 0;
     int32_t rewardedRetryAttempt = 0;
     int32_t rewardedInterstitialRetryAttempt = 0;  // kept for the format's later use; nothing reads it
     bool isBannerCreated = false;                  // the SDK has been asked to create the banner
 
-  public:
+public:
     void Fields(pw::FieldVisitor& v) override;
 
     // Offered to the ad scheduler.
@@ -66,7 +66,7 @@ class Mediation_ADS_Manager : public pw::Behaviour {
     void LoadRewardedAd();
     void InitializeBannerAds();
 
-  private:
+private:
     void OnSdkInitialized(const pw::AdsSdk::SdkConfiguration& config);
 
     void OnInterstitialLoadedEvent(const std::string& adUnitId, const pw::AdsSdk::AdInfo& adInfo);

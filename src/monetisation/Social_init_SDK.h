@@ -6,7 +6,7 @@
 
 class Social_init_SDK : public pw::Behaviour {
     PW_COMPONENT(Social_init_SDK)
-  public:
+public:
     void OnCreate() override;
     void SocialInitCallback();
     void OnApplicationPause(bool paused) override;

@@ -16,7 +16,7 @@ namespace Halvane::Pattern {
 
 template <class T>
 class BehaviourGlobalPool {
-  public:
+public:
     using Item = PoolItem<T>;
     using Cycle = std::shared_ptr<IPoolableCycle<T>>;
 
@@ -51,7 +51,7 @@ class BehaviourGlobalPool {
         _pool = std::make_shared<Pool<T>>(_poolableCycle.get());
     }
 
-  private:
+private:
     static inline pw::ClassWide<std::shared_ptr<Pool<T>>> _pool;
     static inline pw::ClassWide<Cycle> _poolableCycle;
 };

@@ -17,7 +17,7 @@ template <class T>
 class BehaviourPoolCycle : public IPoolableCycle<T> {
     static_assert(std::is_base_of_v<pw::Behaviour, T>, "BehaviourPoolCycle pools behaviours");
 
-  public:
+public:
     using Item = PoolItem<T>;
 
     BehaviourPoolCycle(pw::Ref<T> templateItem, pw::Ref<pw::Transform> parent)
@@ -57,7 +57,7 @@ class BehaviourPoolCycle : public IPoolableCycle<T> {
         if (item) pw::Destroy(&item->gameObject());
     }
 
-  private:
+private:
     pw::Ref<T> templateItem;
     pw::Ref<pw::Transform> parent;
 };

@@ -11,7 +11,7 @@ namespace Halvane::Pattern {
 
 template <class T>
 class BehaviourSpawnPoint : public SpawnPoint<T> {
-  public:
+public:
     void OnCreate() override {
         this->_pool = std::make_shared<Pool<T>>(
             std::make_shared<BehaviourPoolCycle<T>>(this->templateItem, this->root));

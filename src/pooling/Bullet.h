@@ -16,10 +16,10 @@ namespace Halvane::Pattern {
 
 class Bullet : public pw::Behaviour {
     PW_COMPONENT_NAMED(Bullet, "Halvane.Pattern.Bullet")
-  public:
+public:
     // An event without arguments. Subscribe returns a token for Unsubscribe.
     class FreedEvent {
-      public:
+    public:
         using Handler = std::function<void()>;
         int32_t Subscribe(Handler handler);
         bool Unsubscribe(int32_t token);
@@ -28,7 +28,7 @@ class Bullet : public pw::Behaviour {
         void Raise() const;
         void Clear() { handlers_.clear(); }
 
-      private:
+    private:
         std::vector<std::pair<int32_t, Handler>> handlers_;
         int32_t nextToken_ = 1;
     };
@@ -36,11 +36,11 @@ class Bullet : public pw::Behaviour {
     float lifeSpan = 1;  // game seconds after the activation
     float speed = 5;     // units per game second
 
-  private:
+private:
     float _timeCount = 0;  // game time of the latest activation
     pw::Ref<pw::Transform> _transform;
 
-  public:
+public:
     FreedEvent freed;  // raised once per activation; subscribers are dropped after each raise
 
     void Fields(pw::FieldVisitor& v) override;

@@ -9,7 +9,7 @@ namespace Halvane::Pattern {
 
 class BulletSpawn : public BehaviourSpawnPoint<Bullet> {
     PW_COMPONENT_NAMED(BulletSpawn, "Halvane.Pattern.BulletSpawn")
-  public:
+public:
     void Spawn() override;
 };
 

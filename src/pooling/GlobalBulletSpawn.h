@@ -14,14 +14,14 @@ namespace Halvane::Pattern {
 
 class GlobalBulletSpawn : public pw::Behaviour {
     PW_COMPONENT_NAMED(GlobalBulletSpawn, "Halvane.Pattern.GlobalBulletSpawn")
-  public:
+public:
     int32_t itemSpanMilliseconds = 1000;  // wall clock; 0 or less: never freed
     float span = 0.2f;                    // game seconds between spawns
 
-  private:
+private:
     float _timer = 0;
 
-  public:
+public:
     pw::Ref<pw::Transform> root;
     pw::Ref<Bullet> templateItem;
     bool isPaused = false;
@@ -33,7 +33,7 @@ class GlobalBulletSpawn : public pw::Behaviour {
     void OnUpdate() override;
     void Spawn();
 
-  private:
+private:
     void DelayedFree(const pw::Ref<Bullet>& bullet);
 };
 

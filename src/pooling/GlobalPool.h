@@ -14,7 +14,7 @@ namespace Halvane::Pattern {
 
 template <class T>
 class GlobalPool {
-  public:
+public:
     using Item = PoolItem<T>;
     using Cycle = std::shared_ptr<IPoolableCycle<T>>;
 
@@ -50,7 +50,7 @@ class GlobalPool {
         _pool = std::make_shared<Pool<T>>(_poolableCycle.get());
     }
 
-  private:
+private:
     static inline pw::ClassWide<std::shared_ptr<Pool<T>>> _pool;
     static inline pw::ClassWide<Cycle> _poolableCycle;
 };

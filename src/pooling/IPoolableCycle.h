@@ -37,7 +37,7 @@ using PoolItem = typename PoolItemTraits<T>::Handle;
 
 template <class T>
 class IPoolableCycle {
-  public:
+public:
     using Item = PoolItem<T>;
 
     virtual ~IPoolableCycle() = default;

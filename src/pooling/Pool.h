@@ -17,7 +17,7 @@ namespace Halvane::Pattern {
 
 template <class T>
 class Pool {
-  public:
+public:
     using Item = PoolItem<T>;
     using Cycle = std::shared_ptr<IPoolableCycle<T>>;
 
@@ -27,7 +27,7 @@ class Pool {
     // Dropping a pool leaves its items alone: only Dispose() destroys them.
     ~Pool() = default;
 
-  private:
+private:
     struct Known {
         Item item;
         uint64_t serial;  // creation order, so that whole-pool walks are deterministic
@@ -39,14 +39,14 @@ class Pool {
     std::vector<Item> _unused;                  // the idle stack, top at the back
     std::unordered_map<uint64_t, Known> _pool;  // every live item, in use or idle, by identity
 
-  public:
+public:
     int32_t maxCount = -1;  // 0 or less: no limit
 
-  private:
+private:
     Cycle _adaptor;
     uint64_t nextSerial_ = 0;
 
-  public:
+public:
     int32_t UnusedCount() const {
         return static_cast<int32_t>(
             std::count_if(_unused.begin(), _unused.end(), [](const Item& i) { return Traits::Present(i); }));
@@ -127,7 +127,7 @@ class Pool {
             if (Traits::Present(item)) cycle->Dispose(item);
     }
 
-  private:
+private:
     void Prune() {
         std::erase_if(_unused, [](const Item& i) { return !Traits::Present(i); });
         std::erase_if(_pool, [](const auto& e) { return !Traits::Present(e.second.item); });

@@ -11,7 +11,7 @@
 namespace Halvane::Pattern {
 
 class PoolExtension {
-  public:
+public:
     PoolExtension() = delete;
 
     template <class T>

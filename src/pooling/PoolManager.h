@@ -17,7 +17,7 @@
 namespace Halvane::Pattern {
 
 class PoolManager {
-  public:
+public:
     PoolManager() = delete;
 
     template <class T>

@@ -10,7 +10,7 @@ namespace Halvane::Pattern {
 
 template <class T>
 class PoolableCycle : public IPoolableCycle<T> {
-  public:
+public:
     using Item = PoolItem<T>;
     using Maker = std::function<Item()>;
     using Step = std::function<void(const Item&)>;
@@ -32,7 +32,7 @@ class PoolableCycle : public IPoolableCycle<T> {
         if (dispose) dispose(item);
     }
 
-  private:
+private:
     Maker create;
     Step use;
     Step free;

@@ -10,7 +10,7 @@
 namespace Halvane::Pattern {
 
 class SceneObjectPoolCycle : public IPoolableCycle<pw::SceneObject> {
-  public:
+public:
     SceneObjectPoolCycle(pw::Ref<pw::SceneObject> templateItem, pw::Ref<pw::Transform> parent);
 
     // A copy of the template under `parent` (at the top level when there is none), keeping the
@@ -20,7 +20,7 @@ class SceneObjectPoolCycle : public IPoolableCycle<pw::SceneObject> {
     void Free(const Item& item) override;
     void Dispose(const Item& item) override;
 
-  private:
+private:
     pw::Ref<pw::SceneObject> templateItem;
     pw::Ref<pw::Transform> parent;
 };

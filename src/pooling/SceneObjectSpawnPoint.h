@@ -8,7 +8,7 @@ namespace Halvane::Pattern {
 
 class SceneObjectSpawnPoint : public SpawnPoint<pw::SceneObject> {
     PW_COMPONENT_NAMED(SceneObjectSpawnPoint, "Halvane.Pattern.SceneObjectSpawnPoint")
-  public:
+public:
     void OnCreate() override;
 };
 

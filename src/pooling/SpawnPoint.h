@@ -21,25 +21,25 @@ namespace Halvane::Pattern {
 
 template <class T>
 class SpawnPoint : public pw::Behaviour {
-  public:
+public:
     using Item = PoolItem<T>;
 
     int32_t itemMaxCount = -1;            // handed to the pool as maxCount; 0 or less: no limit
     int32_t itemSpanMilliseconds = 1000;  // wall clock; 0 or less: the spawn point never frees
     float span = 0.2f;                    // game seconds between two spawns
 
-  private:
+private:
     float _timer = 0;
 
-  public:
+public:
     pw::Ref<pw::Transform> root;
     Item templateItem;
     bool isPaused = false;
 
-  protected:
+protected:
     std::shared_ptr<Pool<T>> _pool;
 
-  public:
+public:
     void Fields(pw::FieldVisitor& v) override {
         v("itemMaxCount", itemMaxCount);
         v("itemSpanMilliseconds", itemSpanMilliseconds);
@@ -80,7 +80,7 @@ class SpawnPoint : public pw::Behaviour {
         if (_pool) _pool->Dispose();
     }
 
-  protected:
+protected:
     // Counts wall-clock time, whatever the time scale or isPaused say. The pool is watched, not
     // held: once the spawn point is gone (and its pool disposed of) the free does nothing.
     void DelayedFree(const Item& item) {

@@ -16,7 +16,7 @@ namespace Ads = pw::AdsSdk;
 using Strings = std::vector<std::string>;
 
 class MediationWrapperTest : public pwtest::AdsTest {
-  protected:
+protected:
     // Game times of the interstitial load failures, as the SDK reports them.
     void WatchInterstitialFailures() {
         Ads::Interstitial().OnAdLoadFailedEvent.Subscribe(

@@ -12,7 +12,8 @@ class MonetisationRegistrationTest : public pwtest::AdsTest {};
 
 TEST_F(MonetisationRegistrationTest, TypesAreKnownByTheirSceneNamesAndTheAdButtonsBind) {
     RegisterMonetisationComponents();
-    for (const char* name : {"ADS_Manager", "Mediation_ADS_Manager", "Analytics_Init", "Social_init_SDK"}) {
+    for (const char* name : {"ADS_Manager", "Mediation_ADS_Manager", "Analytics_Init", "Social_init_SDK",
+                             "Analytics_LVL_Data_sent_Manager"}) {
         SCOPED_TRACE(name);
         auto made = pw::ComponentRegistry::Create(name);
         ASSERT_NE(made, nullptr);

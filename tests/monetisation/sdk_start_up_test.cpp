@@ -1,10 +1,15 @@
 // Analytics and social SDK start-up.
+#include <climits>
+
 #include "monetisation/Analytics_Init.h"
 #include "monetisation/Social_init_SDK.h"
+#include "monetisation/analytics_lvl_data_sent_manager.h"
 #include "platform/application.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
 #include "platform/sdk.h"
+#include "platform/settings.h"
+#include "platform/time.h"
 #include "support/runtime_fixture.h"
 
 namespace {
@@ -14,7 +19,7 @@ namespace Social = pw::SocialSdk;
 using Platform = pw::Application::Platform;
 
 class StartUpTest : public pwtest::RuntimeTest {
-  protected:
+protected:
     template <class T>
     static T* Make(const char* name) {
         return pw::SceneObject::Create(name)->AddComponent<T>();
@@ -91,6 +96,22 @@ TEST_F(StartUpTest, OnlyIosGetsTheSixtyFrameTarget) {
     pw::Application::SetPlatformForTests(Platform::IPhone);
     Make<Social_init_SDK>("Social on iOS");
     EXPECT_EQ(pw::Application::TargetFrameRate(), 60);
+}
+
+TEST_F(StartUpTest, LevelStartReportsChangeNoGameStateWhateverTheLevel) {
+    Make<Analytics_LVL_Data_sent_Manager>("Analytics");
+    auto* latest = Make<Analytics_LVL_Data_sent_Manager>("Analytics (later scene)");
+    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::Instance.Get(), latest);
+    Frame();
+    for (int level : {INT_MIN, -1, 0, 1, 7, 1000, INT_MAX})
+        Analytics_LVL_Data_sent_Manager::Instance->Corvel_LVL_Start_Data_Sent(level);
+    Frame();
+    EXPECT_FALSE(pw::Settings::HasUnsavedChanges());
+    EXPECT_EQ(pw::Time::Scale(), 1.0f);
+    EXPECT_EQ(Analytics_LVL_Data_sent_Manager::Instance.Get(), latest);
+    EXPECT_EQ(Analytics::InitializeCount(), 0);
+    EXPECT_EQ(Social::ActivateAppCount(), 0);
+    EXPECT_TRUE(pw::Log::Captured().empty());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ using ShellRef = std::shared_ptr<Shell>;
 
 // A pool of shells whose cycle writes down every call ("use 2", "free 1", ...).
 class PoolTest : public pwtest::PoolingTest {
-  protected:
+protected:
     std::shared_ptr<Pool<Shell>> MakePool(int32_t maxCount = -1) {
         auto pool = PoolManager::GetPool<Shell>(
             [this] { return std::make_shared<Shell>(Shell{++made}); },

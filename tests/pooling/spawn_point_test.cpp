@@ -26,7 +26,7 @@ class BulletVolley : public BehaviourSpawnPoint<Bullet> {
 using Objects = std::vector<pw::SceneObject*>;
 
 class SpawnPointTest : public pwtest::PoolingTest {
-  protected:
+protected:
     // A spawn point of crates; `root` is an object of its own (not under the spawn point), at
     // (1, 2, 3).
     SceneObjectSpawnPoint* MakeCrateSpawner(int32_t maxCount, int32_t spanMs, float span) {

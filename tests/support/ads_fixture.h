@@ -12,7 +12,7 @@
 namespace pwtest {
 
 class AdsTest : public RuntimeTest {
-  protected:
+protected:
     static constexpr const char* kSdkKey = "test-mediation-key-5f2c9a7e41";
     static constexpr const char* kInterstitialUnit = "int-unit";
     static constexpr const char* kRewardedUnit = "rwd-unit";

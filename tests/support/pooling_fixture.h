@@ -13,7 +13,7 @@
 namespace pwtest {
 
 class PoolingTest : public RuntimeTest {
-  protected:
+protected:
     void SetUp() override;
 
     // One frame of `milliseconds` real time; the wall clock moves by the same amount first.
