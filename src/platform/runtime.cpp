@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/class_wide.h"
@@ -413,6 +414,10 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunFixedSteps() {
+    // After a long frame (a stall, a debugger) physics does not try to run the whole gap.
+    const auto owed = static_cast<int64_t>(std::floor((gameNow + kTimeSlack) / kFixedStep)) - fixedStepsDone;
+    const auto maxSteps = static_cast<int64_t>(Time::kMaxPhysicsSecondsPerFrame / kFixedStep);
+    if (owed > maxSteps) fixedStepsDone += owed - maxSteps;
     while (static_cast<double>(fixedStepsDone + 1) * kFixedStep <= gameNow + kTimeSlack) {
         ++fixedStepsDone;
         fixedNow = static_cast<double>(fixedStepsDone) * kFixedStep;
@@ -456,7 +461,7 @@ void Runtime::Step(double realSeconds) {
     ++frameCount;
     realFrame = realSeconds;
     realNow += realSeconds;
-    gameFrame = std::min(realSeconds * static_cast<double>(timeScale), Time::kMaxFrameGameSeconds);
+    gameFrame = realSeconds * static_cast<double>(timeScale);
     gameNow += gameFrame;
 
     RunStarts();

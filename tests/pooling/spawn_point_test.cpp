@@ -65,16 +65,16 @@ protected:
     pw::SceneObject* rootObject = nullptr;
 };
 
-// The longest frame the engine has (a third of a second of game time) is longer than one span:
-// it still spawns only once, and the overshoot is dropped.
+// A half-second frame is longer than one span: it still spawns only once, and the overshoot is
+// dropped.
 class LongFrameTest : public SpawnPointTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(LongFrameTest, SpawnsOnceAndTheNextComesASpanLater) {
     const float span = GetParam();
     MakeCrateSpawner(-1, 0, span);
     Frame(0);  // start hook
-    Frame(1.0);
-    ASSERT_NEAR(pw::Time::FrameSeconds(), 0.3333f, 1e-4f);
+    Frame(0.5);
+    ASSERT_EQ(pw::Time::FrameSeconds(), 0.5f);
     EXPECT_EQ(AllItems(), 1u);
     // In 50 ms frames: not before the span is up, and by the frame after it.
     const int framesPerSpan = static_cast<int>(span / 0.05f + 0.5f);
