@@ -1,0 +1,89 @@
+// The coin press scene (scenes/press.json) stepping headless at 60 frames per real second, as
+// `pumpworks sim --scene press` runs it. Reported: game seconds simulated per real second
+// ("game_s_per_s"), and the real time of one frame.
+//
+// Two lines: the first run's line (one plate, one side, the slowest cutter) and the grown line
+// (sixteen plates, both sides, the cutter at its top speed, the pool grown), each warmed up for
+// two game minutes so that the boxes hold coins and have gone round.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "audio/register_components.h"
+#include "menus/register_components.h"
+#include "monetisation/register_components.h"
+#include "platform/component_registry.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "pooling/register_components.h"
+#include "press/register_app_state_components.h"
+#include "press/register_components.h"
+#include "scenes/scene_file.h"
+#include "state/game_data.h"
+#include "state/keys.h"
+#include "workshop/register_components.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+void RegisterEverything() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    pw::ComponentRegistry::RegisterEngineComponents();
+    RegisterAudioComponents();
+    RegisterMenusComponents();
+    RegisterWorkshopComponents();
+    RegisterMonetisationComponents();
+    RegisterPoolingComponents();
+    RegisterAppStateComponents();
+    RegisterPressComponents();
+}
+
+// Loads the scene into a clean runtime; false (with the reason on the state) when it cannot.
+bool LoadPress(benchmark::State& state, bool grown) {
+    RegisterEverything();
+    auto& rt = pw::Runtime::Get();
+    rt.Reset();
+    pw::Log::SetSink([](pw::LogLevel, std::string_view) {});  // the ads' set-up warning, once per load
+    if (grown) {
+        pw::Settings::SetInt(keys::OneTime_DefaultCoin, 100);
+        Tarnwick::GameData::Gem(16);
+        Tarnwick::GameData::knifeIndex(2);
+        pw::Settings::SetInt(keys::UPG_SPEED_SLOT, 35);
+    }
+    std::string error;
+    if (!scenes::LoadSceneFile(scenes::ScenePath("press.json"), error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    const double warmUp = pw::Time::NowExact() + 120;
+    while (pw::Time::NowExact() < warmUp) rt.Step(kFrame);
+    return true;
+}
+
+void StepPress(benchmark::State& state, bool grown) {
+    if (!LoadPress(state, grown)) return;
+    auto& rt = pw::Runtime::Get();
+    const double gameStart = pw::Time::NowExact();
+    for (auto _ : state) rt.Step(kFrame);
+    state.counters["game_s_per_s"] =
+        benchmark::Counter(pw::Time::NowExact() - gameStart, benchmark::Counter::kIsRate);
+    rt.Reset();
+    pw::Log::SetSink({});
+}
+
+void BM_PressSceneFirstLine(benchmark::State& state) {
+    StepPress(state, false);
+}
+void BM_PressSceneGrownLine(benchmark::State& state) {
+    StepPress(state, true);
+}
+
+BENCHMARK(BM_PressSceneFirstLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressSceneGrownLine)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
