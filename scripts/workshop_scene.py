@@ -26,7 +26,7 @@ ENVIRONMENTS = 3
 RIM_TOUGHNESS = [20, 24, 28, 32, 36, 40, 44, 48, 52]
 
 WORKER_SLOTS = 6
-WORKER_TIERS = 5  # models per slot; the highest tier a merge can reach
+WORKER_TIERS = 6  # models per slot; the highest tier a merge can reach
 
 # Upgrade panel, by index: speed, add worker (the "LENGTH" upgrade), income, merge.
 UPGRADE_BASE_PRICES = [300, 150, 100, 250]
@@ -180,7 +180,7 @@ RIM_COLORS = [
     (0.35, 0.8, 0.4, 1), (0.7, 0.4, 0.85, 1), (0.95, 0.55, 0.2, 1), (0.2, 0.8, 0.8, 1), (0.95, 0.95, 0.95, 1),
 ]
 TIER_COLORS = [(0.3, 0.6, 0.95, 1), (0.3, 0.85, 0.45, 1), (0.95, 0.8, 0.25, 1), (0.95, 0.45, 0.2, 1),
-               (0.8, 0.3, 0.9, 1)]
+               (0.8, 0.3, 0.9, 1), (0.95, 0.25, 0.4, 1)]
 ZOMBIE_COLORS = [(0.45, 0.7, 0.35, 1), (0.55, 0.4, 0.7, 1), (0.45, 0.55, 0.65, 1), (0.8, 0.55, 0.3, 1),
                  (0.75, 0.3, 0.3, 1), (0.8, 0.8, 0.35, 1)]
 RUBBER = (0.12, 0.12, 0.14, 1)
