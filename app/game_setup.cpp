@@ -2,6 +2,8 @@
 
 #include "audio/register_components.h"
 #include "menus/register_components.h"
+#include "monetisation/register_components.h"
+#include "pooling/register_components.h"
 #include "workshop/register_components.h"
 #include "press/register_app_state_components.h"
 #include "press/register_components.h"
@@ -19,6 +21,8 @@ void RegisterAllComponents() {
     RegisterAudioComponents();
     RegisterMenusComponents();
     RegisterWorkshopComponents();
+    RegisterMonetisationComponents();
+    RegisterPoolingComponents();
     RegisterAppStateComponents();
     RegisterPressComponents();
     // The game's two scenes, read afresh from their files at every load.

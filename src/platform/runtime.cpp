@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/class_wide.h"
@@ -84,6 +85,7 @@ void Runtime::ActivateHooks(SceneObject* o) {
         buildQueue_.push_back(o);
         return;
     }
+    if (!o->activeInHierarchy()) return;  // a hook switched it off meanwhile
     const auto& comps = o->components();
     for (size_t i = 0; i < comps.size() && o->activeInHierarchy(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(comps[i].get());
@@ -101,6 +103,7 @@ void Runtime::ActivateHooks(SceneObject* o) {
 }
 
 void Runtime::DeactivateHooks(SceneObject* o) {
+    if (o->activeInHierarchy()) return;  // a hook switched it back on meanwhile
     const auto& comps = o->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(comps[i].get());
@@ -411,6 +414,10 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunFixedSteps() {
+    // After a long frame (a stall, a debugger) physics does not try to run the whole gap.
+    const auto owed = static_cast<int64_t>(std::floor((gameNow + kTimeSlack) / kFixedStep)) - fixedStepsDone;
+    const auto maxSteps = static_cast<int64_t>(Time::kMaxPhysicsSecondsPerFrame / kFixedStep);
+    if (owed > maxSteps) fixedStepsDone += owed - maxSteps;
     while (static_cast<double>(fixedStepsDone + 1) * kFixedStep <= gameNow + kTimeSlack) {
         ++fixedStepsDone;
         fixedNow = static_cast<double>(fixedStepsDone) * kFixedStep;
@@ -454,7 +461,7 @@ void Runtime::Step(double realSeconds) {
     ++frameCount;
     realFrame = realSeconds;
     realNow += realSeconds;
-    gameFrame = std::min(realSeconds * static_cast<double>(timeScale), Time::kMaxFrameGameSeconds);
+    gameFrame = realSeconds * static_cast<double>(timeScale);
     gameNow += gameFrame;
 
     RunStarts();

@@ -73,18 +73,26 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::PropagateActive(bool parentActive) {
+    // First the whole subtree takes its new state, then the hooks run, parents first: an enable
+    // hook sees its children already active (a blast object can push the pieces below it).
+    std::vector<SceneObject*> changed;
+    MarkActive(parentActive, changed);
+    auto& rt = Runtime::Get();
+    for (SceneObject* o : changed) {
+        if (o->activeInHierarchy_) {
+            rt.ActivateHooks(o);  // while building, this only queues the object
+        } else {
+            rt.DeactivateHooks(o);
+        }
+    }
+}
+
+void SceneObject::MarkActive(bool parentActive, std::vector<SceneObject*>& changed) {
     bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
-    auto& rt = Runtime::Get();
     activeInHierarchy_ = now;
-    if (now) {
-        // Parents first: this object's hooks, then its children's.
-        if (!rt.Building()) rt.ActivateHooks(this);
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->PropagateActive(activeInHierarchy_);
-    } else {
-        rt.DeactivateHooks(this);
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->PropagateActive(activeInHierarchy_);
-    }
+    changed.push_back(this);
+    for (auto& ch : children_) ch->MarkActive(now, changed);
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {

@@ -94,6 +94,7 @@ private:
     }
 
     void PropagateActive(bool parentActive);
+    void MarkActive(bool parentActive, std::vector<SceneObject*>& changed);
 
     std::string_view DescribeName() const { return name; }
 

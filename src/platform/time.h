@@ -4,7 +4,8 @@
 
 namespace pw::Time {
 constexpr float kFixedStepSeconds = 0.02f;        // one physics step of game time
-constexpr double kMaxFrameGameSeconds = 0.3333;  // a long frame advances game time by at most this
+// A long frame catches up at most this much game time in physics steps; the rest is skipped.
+constexpr double kMaxPhysicsSecondsPerFrame = 0.3333;
 
 float Scale();
 void SetScale(float scale);  // negative values are taken as 0

@@ -233,3 +233,20 @@ TEST_F(Lifecycle, ObjectDestroyedInsideABuildIsSkippedAtItsEnd) {
     EXPECT_EQ(journal, (std::vector<std::string>{"kept:create", "kept:enable"}));
 }
 }  // namespace
+
+namespace {
+class ChildWatcher : public pw::Behaviour {
+    PW_COMPONENT(ChildWatcher)
+public:
+    bool childActiveAtEnable = false;
+    void OnEnable() override { childActiveAtEnable = gameObject().children().front()->activeInHierarchy(); }
+};
+
+TEST_F(Lifecycle, EnableHookSeesItsChildrenAlreadyActive) {
+    auto* parent = pw::SceneObject::Create("p", nullptr, false);
+    pw::SceneObject::Create("child", parent);
+    auto* w = parent->AddComponent<ChildWatcher>();
+    parent->SetActive(true);
+    EXPECT_TRUE(w->childActiveAtEnable);
+}
+}  // namespace

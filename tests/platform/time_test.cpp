@@ -88,3 +88,17 @@ TEST_F(TimeTest, ScaleArithmeticIsFloat) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(TimeTest, LongFrameAdvancesGameTimeButCapsPhysics) {
+    auto* o = pw::SceneObject::Create("c", nullptr, false);
+    auto* k = o->AddComponent<Counter>();
+    o->SetActive(true);
+    Frame(0);
+    Frame(2.0);  // a stall
+    EXPECT_EQ(pw::Time::FrameSeconds(), 2.0f);
+    EXPECT_EQ(k->fixedSteps, 16);  // a third of a second of physics, the rest skipped
+    Frame(0.02);
+    EXPECT_EQ(k->fixedSteps, 17);
+}
+}  // namespace

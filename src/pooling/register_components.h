@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the pooling library's components known to scene files.
+void RegisterPoolingComponents();
