@@ -215,6 +215,12 @@ def sound_board():
     return obj("SoundBoard", [comp("Sound_Manager", **fields)], children)
 
 
+def ads():
+    # Both survive scene changes. The SDK key and the ad units are deployment settings: they stay at
+    # their placeholders here and come from the environment of a build that shows ads.
+    return [obj("Ads", [comp("ADS_Manager")]), obj("AdMediation", [comp("Mediation_ADS_Manager")])]
+
+
 def camera():
     pitch = math.radians(CAMERA_PITCH)
     forward = (0.0, -math.sin(pitch), math.cos(pitch))
@@ -448,6 +454,8 @@ def managers():
     upgrades = ["UI/Buttons/Upgrades/" + n for n in ("Speed", "AddWorker", "Income", "Merge")]
     return obj("GameManagers", [], [
         obj("Haptics", [comp("HapticController"), comp("VibrationManager")]),
+        # The level-start report and the start of the analytics and social SDKs.
+        obj("Analytics", [comp("Analytics_LVL_Data_sent_Manager"), comp("Analytics_Init"), comp("Social_init_SDK")]),
         obj("Settings", [
             comp("Sound_Music_Vibrate_Manager", R_sound_Img="Popups/Settings/SoundToggle",
                  R_Vibrate_Img="Popups/Settings/VibrateToggle", S_ON_Img="sound_on", S_Off_Img="sound_off",
@@ -598,7 +606,7 @@ def tutorial():
 
 
 def scene():
-    objects = [sound_board(), camera(), materials()] + environment() + [
+    objects = [sound_board()] + ads() + [camera(), materials()] + environment() + [
         managers(), stand(), tire_carry(), truck(), road_volumes(), tower(), spawners(),
         tap_layer(), ui(), popups(), tutorial(),
     ]

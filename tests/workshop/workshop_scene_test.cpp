@@ -14,6 +14,10 @@
 #include "audio/Sound_Manager.h"
 #include "audio/Sound_Music_Vibrate_Manager.h"
 #include "audio/register_components.h"
+#include "monetisation/ADS_Manager.h"
+#include "monetisation/Mediation_ADS_Manager.h"
+#include "monetisation/analytics_lvl_data_sent_manager.h"
+#include "monetisation/register_components.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
@@ -93,6 +97,7 @@ protected:
         pw::ComponentRegistry::RegisterEngineComponents();
         RegisterAudioComponents();
         RegisterWorkshopComponents();
+        RegisterMonetisationComponents();
     }
 
     static void Load() {
@@ -144,6 +149,9 @@ TEST_F(WorkshopSceneTest, EveryPartOfTheWorkshopIsThereAndWired) {
     EXPECT_TRUE(UI_Manager::instance);
     EXPECT_TRUE(pw::HapticController::Instance);
     EXPECT_EQ(AllOf<Tutorial_Manager>().size(), 1u);
+    EXPECT_TRUE(Analytics_LVL_Data_sent_Manager::Instance);
+    EXPECT_TRUE(ADS_Manager::instance);
+    EXPECT_TRUE(Mediation_ADS_Manager::instance);
 
     // The stand: one tire per rim, each with a toughness and an inflation blend shape.
     ASSERT_EQ(Stand().all_Fit_tire_Obj.size(), 9u);
