@@ -23,7 +23,7 @@ TOWER_HEALTH = 150.0
 ENVIRONMENTS = 3
 
 # How hard each rim's tire is to fill: a tier-1 pump adds 100 / toughness points, 99 is full.
-RIM_TOUGHNESS = [20, 24, 28, 32, 36, 40, 44, 48, 52]
+RIM_TOUGHNESS = [20, 25, 30, 36, 42, 50, 58, 66, 75]
 
 WORKER_SLOTS = 6
 WORKER_TIERS = 6  # models per slot; the highest tier a merge can reach
