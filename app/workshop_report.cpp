@@ -46,6 +46,10 @@ public:
         towerWas_ = !tower_ || tower_->activeSelf();
         started_ = false;
         cutAlive_.clear();
+        // Walkers are copies made later: every object of the scene as loaded is older.
+        sceneNewest_ = 0;
+        for (auto& root : pw::Runtime::Get().Roots())
+            sceneNewest_ = std::max(sceneNewest_, root->InstanceId());
     }
 
     void Step() override {
@@ -106,6 +110,7 @@ private:
         next_.clear();
         int32_t alive = 0;
         for (auto& root : pw::Runtime::Get().Roots()) {
+            if (root->InstanceId() <= sceneNewest_) continue;
             auto* zombie = root->GetComponent<AI_Zombie>();
             if (zombie == nullptr || root->destroyPending) continue;
             ++alive;
@@ -125,6 +130,7 @@ private:
     bool started_ = false;
     int32_t level_ = 0;
     float kill_ = 0, target_ = 0;
+    uint64_t sceneNewest_ = 0;
     std::vector<uint64_t> cutAlive_, next_;
 };
 

@@ -507,8 +507,9 @@ TEST_F(WorkshopSceneTest, AnHourOfPlayKeepsTheWorldSound) {
 TEST_F(WorkshopSceneTest, ATruckThatTookItsTireEarlyDrivesOn) {
     const char* road = R"({ "objects": [
       { "name": "Truck", "components": [
-          { "type": "Car_MovementManager", "fields": { "speed": 10 } },
+          { "type": "Car_MovementManager", "fields": { "speed": 10, "all_Fit_tire_Obj": ["Fitted"] } },
           { "type": "BoxCollider", "fields": { "isTrigger": true, "size": [1, 1, 2] } } ] },
+      { "name": "Fitted", "active": false },
       { "name": "Tire", "tag": "NEW_TIRE_FIT", "transform": { "position": [0, 0, 4] },
         "components": [ { "type": "BoxCollider", "fields": { "isTrigger": true } } ] },
       { "name": "Wait", "tag": "Waiting_CAR_POS", "transform": { "position": [0, 0, 8] },
