@@ -76,10 +76,12 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
 #else
         err << "pumpworks: this build has no window; playing headless instead\n";
 #endif
+        // Headless play: three game minutes on the player's own saved game, a line a minute.
         SimOptions headless;
         headless.scene = playScene;
         headless.saveDir = playSaveDir.empty() ? "-" : playSaveDir;  // "-": the player's own saved game
-        headless.seconds = 60;
+        headless.seconds = 3 * 60;
+        headless.secondsAreGame = true;
         return RunSim(headless, out, err);
     }
     out << cli.help();

@@ -10,53 +10,8 @@
 #include <string>
 
 #include "platform/settings.h"
+#include "support/counting_allocator.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Every plain (non-aligned) form is replaced, so that whatever allocates through one form frees
-// through a matching one (the sanitizers check the pairs). Kept out of line: inlined into a
-// caller, GCC takes the malloc/free pair for a new/free mismatch.
-namespace {
-[[gnu::noinline]] void* CountedAlloc(std::size_t size) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (void* p = CountedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    if (void* p = CountedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAlloc(size);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAlloc(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -73,13 +28,13 @@ void FillStore() {
 }
 
 void CountAllocations(benchmark::State& state, long before) {
-    state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before),
+    state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(pwtest::Allocations() - before),
                                                      benchmark::Counter::kAvgIterations);
 }
 
 void BM_GetIntExisting(benchmark::State& state) {
     FillStore();
-    const long before = gAllocations.load();
+    const long before = pwtest::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(S::GetInt("Total_Money"));
     CountAllocations(state, before);
 }
@@ -87,7 +42,7 @@ BENCHMARK(BM_GetIntExisting);
 
 void BM_GetFloatExisting(benchmark::State& state) {
     FillStore();
-    const long before = gAllocations.load();
+    const long before = pwtest::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(S::GetFloat("UPG_SPEED"));
     CountAllocations(state, before);
 }
@@ -95,7 +50,7 @@ BENCHMARK(BM_GetFloatExisting);
 
 void BM_GetIntAbsent(benchmark::State& state) {
     FillStore();
-    const long before = gAllocations.load();
+    const long before = pwtest::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(S::GetInt("ZOMBIE_CURRENT_LVL"));
     CountAllocations(state, before);
 }
@@ -104,7 +59,7 @@ BENCHMARK(BM_GetIntAbsent);
 void BM_SetIntExisting(benchmark::State& state) {
     FillStore();
     int32_t v = 0;
-    const long before = gAllocations.load();
+    const long before = pwtest::Allocations();
     for (auto _ : state) S::SetInt("Total_Money", ++v);
     CountAllocations(state, before);
 }

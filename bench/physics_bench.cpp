@@ -13,23 +13,8 @@
 #include "platform/rigid_body.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
+#include "support/counting_allocator.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// Out of line, so that the compiler does not pair an inlined malloc with a library delete.
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -66,9 +51,9 @@ void BuildLine(int coins) {
 void BM_PhysicsStep(benchmark::State& state) {
     BuildLine(static_cast<int>(state.range(0)));
     for (int i = 0; i < 100; ++i) pw::Runtime::Get().Step(0.02);  // settle, warm the buffers
-    long long before = allocations.load();
+    long long before = pwtest::Allocations();
     for (auto _ : state) pw::PhysicsWorld::Get().Step();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(pwtest::Allocations() - before),
                                                   benchmark::Counter::kAvgIterations);
     state.counters["contacts"] = static_cast<double>(pw::Physics::ContactCount());
 }
@@ -77,12 +62,12 @@ BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(300)->Arg(600);
 void BM_PressRay(benchmark::State& state) {
     BuildLine(static_cast<int>(state.range(0)));
     pw::Runtime::Get().Step(0.02);
-    long long before = allocations.load();
+    long long before = pwtest::Allocations();
     for (auto _ : state) {
         auto hit = pw::Physics::CastRay({11, -3, -1}, {0, 1, 0}, 25);
         benchmark::DoNotOptimize(hit);
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(pwtest::Allocations() - before),
                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PressRay)->Arg(300);

@@ -1,7 +1,7 @@
 // The menu template's screen switcher: five full-screen canvases (menu, level end, loss, reward,
 // market) and a skin drop-down. Its buttons raise the hub's events and show the canvas of the new
 // situation; it shows the end, loss or reward canvas when the hub reports those events. The
-// player's skin and three spec levels are kept in the stored settings.
+// player's skin and three SavePlayerSpec levels are kept in the stored settings.
 //
 // Every switch hides all five canvases first and then shows at most one. A canvas is shown or
 // hidden by enabling its canvas component; its object stays active.

@@ -1,4 +1,4 @@
-// Stored money and spec levels change with saturation: a damaged or edited save must not wrap a
+// Stored money and SavePlayerSpec levels change with saturation: a damaged or edited save must not wrap a
 // balance or a price around into a negative number.
 #pragma once
 

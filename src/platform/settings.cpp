@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <chrono>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -13,7 +14,6 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/settings_database.h"
-#include "platform/wall_clock.h"
 
 namespace pw::Settings {
 namespace {
@@ -49,6 +49,7 @@ struct Store {
     SettingsDatabase db;
     std::string filePath;
     int64_t lastSaveMs = 0;
+    std::function<int64_t()> autosaveClock;
     bool lastSaveFailed = false;
 
     ~Store() {
@@ -71,6 +72,12 @@ struct Store {
 Store& S() {
     static Store store;
     return store;
+}
+
+int64_t AutosaveNow() {
+    if (S().autosaveClock) return S().autosaveClock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 const char* KindText(Kind k) {
@@ -198,7 +205,7 @@ bool HasUnsavedChanges() {
 bool Save() {
     Store& s = S();
     if (!s.db.IsOpen()) return true;
-    s.lastSaveMs = WallClock::NowMilliseconds();
+    s.lastSaveMs = AutosaveNow();
     if (s.dirty.empty()) return true;
     s.Collect();
     std::string error;
@@ -265,7 +272,7 @@ bool Open(const std::string& directory) {
         s.values.emplace(std::move(row.key), std::move(e));
     }
     s.filePath = path;
-    s.lastSaveMs = WallClock::NowMilliseconds();
+    s.lastSaveMs = AutosaveNow();
     s.lastSaveFailed = false;
     ListenForPauseOnce();
     return true;
@@ -301,12 +308,15 @@ void ResetForTests() {
     s.dirty.clear();
     s.rows.clear();
     s.lastSaveFailed = false;
+    s.autosaveClock = nullptr;
 }
+
+void SetAutosaveClock(std::function<int64_t()> nowMilliseconds) { S().autosaveClock = std::move(nowMilliseconds); }
 
 void AutosaveCheck() {
     Store& s = S();
     if (!s.db.IsOpen() || s.dirty.empty()) return;
-    const int64_t now = WallClock::NowMilliseconds();
+    const int64_t now = AutosaveNow();
     // A clock that went back (its source was replaced after the store opened) starts the
     // second from now rather than holding every save off until it catches up.
     if (now < s.lastSaveMs) s.lastSaveMs = now;

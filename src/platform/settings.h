@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,11 @@ void Close();
 // else ~/.local/share/pumpworks.
 std::string DefaultDirectory(const std::string& overrideDir = {});
 std::string FilePath();  // of the open store, empty when in memory
+
+// The clock of the once-a-second autosave, in milliseconds: real time on the machine by default
+// (a headless run that simulates hours in seconds must not write to disk hundreds of times a
+// second). Tests inject their own; an empty function restores the default.
+void SetAutosaveClock(std::function<int64_t()> nowMilliseconds);
 
 // Back to an empty in-memory store with nothing open (the runtime's reset calls it, so each new
 // run or test starts from an empty store: open the store after the reset); an open store is saved

@@ -6,7 +6,14 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/log.h"
+#include "platform/navigation.h"
+#include "platform/render.h"
+#include "platform/scene_object.h"
+#include "platform/transform.h"
+#include "platform/ui.h"
 
 namespace Dresk::Helper {
 namespace {
@@ -31,6 +38,45 @@ std::string ShortestText(float v) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+}
+
+// The main camera, or null after one log line naming the operation that needed it.
+const pw::Camera* MainCamera(const char* operation) {
+    const pw::Camera* camera = pw::Camera::main();
+    if (camera == nullptr) pw::Log::Warning(std::string("GameUtility.") + operation + ": no main camera");
+    return camera;
+}
+
+pw::Color WithAlpha(pw::Color c, float alpha) {
+    c.a = alpha;
+    return c;
+}
+
+bool IsBelow(const pw::SceneObject* o, const pw::SceneObject* top) {
+    for (; o != nullptr; o = o->parent())
+        if (o == top) return true;
+    return false;
+}
+
+// What a tap can hit, as the widgets' own pointer-over-control test counts it.
+bool IsRaycastHit(const pw::Behaviour* w) {
+    if (dynamic_cast<const pw::Button*>(w) || dynamic_cast<const pw::Dropdown*>(w)) return true;
+    if (auto* i = dynamic_cast<const pw::Image*>(w)) return i->raycastTarget;
+    if (auto* r = dynamic_cast<const pw::RawImage*>(w)) return r->raycastTarget;
+    return false;
+}
+
+template <class Matches>
+pw::SceneObject* UIElementOnMouse(const pw::Canvas* gr, Matches matches) {
+    const pw::Vector2 pointer = pw::Input::mousePosition();
+    const std::vector<pw::Ui::PlacedWidget> widgets = pw::Ui::VisibleWidgets();  // topmost last
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        pw::SceneObject& o = it->widget->gameObject();
+        if (!IsRaycastHit(it->widget) || !it->rect.Contains(pointer)) continue;
+        if (gr != nullptr && !IsBelow(&o, &gr->gameObject())) continue;
+        if (matches(o)) return &o;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -103,6 +149,11 @@ float GameUtility::GetRatioFromValue(float value, float min, float max) {
     return (value - min) / (max - min);
 }
 
+pw::Tween GameUtility::GoToTransform(pw::Transform& source, const pw::Transform& target, float duration,
+                                     float positionDurationMultiplier, pw::Ease ease) {
+    return pw::Tweens::GoTo(source, target, duration, positionDurationMultiplier, ease);
+}
+
 void GameUtility::FloodFillMatrix(std::vector<std::vector<int>>& mat, int x, int y, int prevV, int newV) {
     // Filling a value with itself changes nothing (and would never end done cell by cell).
     if (prevV == newV) return;
@@ -125,8 +176,36 @@ void GameUtility::Print(std::string_view message) {
     pw::Log::Info(message);
 }
 
+pw::Vector2 GameUtility::GetScreenRatioOfWorldPosition(pw::Vector3 worldPosition) {
+    const pw::Camera* camera = MainCamera("GetScreenRatioOfWorldPosition");
+    if (camera == nullptr) return {};
+    const pw::Vector3 screen = camera->WorldToScreenPoint(worldPosition);
+    return {screen.x / static_cast<float>(pw::Screen::width()),
+            screen.y / static_cast<float>(pw::Screen::height())};
+}
+
+int GameUtility::GetBSIndexByName(const pw::SkinnedMesh& faceMeshRenderer, std::string_view bsName) {
+    return faceMeshRenderer.GetBlendShapeIndex(bsName);
+}
+
+float GameUtility::GetAspectRatio() {
+    return static_cast<float>(pw::Screen::width()) / static_cast<float>(pw::Screen::height());
+}
+
 std::vector<int> GameUtility::GetNonRepeatingArray(int start, int count) {
     return GetRandomOrderedIntArray(start, count);
+}
+
+pw::Vector2 GameUtility::GetCanvasPositionFromWorldPosition(pw::Vector3 worldPos, pw::Vector2 canvasSize) {
+    const pw::Camera* camera = MainCamera("GetCanvasPositionFromWorldPosition");
+    if (camera == nullptr) return {};
+    const pw::Vector3 viewport = camera->WorldToViewportPoint(worldPos);
+    return {viewport.x * canvasSize.x - canvasSize.x * 0.5f, viewport.y * canvasSize.y - canvasSize.y * 0.5f};
+}
+
+pw::Vector2 GameUtility::GetCanvasPositionFromWorldPosition(pw::Vector3 worldPos,
+                                                            const pw::RectPlacement& canvasRect) {
+    return GetCanvasPositionFromWorldPosition(worldPos, canvasRect.size);
 }
 
 pw::Vector3 GameUtility::GetLookAtEulerAngles(pw::Vector3 source, pw::Vector3 target) {
@@ -142,8 +221,21 @@ bool GameUtility::ApproximatelyColor(pw::Color color1, pw::Color color2, int thr
            close(color1.a, color2.a);
 }
 
+GameUtility::KeyCode GameUtility::GetPressedKey() {
+    return kNoKey;
+}
+
 std::string GameUtility::GetDetailedVector3String(pw::Vector3 vector3) {
     return ShortestText(vector3.x) + " " + ShortestText(vector3.y) + " " + ShortestText(vector3.z);
+}
+
+pw::Routine GameUtility::AgentFollowTarget(pw::Ref<pw::NavAgent> agent, pw::Ref<pw::Transform> target,
+                                           float minDistance) {
+    // Both handles are tested before every use: either may be destroyed while the routine waits.
+    while (agent && target && DistanceXZ(agent->transform().position(), target->position()) > minDistance) {
+        agent->SetDestination(target->position());  // refused (nothing changes) while disabled
+        co_await pw::WaitSeconds{0.2f};
+    }
 }
 
 float GameUtility::CalculateLengthOfPath(std::span<const pw::Vector3> corners) {
@@ -181,6 +273,31 @@ bool GameUtility::IsStringLetter(std::string_view text) {
     return std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ").find(upper) != std::string_view::npos;
 }
 
+void GameUtility::ChangeAlphaSprite(pw::Shape& sprite, float alpha) {
+    sprite.color = WithAlpha(sprite.color, alpha);
+}
+
+void GameUtility::ChangeAlphaImage(pw::Image& image, float alpha) {
+    image.color = WithAlpha(image.color, alpha);
+}
+
+void GameUtility::ChangeAlphaMaskableGraphic(pw::Behaviour& image, float alpha) {
+    if (auto* i = dynamic_cast<pw::Image*>(&image)) {
+        ChangeAlphaImage(*i, alpha);
+    } else if (auto* r = dynamic_cast<pw::RawImage*>(&image)) {
+        r->color = WithAlpha(r->color, alpha);
+    } else if (auto* t = dynamic_cast<pw::TextLabel*>(&image)) {
+        ChangeAlphaText(*t, alpha);
+    } else {
+        pw::Log::Warning("GameUtility.ChangeAlphaMaskableGraphic: " + image.Describe() +
+                         " is not a UI graphic");
+    }
+}
+
+void GameUtility::ChangeAlphaText(pw::TextLabel& text, float alpha) {
+    text.color = WithAlpha(text.color, alpha);
+}
+
 int GameUtility::RandomIntExcept(int n, std::span<const int> excepts) {
     int r = pw::Random::IntInRange(0, n - static_cast<int>(excepts.size()));
     for (int e : excepts)
@@ -204,6 +321,21 @@ std::vector<int> GameUtility::GetRandomOrderedIntArray(int min, int length) {
     for (int i = 0; i < length; ++i) values.push_back(static_cast<int>(static_cast<int64_t>(min) + i));
     Shuffle(values);
     return values;
+}
+
+pw::Vector3 GameUtility::MouseWorldPosition(float z) {
+    const pw::Camera* camera = MainCamera("MouseWorldPosition");
+    if (camera == nullptr) return {};
+    const pw::Vector2 pointer = pw::Input::mousePosition();
+    return camera->ScreenToWorldPoint({pointer.x, pointer.y, z});
+}
+
+pw::SceneObject* GameUtility::GetUIElementOnMouse(const pw::Canvas* gr, std::string_view tag) {
+    return UIElementOnMouse(gr, [tag](const pw::SceneObject& o) { return o.tag == tag; });
+}
+
+pw::SceneObject* GameUtility::GetUIElementOnMouseByName(const pw::Canvas* gr, std::string_view objectName) {
+    return UIElementOnMouse(gr, [objectName](const pw::SceneObject& o) { return o.name == objectName; });
 }
 
 }  // namespace Dresk::Helper

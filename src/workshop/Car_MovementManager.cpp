@@ -64,7 +64,9 @@ void Car_MovementManager::OnTriggerEnter(pw::Collider& other) {
         Wheels_Spin(true);
     }
 
-    if (otherTag == "Waiting_CAR_POS") IS_Running = false;
+    // A truck that took its tire before it reached the fitting spot drives on: stopping there
+    // with the tire on board would leave it waiting for ever, since it takes no second tire.
+    if (otherTag == "Waiting_CAR_POS" && !_OneTime) IS_Running = false;
 
     if (otherTag == "VEHICLE_RESET_POS") {
         IS_Running = false;

@@ -13,6 +13,7 @@
 #include "state/game_utility.h"
 #include "state/keys.h"
 #include "workshop/Rotate_OBJ_Y_Knif_Manager.h"
+#include "workshop/tap_speed_rule.h"
 #include "workshop/workshop_numbers.h"
 
 namespace {
@@ -21,13 +22,6 @@ namespace {
                                                  &GamePlayManager::BT_Tap_To_Speed_Inc) &&
     pw::ButtonMethods::Register<GamePlayManager>("BT_TEST_Coin_BTN", &GamePlayManager::BT_TEST_Coin_BTN);
 
-// Tap-to-speed, the same rule and constants as the press line's tap manager.
-constexpr float kTapStep = 0.1f;
-constexpr float kTapCap = 1.4f;
-constexpr float kQuietAfterTap = 0.8f;
-constexpr float kWatchdogPeriod = 1.0f;
-constexpr float kSlowDownPeriod = 0.5f;
-constexpr float kSlowDownFloor = 1.0f;
 
 int32_t Level() {
     return pw::Settings::GetInt(keys::ZOMBIE_CURRENT_LVL);
@@ -195,15 +189,12 @@ void GamePlayManager::Vibrate_Call_Strong() {
 void GamePlayManager::BT_Tap_To_Speed_Inc() {
     Tap_timeCount = pw::Time::Now();
     IS_TAP_TAP = true;
-    if (pw::Time::Scale() < kTapCap) {
-        pw::Time::SetScale(pw::Time::Scale() + kTapStep);
-        CurrentTAP = pw::Time::Scale() - 1.0f;
-    }
+    tap_speed::StepUp(CurrentTAP);
 }
 
 pw::Routine GamePlayManager::Wait_For_RESET_speed() {
-    co_await pw::WaitSeconds{kWatchdogPeriod};
-    if (pw::Time::Now() > Tap_timeCount + kQuietAfterTap && IS_TAP_TAP) {
+    co_await pw::WaitSeconds{tap_speed::kWatchdogPeriod};
+    if (tap_speed::TapsStopped(Tap_timeCount) && IS_TAP_TAP) {
         IS_TAP_TAP = false;
         StartRoutine(Slow_Speed_Slow());
     }
@@ -211,12 +202,8 @@ pw::Routine GamePlayManager::Wait_For_RESET_speed() {
 }
 
 pw::Routine GamePlayManager::Slow_Speed_Slow() {
-    co_await pw::WaitSeconds{kSlowDownPeriod};
-    if (pw::Time::Now() > Tap_timeCount + kQuietAfterTap && pw::Time::Scale() > kSlowDownFloor) {
-        pw::Time::SetScale(pw::Time::Scale() + -kTapStep);
-        CurrentTAP = pw::Time::Scale() - 1.0f;
-        StartRoutine(Slow_Speed_Slow());
-    }
+    co_await pw::WaitSeconds{tap_speed::kSlowDownPeriod};
+    if (tap_speed::TapsStopped(Tap_timeCount) && tap_speed::StepDown(CurrentTAP)) StartRoutine(Slow_Speed_Slow());
 }
 
 void GamePlayManager::BT_TEST_Coin_BTN() {

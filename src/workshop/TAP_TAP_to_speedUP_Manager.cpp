@@ -3,17 +3,12 @@
 #include "platform/time.h"
 #include "platform/tween_animation.h"
 #include "platform/ui.h"
+#include "workshop/tap_speed_rule.h"
 
 namespace {
 [[maybe_unused]] const bool kButtonMethods = pw::ButtonMethods::Register<TAP_TAP_to_speedUP_Manager>(
     "BT_Tap_To_Speed_Inc", &TAP_TAP_to_speedUP_Manager::BT_Tap_To_Speed_Inc);
 
-constexpr float kTapStep = 0.1f;
-constexpr float kTapCap = 1.4f;
-constexpr float kQuietAfterTap = 0.8f;
-constexpr float kWatchdogPeriod = 1.0f;
-constexpr float kSlowDownPeriod = 0.5f;
-constexpr float kSlowDownFloor = 1.0f;
 
 pw::TweenAnimation* TweenOf(pw::Ref<pw::SceneObject>& prop) {
     return prop ? prop->GetComponent<pw::TweenAnimation>() : nullptr;
@@ -43,15 +38,12 @@ void TAP_TAP_to_speedUP_Manager::BT_Tap_To_Speed_Inc() {
     Tap_timeCount = pw::Time::Now();
     if (!IS_TAP_TAP) PlayWheels();  // only the first tap of a burst
     IS_TAP_TAP = true;
-    if (pw::Time::Scale() < kTapCap) {
-        pw::Time::SetScale(pw::Time::Scale() + kTapStep);
-        CurrentTAP = pw::Time::Scale() - 1.0f;
-    }
+    tap_speed::StepUp(CurrentTAP);
 }
 
 pw::Routine TAP_TAP_to_speedUP_Manager::Wait_For_RESET_speed() {
-    co_await pw::WaitSeconds{kWatchdogPeriod};
-    if (pw::Time::Now() > Tap_timeCount + kQuietAfterTap && IS_TAP_TAP) {
+    co_await pw::WaitSeconds{tap_speed::kWatchdogPeriod};
+    if (tap_speed::TapsStopped(Tap_timeCount) && IS_TAP_TAP) {
         IS_TAP_TAP = false;
         StartRoutine(Slow_Speed_Slow());
         PauseWheels();
@@ -60,10 +52,6 @@ pw::Routine TAP_TAP_to_speedUP_Manager::Wait_For_RESET_speed() {
 }
 
 pw::Routine TAP_TAP_to_speedUP_Manager::Slow_Speed_Slow() {
-    co_await pw::WaitSeconds{kSlowDownPeriod};
-    if (pw::Time::Now() > Tap_timeCount + kQuietAfterTap && pw::Time::Scale() > kSlowDownFloor) {
-        pw::Time::SetScale(pw::Time::Scale() + -kTapStep);
-        CurrentTAP = pw::Time::Scale() - 1.0f;
-        StartRoutine(Slow_Speed_Slow());
-    }
+    co_await pw::WaitSeconds{tap_speed::kSlowDownPeriod};
+    if (tap_speed::TapsStopped(Tap_timeCount) && tap_speed::StepDown(CurrentTAP)) StartRoutine(Slow_Speed_Slow());
 }

@@ -7,54 +7,9 @@
 #include <new>
 
 #include "platform/settings.h"
+#include "support/counting_allocator.h"
 #include "support/settings_fixture.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Every plain (non-aligned) form is replaced, so that whatever allocates through one form frees
-// through a matching one (the sanitizers check the pairs). Kept out of line: inlined into a
-// caller, GCC takes the malloc/free pair for a new/free mismatch.
-namespace {
-[[gnu::noinline]] void* CountedAlloc(std::size_t size) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (void* p = CountedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    if (void* p = CountedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAlloc(size);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAlloc(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -70,7 +25,7 @@ TEST_F(SettingsAllocationTest, ReadingAndRewritingExistingKeysAllocatesNothing) 
     S::SetInt("IS_GAMEPAUSED", 0);
     ASSERT_TRUE(S::Save());
 
-    const long before = gAllocations.load();
+    const long before = pwtest::Allocations();
     int32_t sum = 0;
     float fsum = 0;
     for (int i = 0; i < 1000; ++i) {
@@ -81,7 +36,7 @@ TEST_F(SettingsAllocationTest, ReadingAndRewritingExistingKeysAllocatesNothing) 
         S::SetInt("IS_GAMEPAUSED", i & 1);  // a change, marked unsaved the first time
         S::SetFloat("UPG_SPEED", 0.2f);     // no change
     }
-    const long after = gAllocations.load();
+    const long after = pwtest::Allocations();
     EXPECT_EQ(after - before, 0);
     EXPECT_EQ(sum, 1000 * 301 + 499);  // each round reads the pause flag the round before wrote
     EXPECT_GT(fsum, 0.0f);

@@ -36,6 +36,7 @@ std::string SettingsTest::MakeFolder() {
 void SettingsTest::UseFakeClock(int64_t startMs) {
     clockMs = startMs;
     pw::WallClock::SetSource([this] { return clockMs; });
+    pw::Settings::SetAutosaveClock([this] { return clockMs; });
 }
 
 bool SettingsTest::Restart(const std::string& folder) {

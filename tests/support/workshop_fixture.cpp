@@ -90,19 +90,19 @@ StandRig WorkshopTest::MakeStand(const std::vector<SlotSpec>& slots, const std::
         r.tires.push_back(tire);
         r.tireMeshes.push_back(mesh);
     }
-    for (const SlotSpec& spec : slots) {
-        auto* slot = pw::SceneObject::Create(spec.name, root);
+    for (const SlotSpec& slotDef : slots) {
+        auto* slot = pw::SceneObject::Create(slotDef.name, root);
         std::vector<pw::Ref<pw::SceneObject>> modelRefs;
         for (int m = 1; m <= models; ++m)
             modelRefs.emplace_back(
-                pw::SceneObject::Create("Tier" + std::to_string(m), slot, m == spec.sceneTier));
+                pw::SceneObject::Create("Tier" + std::to_string(m), slot, m == slotDef.sceneTier));
         auto* person = PumpAnimation("Person", slot, "pump");
         auto* hose = PumpAnimation("Hose", slot, "pump_pipe");
         auto* fx = pw::SceneObject::Create("MergeFx", slot)->AddComponent<pw::ParticleEffect>();
         auto* w = slot->AddComponent<Current_Weapon_Length_Power>();
         w->All_Weapon = modelRefs;
-        w->Weapon_ID = spec.sceneTier;
-        w->IS_Default = spec.isDefault;
+        w->Weapon_ID = slotDef.sceneTier;
+        w->IS_Default = slotDef.isDefault;
         w->People_anim_obj = person;
         w->pipe_anim_obj = hose;
         r.slots.push_back(slot);

@@ -81,10 +81,10 @@ TEST_F(TruckTest, SecondTireContactInOnePassIsIgnored) {
     pw::SceneObject* wait = Tagged("Waiting_CAR_POS", {0, 70, 0});
 
     rig.car->OnTriggerEnter(ColliderOf(first));
-    rig.car->OnTriggerEnter(ColliderOf(wait));  // a waiting point behind the fit does stop it
-    EXPECT_FALSE(rig.car->IS_Running);
+    rig.car->OnTriggerEnter(ColliderOf(wait));  // fitted already: it drives past the waiting point
+    EXPECT_TRUE(rig.car->IS_Running);
     rig.car->OnTriggerEnter(ColliderOf(second));
-    EXPECT_FALSE(rig.car->IS_Running);  // not sent off a second time
+    EXPECT_TRUE(rig.car->IS_Running);
     EXPECT_EQ(pw::Audio::PlayCount("tire_fit"), 1);
     EXPECT_EQ(pw::Audio::PlayCount("car_engine"), 1);
     EXPECT_TRUE(rig.demo->activeSelf());

@@ -1,0 +1,75 @@
+// The tire workshop scene stepping headless at 60 frames a second, as `pumpworks sim` runs it:
+// the counter "game_s/s" is the game seconds simulated per real second.
+//
+//   FreshSave      a first run: one worker, the walkers, the truck (after the introduction)
+//   BusyWorkshop   a saved game with all six workers (tiers 6 5 4 3 2 1) and the time boosted:
+//                  a tire change every few seconds, most of the game paused around it
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "audio/register_components.h"
+#include "monetisation/register_components.h"
+#include "platform/component_registry.h"
+#include "platform/runtime.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "scenes/scene_file.h"
+#include "state/keys.h"
+#include "workshop/register_components.h"
+
+namespace {
+
+bool LoadWorkshop(benchmark::State& state) {
+    static const bool registered = [] {
+        pw::ComponentRegistry::RegisterEngineComponents();
+        RegisterAudioComponents();
+        RegisterWorkshopComponents();
+        RegisterMonetisationComponents();
+        return true;
+    }();
+    (void)registered;
+    std::string error;
+    if (!scenes::LoadSceneFile(scenes::ScenePath("workshop.json"), error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Run(benchmark::State& state, double warmUpGameSeconds) {
+    auto& rt = pw::Runtime::Get();
+    const double frame = 1.0 / 60;
+    while (pw::Time::NowExact() < warmUpGameSeconds) rt.Step(frame);
+    const double start = pw::Time::NowExact();
+    for (auto _ : state) rt.Step(frame);
+    state.counters["game_s/s"] =
+        benchmark::Counter(pw::Time::NowExact() - start, benchmark::Counter::kIsRate);
+    state.counters["objects"] = static_cast<double>(rt.LiveObjectCount());
+}
+
+void BM_WorkshopFreshSave(benchmark::State& state) {
+    pw::Runtime::Get().Reset();
+    if (LoadWorkshop(state)) Run(state, 30.0);
+    pw::Runtime::Get().Reset();
+}
+BENCHMARK(BM_WorkshopFreshSave)->Unit(benchmark::kMicrosecond);
+
+void BM_WorkshopBusyWorkshop(benchmark::State& state) {
+    pw::Runtime::Get().Reset();
+    // A saved game well into play: the introduction seen, every slot taken, a high level.
+    pw::Settings::SetInt(keys::Show_Tutorial_Info, 1);
+    pw::Settings::SetInt(keys::ZOMBIE_CURRENT_LVL, 12);
+    pw::Settings::SetInt(keys::Total_Money, 50000);
+    for (int slot = 1; slot <= 6; ++slot)
+        pw::Settings::SetInt("Worker_Slot_" + std::to_string(slot), 7 - slot);
+    if (LoadWorkshop(state)) {
+        pw::Runtime::Get().Step(1.0 / 60);
+        pw::Time::SetScale(1.4f);
+        Run(state, 30.0);
+    }
+    pw::Runtime::Get().Reset();
+}
+BENCHMARK(BM_WorkshopBusyWorkshop)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
