@@ -496,7 +496,7 @@ def box_conveyor():
                for i in range(5)]
     return obj("BoxConveyor", pos=(x, BOX_CONVEYOR_Y, z - 0.5), components=[
         comp("Animator", {"defaultState": "Run", "states": [
-            {"name": "Run", "clip": clip("Run", [key(0, (0.42, 0.03, 1.0)), key(1.5, (0.42, 0.03, -1.2))],
+            {"name": "Run", "clip": clip("Run", [key(0, (0.42, 0.03, 0.5)), key(1.5, (0.42, 0.03, -0.5))],
                                          wrap=LOOP, path="Marker")}]}),
     ], children=rails + rollers + [part("Marker", (0.42, 0.03, 0), (0.07, 0.015, 0.1), YELLOW), bed])
 

@@ -1,6 +1,6 @@
 // The coin press scene as the game ships it (scenes/press.json): it reads, its line runs for an
-// hour without losing a coin, a run repeats exactly, and its panel, menus and settings are wired
-// to the behaviours they name.
+// hour without losing a coin, and its panel, menus and settings are wired to the behaviours they
+// name. (That a run repeats exactly is tested on the sim's output, in tests/app/press_sim_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +20,6 @@
 #include "platform/audio.h"
 #include "platform/component_registry.h"
 #include "platform/input.h"
-#include "platform/random.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
@@ -193,7 +192,7 @@ TEST_F(PressSceneTest, AnHourOfTheLineLosesAndDuplicatesNoCoin) {
     ASSERT_EQ(before.made, Tarnwick::PoolManager::Instance->pools[0].poolSize);
     std::set<pw::SceneObject*> inABox;
     int boxedArrivals = 0, growths = 0, frame = 0;
-    double nextBuy = 20, firstGrowthAt = -1;
+    double nextBuy = 20, firstGrowthAt = -1, stage1At = -1, stage2At = -1, allPlatesAt = -1;
     while (pw::Time::NowExact() < 60 * 60) {
         if (pw::Time::NowExact() >= nextBuy) {
             BuyRound();
@@ -230,6 +229,9 @@ TEST_F(PressSceneTest, AnHourOfTheLineLosesAndDuplicatesNoCoin) {
             EXPECT_EQ(before.waiting, 0) << "the pool grew with copies waiting at " << t << " s";
             EXPECT_EQ(now.made - before.made, 5);
         }
+        if (stage1At < 0 && MyUiManager::knifeIndex == 1) stage1At = t;
+        if (stage2At < 0 && MyUiManager::knifeIndex == 2) stage2At = t;
+        if (allPlatesAt < 0 && Panel().platesCount == 16) allPlatesAt = t;
         before = now;
     }
     // The hour went somewhere: the line grew to its last stage, both sides ran and the boxes
@@ -243,49 +245,11 @@ TEST_F(PressSceneTest, AnHourOfTheLineLosesAndDuplicatesNoCoin) {
     EXPECT_GT(firstGrowthAt, 600.0);
     EXPECT_LE(growths, 2);
     std::printf(
-        "[   INFO   ] pool %d (%d growths, first at %.0f s), %d coins boxed, strokes %d + %d, "
-        "speed level %d, income %d, panel %d, stored %d\n",
-        before.made, growths, firstGrowthAt, boxedArrivals, Strokes("Left"), Strokes("Right"),
-        pw::Settings::GetInt(keys::UPG_SPEED_SLOT), Panel().incomeCoin, Panel().coin, GameData::Coin());
-}
-
-// What one run shows second by second: the money, the stage and where every coin object is.
-std::vector<std::string> Transcript(uint32_t seed) {
-    pw::Runtime::Get().Reset();
-    pw::Random::Seed(seed);
-    std::string error;
-    EXPECT_TRUE(scenes::LoadSceneFile(scenes::ScenePath("press.json"), error)) << error;
-    std::vector<std::string> lines;
-    int64_t frame = 0;
-    while (pw::Time::NowExact() < 240) {
-        // Taps on the middle of the screen in bursts, as the headless tapper makes them.
-        if (frame % 600 < 54 && frame % 9 == 0 && !pw::Ui::TapAt(pw::Ui::ScreenSize() * 0.5f))
-            pw::Input::Tap(1, pw::Ui::ScreenSize() * 0.5f);
-        if (frame == 3000) Press("HUD/UpgradePanel/IncomeButton");
-        pw::Runtime::Get().Step(1.0 / 60);
-        ++frame;
-        if (frame % 60 != 0) continue;
-        const Census c = TakeCensus();
-        float sum = 0;
-        for (pw::SceneObject* o : c.active) {
-            const pw::Vector3 p = o->transform().position();
-            sum += p.x + 3 * p.y + 7 * p.z;
-        }
-        char line[200];
-        const MyUiManager& panel = *MyUiManager::instance.Get();
-        std::snprintf(line, sizeof line, "%.4f %d %d %d %d %d %d %d %.5f %.3f", pw::Time::NowExact(),
-                      panel.coin, GameData::Coin(), panel.incomeCoin, c.made, c.waiting, c.onLine, c.inBoxes,
-                      sum, pw::Time::Scale());
-        lines.emplace_back(line);
-    }
-    return lines;
-}
-
-TEST_F(PressSceneTest, TheSameSeedGivesTheSameRun) {
-    const std::vector<std::string> first = Transcript(7);
-    const std::vector<std::string> second = Transcript(7);
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first, second);
+        "[   INFO   ] stage 1 at %.0f s, stage 2 at %.0f s, 16 plates at %.0f s; pool %d (%d growths, first "
+        "at %.0f s); %d coins boxed, strokes %d + %d; speed level %d, income %d, panel %d, stored %d\n",
+        stage1At, stage2At, allPlatesAt, before.made, growths, firstGrowthAt, boxedArrivals, Strokes("Left"),
+        Strokes("Right"), pw::Settings::GetInt(keys::UPG_SPEED_SLOT), Panel().incomeCoin, Panel().coin,
+        GameData::Coin());
 }
 
 // The middle of the screen is the play area, also while the menu shows: a tap there pays the
