@@ -861,10 +861,25 @@ def scene():
     return {"scene": "press", "objects": objects, "templates": templates()}
 
 
+def to_text(data, width=110):
+    """Indented JSON; whatever fits on one line within `width` stays on one line."""
+    def dump(value, depth):
+        one = json.dumps(value)
+        if not isinstance(value, (dict, list)) or not value or 2 * depth + len(one) <= width:
+            return one
+        inner = "  " * (depth + 1)
+        if isinstance(value, dict):
+            items = [inner + json.dumps(k) + ": " + dump(v, depth + 1) for k, v in value.items()]
+            return "{\n" + ",\n".join(items) + "\n" + "  " * depth + "}"
+        items = [inner + dump(v, depth + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + "  " * depth + "]"
+    return dump(data, 0) + "\n"
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     path = os.path.join(root, "scenes", "press.json")
-    text = json.dumps(scene(), indent=1) + "\n"
+    text = to_text(scene())
     if "--check" in sys.argv[1:]:
         with open(path) as f:
             if f.read() != text:
