@@ -72,7 +72,6 @@ COPPER = [0.78, 0.45, 0.25, 1]
 SILVER = [0.8, 0.82, 0.86, 1]
 RED = [0.8, 0.2, 0.18, 1]
 WOOD = [0.55, 0.36, 0.2, 1]
-FLOOR = [0.32, 0.34, 0.38, 1]
 BLUE = [0.2, 0.42, 0.75, 1]
 
 BOX, SPHERE, CYLINDER = 0, 1, 2
@@ -176,7 +175,7 @@ def clip(name, keys, wrap=0, path=None, position=True, rotation=False, events=No
 
 
 IDLE = {"name": "Idle", "clip": {"name": "Idle"}}
-ONCE, LOOP = 0, 1
+LOOP = 1   # wrap mode of the looping clips (0, the default, plays once)
 
 
 # UI -------------------------------------------------------------------------------------------
