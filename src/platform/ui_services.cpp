@@ -6,6 +6,7 @@
 #include "platform/haptics.h"
 #include "platform/runtime.h"
 #include "platform/sdk.h"
+#include "platform/grid_layout.h"
 #include "platform/ui.h"
 
 // The input layer asks the widgets whether a touch lands on a control.
@@ -51,6 +52,7 @@ void RegisterPresentationComponents() {
     ComponentRegistry::Register<RawImage>();
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Dropdown>();
+    ComponentRegistry::Register<GridLayout>();
     ComponentRegistry::Register<AudioSource>();
     ComponentRegistry::Register<AudioListener>();
     ComponentRegistry::Register<HapticController>();
