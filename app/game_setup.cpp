@@ -1,14 +1,7 @@
 #include "app/game_setup.h"
 
-#include "audio/register_components.h"
-#include "menus/register_components.h"
-#include "monetisation/register_components.h"
-#include "pooling/register_components.h"
-#include "workshop/register_components.h"
-#include "press/register_app_state_components.h"
-#include "press/register_components.h"
-#include "platform/component_registry.h"
 #include "platform/settings.h"
+#include "register_game_components.h"
 #include "scenes/scene_file.h"
 
 namespace app {
@@ -17,14 +10,7 @@ void RegisterAllComponents() {
     static bool done = false;
     if (done) return;
     done = true;
-    pw::ComponentRegistry::RegisterEngineComponents();
-    RegisterAudioComponents();
-    RegisterMenusComponents();
-    RegisterWorkshopComponents();
-    RegisterMonetisationComponents();
-    RegisterPoolingComponents();
-    RegisterAppStateComponents();
-    RegisterPressComponents();
+    RegisterGameComponents();
     // The game's two scenes, read afresh from their files at every load.
     scenes::RegisterSceneFile("workshop", "workshop.json");
     scenes::RegisterSceneFile("press", "press.json");

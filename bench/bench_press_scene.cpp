@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
+#include "register_game_components.h"
 #include "platform/time.h"
 #include "pooling/register_components.h"
 #include "press/register_app_state_components.h"
@@ -29,23 +30,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-void RegisterEverything() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    pw::ComponentRegistry::RegisterEngineComponents();
-    RegisterAudioComponents();
-    RegisterMenusComponents();
-    RegisterWorkshopComponents();
-    RegisterMonetisationComponents();
-    RegisterPoolingComponents();
-    RegisterAppStateComponents();
-    RegisterPressComponents();
-}
-
 // Loads the scene into a clean runtime; false (with the reason on the state) when it cannot.
 bool LoadPress(benchmark::State& state, bool grown) {
-    RegisterEverything();
+    RegisterGameComponents();
     auto& rt = pw::Runtime::Get();
     rt.Reset();
     pw::Log::SetSink([](pw::LogLevel, std::string_view) {});  // the ads' set-up warning, once per load

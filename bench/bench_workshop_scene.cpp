@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/time.h"
+#include "register_game_components.h"
 #include "scenes/scene_file.h"
 #include "state/keys.h"
 #include "workshop/register_components.h"
@@ -21,14 +22,7 @@
 namespace {
 
 bool LoadWorkshop(benchmark::State& state) {
-    static const bool registered = [] {
-        pw::ComponentRegistry::RegisterEngineComponents();
-        RegisterAudioComponents();
-        RegisterWorkshopComponents();
-        RegisterMonetisationComponents();
-        return true;
-    }();
-    (void)registered;
+    RegisterGameComponents();
     std::string error;
     if (!scenes::LoadSceneFile(scenes::ScenePath("workshop.json"), error)) {
         state.SkipWithError(error.c_str());

@@ -25,6 +25,7 @@
 #include "platform/scene_object.h"
 #include "platform/sdk.h"
 #include "platform/settings.h"
+#include "register_game_components.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "pooling/register_components.h"
@@ -46,17 +47,6 @@ namespace {
 
 using Tarnwick::GameData;
 using Tarnwick::MyUiManager;
-
-void RegisterEverything() {
-    pw::ComponentRegistry::RegisterEngineComponents();
-    RegisterAudioComponents();
-    RegisterMenusComponents();
-    RegisterWorkshopComponents();
-    RegisterMonetisationComponents();
-    RegisterPoolingComponents();
-    RegisterAppStateComponents();
-    RegisterPressComponents();
-}
 
 // Where every coin object of the line is. The pool makes its copies at the top of the scene and
 // the line moves them only into the inventory and the boxes, so those are the places to look.
@@ -147,7 +137,7 @@ class PressSceneTest : public pwtest::RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        RegisterEverything();
+        RegisterGameComponents();
         // Link buttons must not start a browser from a test.
         pw::Application::SetLauncher([](const std::vector<std::string>&) { return true; });
     }

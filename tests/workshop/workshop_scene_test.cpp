@@ -30,6 +30,7 @@
 #include "platform/time.h"
 #include "platform/tween_animation.h"
 #include "platform/ui.h"
+#include "register_game_components.h"
 #include "scenes/scene_file.h"
 #include "state/keys.h"
 #include "support/runtime_fixture.h"
@@ -94,10 +95,7 @@ class WorkshopSceneTest : public pwtest::RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        pw::ComponentRegistry::RegisterEngineComponents();
-        RegisterAudioComponents();
-        RegisterWorkshopComponents();
-        RegisterMonetisationComponents();
+        RegisterGameComponents();
     }
 
     static void Load() {
