@@ -10,54 +10,18 @@
 
 #include "app/headless_runner.h"
 #include "app/workshop_report.h"
-#include "support/runtime_fixture.h"
+#include "sim_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class WorkshopSimTest : public pwtest::RuntimeTest {
+class WorkshopSimTest : public pwtest::SimTest {
 protected:
-    void TearDown() override {
-        std::error_code ec;
-        for (const fs::path& p : folders_) fs::remove_all(p, ec);
-        RuntimeTest::TearDown();
-    }
-
-    // A new empty folder under the system's temporary folder, removed when the test ends.
-    std::string Folder() {
-        fs::path p = fs::temp_directory_path() / ("pumpworks-workshop-sim-" + std::to_string(::getpid()) +
-                                                  "-" + std::to_string(folders_.size()));
-        fs::remove_all(p);
-        fs::create_directories(p);
-        folders_.push_back(p);
-        return p.string();
-    }
-
-    // The output of `pumpworks sim --scene workshop --minutes M --seed S [--save-dir D] [--player P]`.
     static std::string Sim(double minutes, uint32_t seed, const std::string& saveDir = {},
                            const std::string& player = "idle") {
-        app::SimOptions o;
-        o.scene = "workshop";
-        o.seconds = minutes * 60;
-        o.secondsAreGame = true;
-        o.seed = seed;
-        o.saveDir = saveDir;
-        o.player = player;
-        std::ostringstream out, err;
-        EXPECT_EQ(app::RunSim(o, out, err), 0) << err.str();
-        return out.str();
+        return SimTest::Sim("workshop", minutes, seed, saveDir, player);
     }
-
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-private:
-    std::vector<fs::path> folders_;
 };
 
 TEST_F(WorkshopSimTest, AMinuteLinePerGameMinuteAndASummary) {
