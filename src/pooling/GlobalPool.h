@@ -3,56 +3,26 @@
 // back to empty when the runtime is reset.
 #pragma once
 
-#include <memory>
 #include <utility>
 
-#include "platform/class_wide.h"
-#include "pooling/IPoolableCycle.h"
-#include "pooling/Pool.h"
+#include "pooling/ClassWidePool.h"
 
 namespace Halvane::Pattern {
 
 template <class T>
-class GlobalPool {
+class GlobalPool : public ClassWidePool<T, GlobalPool<T>> {
+    using Base = ClassWidePool<T, GlobalPool<T>>;
+
 public:
-    using Item = PoolItem<T>;
-    using Cycle = std::shared_ptr<IPoolableCycle<T>>;
+    using Item = typename Base::Item;
+    using Cycle = typename Base::Cycle;
 
     GlobalPool() = delete;
 
     // Replaces the cycle; the pool made over the old one is disposed of (its items destroyed) and
     // a new, empty pool starts over the new one.
-    static void SetPoolableCycle(Cycle value) {
-        _poolableCycle = value;
-        if (std::shared_ptr<Pool<T>> old = _pool.get()) old->Dispose();
-        _pool = std::make_shared<Pool<T>>(std::move(value));
-    }
-    static const Cycle& GetPoolableCycle() { return _poolableCycle.get(); }
-
-    static Item Get() {
-        std::shared_ptr<Pool<T>> pool = _pool.get();  // a cycle callback may replace the pool
-        return pool ? pool->Get(false) : Item{};
-    }
-    static void Free(const Item& item) {
-        if (std::shared_ptr<Pool<T>> pool = _pool.get()) pool->Free(item);
-    }
-    static void FreeAll() {
-        if (std::shared_ptr<Pool<T>> pool = _pool.get()) pool->FreeAll();
-    }
-    static void DisposeOf(const Item& item) {
-        if (std::shared_ptr<Pool<T>> pool = _pool.get()) pool->DisposeOf(item);
-    }
-    // Destroys every item and starts a fresh pool over the same cycle, usable at once.
-    static void Dispose() {
-        std::shared_ptr<Pool<T>> pool = _pool.get();
-        if (!pool) return;
-        pool->Dispose();
-        _pool = std::make_shared<Pool<T>>(_poolableCycle.get());
-    }
-
-private:
-    static inline pw::ClassWide<std::shared_ptr<Pool<T>>> _pool;
-    static inline pw::ClassWide<Cycle> _poolableCycle;
+    static void SetPoolableCycle(Cycle value) { Base::StartOver(std::move(value)); }
+    static const Cycle& GetPoolableCycle() { return Base::CurrentCycle(); }
 };
 
 }  // namespace Halvane::Pattern
