@@ -22,11 +22,13 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     auto* simCmd = cli.add_subcommand("sim", "run the game headless and print what happens");
     auto* secondsOpt = simCmd->add_option("--seconds", sim.seconds, "real seconds to run (60 frames each)")
                            ->check(CLI::NonNegativeNumber);
-    auto* minutesOpt = simCmd->add_option("--minutes", minutes, "game minutes to run")->check(CLI::NonNegativeNumber);
+    auto* minutesOpt =
+        simCmd->add_option("--minutes", minutes, "game minutes to run")->check(CLI::NonNegativeNumber);
     secondsOpt->excludes(minutesOpt);
     simCmd->add_option("--seed", sim.seed, "seed of the random numbers");
     simCmd->add_option("--scene", sim.scene, "scene to play (workshop, press)");
-    simCmd->add_option("--save-dir", sim.saveDir, "folder of the saved game (default: a fresh temporary one)");
+    simCmd->add_option("--save-dir", sim.saveDir,
+                       "folder of the saved game (default: a fresh temporary one)");
     simCmd->add_option("--player", sim.player, "idle (only watches) or tapper (taps in bursts)")
         ->check(CLI::IsMember({"idle", "tapper"}));
 
@@ -38,7 +40,8 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     std::string checkFile;
     auto* sceneCmd = cli.add_subcommand("scene", "work with scene files");
-    auto* checkCmd = sceneCmd->add_subcommand("check", "read a scene file and say \"ok\" or what is wrong with it");
+    auto* checkCmd =
+        sceneCmd->add_subcommand("check", "read a scene file and say \"ok\" or what is wrong with it");
     checkCmd->add_option("FILE", checkFile, "the scene file")->required();
     sceneCmd->require_subcommand(1);
 

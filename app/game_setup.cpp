@@ -25,6 +25,8 @@ bool OpenStore(const std::string& dir, std::string& message) {
     return true;
 }
 
-std::string ScenesFolder() { return scenes::ScenesFolder(); }
+std::string ScenesFolder() {
+    return scenes::ScenesFolder();
+}
 
 }  // namespace app

@@ -77,7 +77,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     pw::WallClock::SetSource([&] { return static_cast<int64_t>(std::llround(frames * frame * 1000.0)); });
 
     TemporaryFolder temp;
-    std::string dir = options.saveDir.empty() ? temp.path() : options.saveDir == "-" ? std::string() : options.saveDir;
+    std::string dir = options.saveDir.empty()  ? temp.path()
+                      : options.saveDir == "-" ? std::string()
+                                               : options.saveDir;
     std::string message;
     if (!OpenStore(dir, message)) err << "pumpworks: " << message << "\n";
 
@@ -108,7 +110,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     if (options.secondsAreGame) {
         // A game stopped at time scale 0 (a settings panel left open) would never get there.
         const auto frameLimit = static_cast<int64_t>(options.seconds / frame * 20) + 600;
-        while (pw::Time::NowExact() < options.seconds - 1e-9 && frames < frameLimit && !pw::Application::QuitRequested())
+        while (pw::Time::NowExact() < options.seconds - 1e-9 && frames < frameLimit &&
+               !pw::Application::QuitRequested())
             stepOnce();
     } else {
         const auto total = static_cast<int64_t>(std::llround(options.seconds / frame));

@@ -1,9 +1,9 @@
 #include "app/window_front_end.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <array>
@@ -31,7 +31,9 @@ struct View {
     float winW, winH;
     // Game screen (bottom-left origin) to window pixels (top-left origin).
     ImVec2 ToWindow(float x, float y) const { return {x * winW / kGameWidth, winH - y * winH / kGameHeight}; }
-    pw::Vector2 ToGame(float x, float y) const { return {x * kGameWidth / winW, (winH - y) * kGameHeight / winH}; }
+    pw::Vector2 ToGame(float x, float y) const {
+        return {x * kGameWidth / winW, (winH - y) * kGameHeight / winH};
+    }
 };
 
 ImU32 ToImColor(pw::Color c, float shade = 1.0f) {
@@ -63,12 +65,14 @@ void CollectShapes(pw::SceneObject& o, const pw::Camera& cam, const View& view, 
             }
         } else {
             // A box (the other primitives are drawn as their bounding box).
-            static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+            static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
             static const float kShade[6] = {0.7f, 0.7f, 0.55f, 1.0f, 0.85f, 0.85f};
             pw::Vector3 corners[8];
             bool visible = true;
             for (int i = 0; i < 8; ++i) {
-                pw::Vector3 local{(i & 4) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 1) ? half.z : -half.z};
+                pw::Vector3 local{(i & 4) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                                  (i & 1) ? half.z : -half.z};
                 if (shape->kind == pw::ShapeKind::Plane || shape->kind == pw::ShapeKind::Quad) local.y = 0;
                 corners[i] = cam.WorldToScreenPoint(c + r * local);
                 if (corners[i].z <= cam.nearClipPlane) visible = false;
@@ -147,8 +151,9 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window = SDL_CreateWindow("pumpworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                          options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow("pumpworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!window) {
         SDL_Quit();
         return 1;
@@ -191,8 +196,10 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) running = false;
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt.SendApplicationPause(true);
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) rt.SendApplicationPause(false);
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                rt.SendApplicationPause(true);
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED)
+                rt.SendApplicationPause(false);
             if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
                 !ImGui::GetIO().WantCaptureMouse) {
                 pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -200,9 +207,11 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
                 if (!pw::Ui::TapAt(p)) pw::Input::FeedMouseButton(true, p);
             }
             if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
-                pw::Input::FeedMouseButton(false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                pw::Input::FeedMouseButton(
+                    false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             if (e.type == SDL_MOUSEMOTION)
-                pw::Input::FeedMouseMotion(view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                pw::Input::FeedMouseMotion(
+                    view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         }
         auto now = std::chrono::steady_clock::now();
         double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
@@ -217,7 +226,8 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
         ImGui::SetNextWindowPos({4, 4});
         ImGui::SetNextWindowBgAlpha(0.35f);
         ImGui::Begin("##status", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
-        ImGui::Text("%s  x%.1f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(), ImGui::GetIO().Framerate);
+        ImGui::Text("%s  x%.1f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
+                    ImGui::GetIO().Framerate);
         for (const char* name : {"workshop", "press"}) {
             ImGui::SameLine();
             if (ImGui::SmallButton(name)) rt.LoadScene(name);

@@ -12,7 +12,6 @@
 #include "platform/settings.h"
 #include "support/counting_allocator.h"
 
-
 namespace {
 
 namespace S = pw::Settings;

@@ -15,7 +15,6 @@
 #include "platform/scene_object.h"
 #include "support/counting_allocator.h"
 
-
 namespace {
 
 using pw::Vector3;

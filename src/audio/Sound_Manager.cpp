@@ -32,7 +32,9 @@ void Sound_Manager::OnCreate() {
     }
 }
 
-bool Sound_Manager::SoundOn() { return pw::Settings::GetFloat(keys::Sound_Volume) == 1.0f; }
+bool Sound_Manager::SoundOn() {
+    return pw::Settings::GetFloat(keys::Sound_Volume) == 1.0f;
+}
 
 void Sound_Manager::PlayOn(pw::Ref<pw::AudioSource>& source) {
     if (!SoundOn()) return;
@@ -55,21 +57,44 @@ void Sound_Manager::Game_PlaySound_Start() {
     Playarea_BG->volume = 0.2f;
 }
 
-void Sound_Manager::Game_PlaySound_Stop() { Playarea_BG->volume = 0.0f; }
+void Sound_Manager::Game_PlaySound_Stop() {
+    Playarea_BG->volume = 0.0f;
+}
 
-void Sound_Manager::BT_CLICK_Sound() { PlayOn(BT_Sound); }
-void Sound_Manager::BT_upgrade_CLICK_Sound() { PlayOn(BT_upgrade_Sound); }
-void Sound_Manager::BT_Add_Worker_CLICK_Sound() { PlayOn(add_worker); }
-void Sound_Manager::BT_Merge_Worker_CLICK_Sound() { PlayOn(merge_worker); }
-void Sound_Manager::Tire_fill_done_Sound() { PlayOn(tire_fill_done); }
-void Sound_Manager::Tire_Fit_Sound() { PlayOn(tire_fit); }
-void Sound_Manager::Car_start_Sound() { PlayRandomOn(car_start, car_engine_clip); }
-void Sound_Manager::pump_airfill_Sound() { PlayOn(pump_airfill); }
-void Sound_Manager::ZombieCut_sound() { PlayRandomOn(Zombie_Cut, z_cut_clip); }
+void Sound_Manager::BT_CLICK_Sound() {
+    PlayOn(BT_Sound);
+}
+void Sound_Manager::BT_upgrade_CLICK_Sound() {
+    PlayOn(BT_upgrade_Sound);
+}
+void Sound_Manager::BT_Add_Worker_CLICK_Sound() {
+    PlayOn(add_worker);
+}
+void Sound_Manager::BT_Merge_Worker_CLICK_Sound() {
+    PlayOn(merge_worker);
+}
+void Sound_Manager::Tire_fill_done_Sound() {
+    PlayOn(tire_fill_done);
+}
+void Sound_Manager::Tire_Fit_Sound() {
+    PlayOn(tire_fit);
+}
+void Sound_Manager::Car_start_Sound() {
+    PlayRandomOn(car_start, car_engine_clip);
+}
+void Sound_Manager::pump_airfill_Sound() {
+    PlayOn(pump_airfill);
+}
+void Sound_Manager::ZombieCut_sound() {
+    PlayRandomOn(Zombie_Cut, z_cut_clip);
+}
 
 namespace {
-const bool kButtons = pw::ButtonMethods::Register<Sound_Manager>("Game_PlaySound_Start", &Sound_Manager::Game_PlaySound_Start) &&
-                      pw::ButtonMethods::Register<Sound_Manager>("Game_PlaySound_Stop", &Sound_Manager::Game_PlaySound_Stop) &&
-                      pw::ButtonMethods::Register<Sound_Manager>("BT_CLICK_Sound", &Sound_Manager::BT_CLICK_Sound) &&
-                      pw::ButtonMethods::Register<Sound_Manager>("BT_upgrade_CLICK_Sound", &Sound_Manager::BT_upgrade_CLICK_Sound);
+const bool kButtons =
+    pw::ButtonMethods::Register<Sound_Manager>("Game_PlaySound_Start",
+                                               &Sound_Manager::Game_PlaySound_Start) &&
+    pw::ButtonMethods::Register<Sound_Manager>("Game_PlaySound_Stop", &Sound_Manager::Game_PlaySound_Stop) &&
+    pw::ButtonMethods::Register<Sound_Manager>("BT_CLICK_Sound", &Sound_Manager::BT_CLICK_Sound) &&
+    pw::ButtonMethods::Register<Sound_Manager>("BT_upgrade_CLICK_Sound",
+                                               &Sound_Manager::BT_upgrade_CLICK_Sound);
 }  // namespace

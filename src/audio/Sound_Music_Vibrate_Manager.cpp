@@ -1,7 +1,7 @@
 #include "audio/Sound_Music_Vibrate_Manager.h"
 
-#include "audio/haptic_gate.h"
 #include "audio/Sound_Manager.h"
+#include "audio/haptic_gate.h"
 #include "audio/vibration_state_link.h"
 #include "platform/application.h"
 #include "platform/audio.h"
@@ -52,7 +52,8 @@ void Sound_Music_Vibrate_Manager::CheckSound_Music() {
 void Sound_Music_Vibrate_Manager::Sound_Music_ON_Off(const std::string& str) {
     if (Sound_Manager::instance) Sound_Manager::instance->BT_CLICK_Sound();
     if (str == "SOUND") {
-        pw::Settings::SetFloat(keys::Sound_Volume, pw::Settings::GetFloat(keys::Sound_Volume) == 0.0f ? 1.0f : 0.0f);
+        pw::Settings::SetFloat(keys::Sound_Volume,
+                               pw::Settings::GetFloat(keys::Sound_Volume) == 0.0f ? 1.0f : 0.0f);
     } else if (str == "VIBRATE") {
         if (pw::Settings::GetFloat(keys::VIBRATION) == 0.0f) {
             pw::Settings::SetFloat(keys::VIBRATION, 1.0f);
@@ -65,14 +66,15 @@ void Sound_Music_Vibrate_Manager::Sound_Music_ON_Off(const std::string& str) {
     CheckSound_Music();
 }
 
-void Sound_Music_Vibrate_Manager::Vibrate_Call() { haptics::GatedPulse(haptics::PulseKind::Vibrate); }
+void Sound_Music_Vibrate_Manager::Vibrate_Call() {
+    haptics::GatedPulse(haptics::PulseKind::Vibrate);
+}
 
 namespace {
-const bool kButtons =
-    pw::ButtonMethods::Register<Sound_Music_Vibrate_Manager>("Sound_Music_ON_Off",
-                                                             &Sound_Music_Vibrate_Manager::Sound_Music_ON_Off) &&
-    pw::ButtonMethods::Register<Sound_Music_Vibrate_Manager>("CheckSound_Music",
-                                                             &Sound_Music_Vibrate_Manager::CheckSound_Music) &&
-    pw::ButtonMethods::Register<Sound_Music_Vibrate_Manager>("Vibrate_Call",
-                                                             &Sound_Music_Vibrate_Manager::Vibrate_Call);
+const bool kButtons = pw::ButtonMethods::Register<Sound_Music_Vibrate_Manager>(
+                          "Sound_Music_ON_Off", &Sound_Music_Vibrate_Manager::Sound_Music_ON_Off) &&
+                      pw::ButtonMethods::Register<Sound_Music_Vibrate_Manager>(
+                          "CheckSound_Music", &Sound_Music_Vibrate_Manager::CheckSound_Music) &&
+                      pw::ButtonMethods::Register<Sound_Music_Vibrate_Manager>(
+                          "Vibrate_Call", &Sound_Music_Vibrate_Manager::Vibrate_Call);
 }  // namespace

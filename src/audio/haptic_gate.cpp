@@ -11,11 +11,21 @@ bool GatedPulse(PulseKind kind) {
     if (!pw::HapticController::Instance) return false;
     pw::HapticController& h = *pw::HapticController::Instance.Get();
     switch (kind) {
-        case PulseKind::Vibrate: h.Vibrate(); break;
-        case PulseKind::Strong: pw::Handheld::Vibrate(); break;
-        case PulseKind::Failure: h.Failure(); break;
-        case PulseKind::Success: h.Success(); break;
-        case PulseKind::LightImpact: h.LightImpact(); break;
+        case PulseKind::Vibrate:
+            h.Vibrate();
+            break;
+        case PulseKind::Strong:
+            pw::Handheld::Vibrate();
+            break;
+        case PulseKind::Failure:
+            h.Failure();
+            break;
+        case PulseKind::Success:
+            h.Success();
+            break;
+        case PulseKind::LightImpact:
+            h.LightImpact();
+            break;
     }
     return true;
 }

@@ -32,7 +32,7 @@ class EventManager;
 // One subscriber: a behaviour and one of its methods taking the event's arguments.
 template <class... Args>
 class EventHandler {
-  public:
+public:
     EventHandler() = default;
     template <class T>
     requires std::derived_from<T, pw::Behaviour> EventHandler(T* target, void (T::*method)(Args...))
@@ -59,7 +59,7 @@ class EventHandler {
                std::memcmp(a.method_, b.method_, sizeof(a.method_)) == 0;
     }
 
-  private:
+private:
     using MethodBytes = unsigned char[2 * sizeof(void*)];
     using Thunk = void (*)(pw::Behaviour*, const MethodBytes&, Args...);
 
@@ -80,7 +80,7 @@ class EventHandler {
 // the hub raises.
 template <class... Args>
 class GameEvent {
-  public:
+public:
     using Handler = EventHandler<Args...>;
 
     // Appends; the same handler may be in the list more than once and then runs once per entry.
@@ -107,7 +107,7 @@ class GameEvent {
     size_t Count() const { return handlers_.size(); }
     bool Empty() const { return handlers_.empty(); }
 
-  private:
+private:
     friend class EventManager;
 
     void Raise(const char* eventName, Args... args) {
@@ -123,7 +123,7 @@ class GameEvent {
 
 class EventManager : public pw::Behaviour {
     PW_COMPONENT_NAMED(EventManager, "Tarnwick.EventManager")
-  public:
+public:
     using GameAction = EventHandler<>;
     using GameActionInt = EventHandler<int32_t>;
     using GameAction2Int = EventHandler<int32_t, int32_t>;

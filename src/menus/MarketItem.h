@@ -20,16 +20,16 @@ class MarketManager;
 
 class MarketItem : public pw::Behaviour {
     PW_COMPONENT_NAMED(MarketItem, "Tarnwick.MarketItem")
-  public:
+public:
     std::vector<pw::Ref<pw::SceneObject>> costIcon;  // 0: coin icon, 1: gem icon
     pw::Ref<pw::TextLabel> textCost;                 // set in the scene; never written here
     pw::Ref<pw::TextLabel> textName;
     pw::Ref<pw::TextLabel> textAdsFree;
 
-  private:
+private:
     bool isSelect = false;
 
-  public:
+public:
     pw::Ref<pw::SceneObject> selected;  // shown while this slot is the selected one
     pw::Ref<pw::SceneObject> select;    // shown while unlocked but not selected
     pw::Ref<pw::SceneObject> objCost;   // price group of a locked coin or gem item
@@ -37,7 +37,7 @@ class MarketItem : public pw::Behaviour {
     pw::Ref<pw::Image> imageItem;
     pw::Ref<pw::Image> sliderAds;  // ad-view progress, count / 3
 
-  private:
+private:
     MarketItemData marketItemData;
     int32_t adsvalue = 0;
     // "{0}" becomes the item's id; the market puts the data's name in front.
@@ -45,7 +45,7 @@ class MarketItem : public pw::Behaviour {
     pw::Ref<MarketData> source_;  // the data the record came from, and its index there
     size_t sourceIndex_ = 0;
 
-  public:
+public:
     void Fields(pw::FieldVisitor& v) override;
 
     void InitItem();
@@ -61,7 +61,7 @@ class MarketItem : public pw::Behaviour {
     // The stored unlock flag's key for the item shown; its ad-view count is this + "adsValue".
     std::string UnlockKey() const;
 
-  private:
+private:
     friend class MarketManager;
 
     void Buy();

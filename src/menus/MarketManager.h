@@ -16,24 +16,24 @@ namespace Tarnwick {
 
 class MarketManager : public pw::Behaviour {
     PW_COMPONENT_NAMED(MarketManager, "Tarnwick.MarketManager")
-  public:
+public:
     static constexpr int32_t kSlotCount = 30;
 
     pw::Ref<MarketData> marketAvatarData;
     static inline pw::Ref<MarketManager> Instance;
 
-  private:
+private:
     pw::Ref<MarketItem> currenMarketSelectedItem;
 
-  public:
+public:
     pw::Ref<MarketItem> slotTemplate;
     pw::Ref<pw::Transform> holder;  // the grid the slots are made under
 
-  private:
+private:
     std::vector<pw::Ref<MarketItem>> marketItems;  // in creation order
     std::string currenMarket;                      // marketDataName of the market shown
 
-  public:
+public:
     void Fields(pw::FieldVisitor& v) override;
 
     void OnCreate() override;
@@ -48,7 +48,7 @@ class MarketManager : public pw::Behaviour {
     MarketItem* SelectedSlot() const { return currenMarketSelectedItem.Get(); }
     const std::string& CurrentMarket() const { return currenMarket; }
 
-  private:
+private:
     friend class MarketItem;
 
     void ClearSelection();

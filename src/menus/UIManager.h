@@ -19,7 +19,7 @@ class EventManager;
 
 class UIManager : public pw::Behaviour {
     PW_COMPONENT_NAMED(UIManager, "Tarnwick.UIManager")
-  public:
+public:
     pw::Ref<pw::Canvas> menuCanvas;
     pw::Ref<pw::Canvas> endCanvas;
     pw::Ref<pw::Canvas> lossCanvas;
@@ -27,10 +27,10 @@ class UIManager : public pw::Behaviour {
     pw::Ref<pw::Canvas> market;
     pw::Ref<pw::Dropdown> skinSelect;  // its value is the skin index
 
-  private:
+private:
     pw::Ref<pw::Canvas> currentCanvas;  // kept for the scene's layout; nothing switches through it
 
-  public:
+public:
     void Fields(pw::FieldVisitor& v) override;
 
     void OnStart() override;
@@ -53,7 +53,7 @@ class UIManager : public pw::Behaviour {
     void GameLoss();
     void GameReward();
 
-  private:
+private:
     void DisableAllCanvases();
     static void Show(const pw::Ref<pw::Canvas>& canvas);
     // The scene's hub, or null after one log line naming the event that could not be raised.

@@ -27,7 +27,7 @@ struct AudioClip {
 
 class AudioSource final : public Behaviour {
     PW_COMPONENT(AudioSource)
-  public:
+public:
     AudioClip clip;
     float volume = 1;  // 0..1
     bool loop = false;
@@ -53,7 +53,7 @@ class AudioSource final : public Behaviour {
     void OnDisable() override;
     void Fields(FieldVisitor& v) override;
 
-  private:
+private:
     bool playing_ = false;
     double startedAt_ = 0;      // real seconds
     double oneShotUntil_ = -1;  // real seconds
@@ -63,7 +63,7 @@ class AudioSource final : public Behaviour {
 // The ears of the scene. A disabled listener (or none at all) hears nothing.
 class AudioListener final : public Behaviour {
     PW_COMPONENT(AudioListener)
-  public:
+public:
     // The master volume, 0..1, over every source; back to 1 when the runtime resets.
     static inline ClassWide<float> volume{1.0f};
 

@@ -11,7 +11,9 @@ std::vector<ClassWideBase*>& All() {
 }
 }  // namespace
 
-ClassWideBase::ClassWideBase() { All().push_back(this); }
+ClassWideBase::ClassWideBase() {
+    All().push_back(this);
+}
 ClassWideBase::~ClassWideBase() {
     auto& a = All();
     a.erase(std::remove(a.begin(), a.end(), this), a.end());

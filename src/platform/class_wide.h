@@ -22,7 +22,7 @@ public:
     explicit ClassWide(T start = T{}) : start_(start), value_(std::move(start)) {}
     void ResetToStart() override { value_ = start_; }
 
-    operator T&() { return value_; }  // NOLINT: reads like the plain field it stands for
+    operator T&() { return value_; }              // NOLINT: reads like the plain field it stands for
     operator const T&() const { return value_; }  // NOLINT
     T& get() { return value_; }
     // Chains through a handle: `Instance->Method()` for a ClassWide<Ref<T>>.

@@ -6,14 +6,22 @@
 
 namespace pw {
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::tag() const { return owner_->tag; }
-const std::string& Component::name() const { return owner_->name; }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::tag() const {
+    return owner_->tag;
+}
+const std::string& Component::name() const {
+    return owner_->name;
+}
 std::string Component::Describe() const {
     return std::string(TypeName()) + " on '" + (owner_ ? owner_->Path() : std::string("?")) + "'";
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject().activeInHierarchy();
+}
 
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -46,6 +54,8 @@ void Behaviour::StartRoutine(Routine routine) {
     Runtime::Get().AddRoutine(h);
 }
 
-void Behaviour::StopAllRoutines() { Runtime::Get().KillRoutinesStartedBy(this); }
+void Behaviour::StopAllRoutines() {
+    Runtime::Get().KillRoutinesStartedBy(this);
+}
 
 }  // namespace pw

@@ -16,14 +16,16 @@ class Collider;
 class Routine;
 
 // Declares the type name (as written in scene files) and the factory a copy needs.
-#define PW_COMPONENT_NAMED(Class, Name)                                              \
-public:                                                                              \
-    static constexpr const char* kTypeName = Name;                                   \
-    const char* TypeName() const override { return kTypeName; }                      \
-    std::unique_ptr<::pw::Component> NewSame() const override {                      \
-        return std::make_unique<Class>();                                            \
-    }                                                                                \
-                                                                                     \
+#define PW_COMPONENT_NAMED(Class, Name)                         \
+public:                                                         \
+    static constexpr const char* kTypeName = Name;              \
+    const char* TypeName() const override {                     \
+        return kTypeName;                                       \
+    }                                                           \
+    std::unique_ptr<::pw::Component> NewSame() const override { \
+        return std::make_unique<Class>();                       \
+    }                                                           \
+                                                                \
 private:
 
 #define PW_COMPONENT(Class) PW_COMPONENT_NAMED(Class, #Class)

@@ -11,7 +11,9 @@ std::map<std::string, Factory, std::less<>>& Table() {
 }
 }  // namespace
 
-void Register(std::string name, Factory factory) { Table()[std::move(name)] = std::move(factory); }
+void Register(std::string name, Factory factory) {
+    Table()[std::move(name)] = std::move(factory);
+}
 
 std::unique_ptr<Component> Create(std::string_view name) {
     auto it = Table().find(name);
@@ -19,7 +21,9 @@ std::unique_ptr<Component> Create(std::string_view name) {
     return it->second();
 }
 
-bool Known(std::string_view name) { return Table().find(name) != Table().end(); }
+bool Known(std::string_view name) {
+    return Table().find(name) != Table().end();
+}
 
 std::vector<std::string> Names() {
     std::vector<std::string> out;

@@ -14,18 +14,30 @@ const FieldValue* FieldValue::Find(const std::string& key) const {
 
 std::string KindName(const FieldValue& v) {
     switch (v.value.index()) {
-        case 0: return "nothing";
-        case 1: return "a whole number";
-        case 2: return "a number";
-        case 3: return "true/false";
-        case 4: return "text";
-        case 5: return "a 2-vector";
-        case 6: return "a 3-vector";
-        case 7: return "a quaternion";
-        case 8: return "a colour";
-        case 9: return "a reference";
-        case 10: return "a list";
-        case 11: return "an object of fields";
+        case 0:
+            return "nothing";
+        case 1:
+            return "a whole number";
+        case 2:
+            return "a number";
+        case 3:
+            return "true/false";
+        case 4:
+            return "text";
+        case 5:
+            return "a 2-vector";
+        case 6:
+            return "a 3-vector";
+        case 7:
+            return "a quaternion";
+        case 8:
+            return "a colour";
+        case 9:
+            return "a reference";
+        case 10:
+            return "a list";
+        case 11:
+            return "an object of fields";
     }
     return "?";
 }
@@ -34,7 +46,8 @@ namespace {
 
 class Writer final : public FieldVisitor {
 public:
-    explicit Writer(const std::function<FieldValue::RefValue(Object*)>& refToValue) : refToValue_(refToValue) {
+    explicit Writer(const std::function<FieldValue::RefValue(Object*)>& refToValue)
+        : refToValue_(refToValue) {
         root_.value = FieldValue::Map{};
         stack_.push_back(&root_);
     }

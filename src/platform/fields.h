@@ -78,14 +78,14 @@ public:
         Reference(name, v, RefTypeOf<T>());
     }
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void operator()(const char* name, E& v) {
         int32_t i = static_cast<int32_t>(v);
         Int(name, i);
         v = static_cast<E>(i);
     }
     template <class S>
-        requires requires(S s, FieldVisitor& fv) { s.Fields(fv); }
+    requires requires(S s, FieldVisitor& fv) { s.Fields(fv); }
     void operator()(const char* name, S& s) {
         Struct(name, [&s](FieldVisitor& fv) { s.Fields(fv); });
     }
@@ -126,8 +126,8 @@ struct FieldValue {
     };
     using List = std::vector<FieldValue>;
     using Map = std::vector<std::pair<std::string, FieldValue>>;  // in declaration order
-    std::variant<std::monostate, int32_t, float, bool, std::string, Vector2, Vector3, Quaternion, Color, RefValue,
-                 List, Map>
+    std::variant<std::monostate, int32_t, float, bool, std::string, Vector2, Vector3, Quaternion, Color,
+                 RefValue, List, Map>
         value;
 
     const FieldValue* Find(const std::string& key) const;  // for Map values

@@ -32,7 +32,7 @@ const char* HapticPulseName(HapticPulse kind);  // "Selection", "LightImpact", .
 // The library's scene component: one trigger per preset.
 class HapticController final : public Behaviour {
     PW_COMPONENT(HapticController)
-  public:
+public:
     // The live controller, set in the creation hook (the latest one wins).
     static inline Ref<HapticController> Instance;
 

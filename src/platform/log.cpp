@@ -38,12 +38,24 @@ void Write(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
 }
 
-void Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
-void Error(std::string_view line) { Write(LogLevel::Error, line); }
-void SetSink(Sink sink) { CurrentSink() = std::move(sink); }
-void StartCapture() { Capturing() = true; }
-const std::vector<std::string>& Captured() { return Lines(); }
+void Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
+void Warning(std::string_view line) {
+    Write(LogLevel::Warning, line);
+}
+void Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
+void SetSink(Sink sink) {
+    CurrentSink() = std::move(sink);
+}
+void StartCapture() {
+    Capturing() = true;
+}
+const std::vector<std::string>& Captured() {
+    return Lines();
+}
 int CountCaptured(std::string_view line) {
     int n = 0;
     for (const auto& l : Lines()) n += (l == line);

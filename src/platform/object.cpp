@@ -25,9 +25,13 @@ Object::Object() : id_(NextId()++) {
     t[id_] = true;
 }
 
-Object::~Object() { detail::MarkDestroyed(id_); }
+Object::~Object() {
+    detail::MarkDestroyed(id_);
+}
 
-bool Object::Alive() const { return detail::IsAlive(id_); }
+bool Object::Alive() const {
+    return detail::IsAlive(id_);
+}
 
 namespace detail {
 bool IsAlive(uint64_t id) {

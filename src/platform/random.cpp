@@ -10,7 +10,9 @@ std::mt19937& Gen() {
 }
 }  // namespace
 
-void Seed(uint32_t seed) { Gen().seed(seed); }
+void Seed(uint32_t seed) {
+    Gen().seed(seed);
+}
 
 int IntInRange(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
@@ -19,8 +21,12 @@ int IntInRange(int min, int maxExclusive) {
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(r));
 }
 
-float Unit() { return static_cast<float>(Gen()() >> 8) * (1.0f / 16777215.0f); }
+float Unit() {
+    return static_cast<float>(Gen()() >> 8) * (1.0f / 16777215.0f);
+}
 
-float FloatInRange(float min, float max) { return min + (max - min) * Unit(); }
+float FloatInRange(float min, float max) {
+    return min + (max - min) * Unit();
+}
 
 }  // namespace pw::Random

@@ -26,7 +26,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
             fl.pop_back();
             return p;
         }
-        return ::operator new(c * kClass);
+        return ::operator new(c* kClass);
     }
     return ::operator new(size);
 }

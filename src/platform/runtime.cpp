@@ -115,7 +115,9 @@ void Runtime::DeactivateHooks(SceneObject* o) {
     KillRoutinesOf(o);
 }
 
-Runtime::BuildScope::BuildScope() { ++Runtime::Get().buildDepth_; }
+Runtime::BuildScope::BuildScope() {
+    ++Runtime::Get().buildDepth_;
+}
 
 Runtime::BuildScope::~BuildScope() {
     auto& rt = Runtime::Get();
@@ -131,7 +133,8 @@ Runtime::BuildScope::~BuildScope() {
 
 namespace {
 // Deep copy of the objects and components; fields and handles are filled afterwards.
-SceneObject* CopyObjects(const SceneObject& src, SceneObject* parent, std::unordered_map<Object*, Object*>& map,
+SceneObject* CopyObjects(const SceneObject& src, SceneObject* parent,
+                         std::unordered_map<Object*, Object*>& map,
                          std::vector<std::pair<Component*, Component*>>& pairs) {
     SceneObject* dst = SceneObject::Create(src.name, parent, src.activeSelf());
     dst->tag = src.tag;
@@ -177,7 +180,8 @@ SceneObject* Runtime::CreateCopy(const SceneObject& original, SceneObject* paren
     for (auto& [src, dst] : pairs) {
         FieldValue fv = WriteFields([src](FieldVisitor& v) { src->Fields(v); }, toValue);
         FieldReadError err;
-        if (!ReadFields(fv, [dst](FieldVisitor& v) { dst->Fields(v); }, resolve, err))
+        if (!ReadFields(
+                fv, [dst](FieldVisitor& v) { dst->Fields(v); }, resolve, err))
             Log::Error("copy of " + src->Describe() + ": field " + err.fieldPath + ": " + err.message);
     }
     return copy;
@@ -240,7 +244,8 @@ void Runtime::ForgetTree(SceneObject* root) {
                 behaviours_[b->slot_] = nullptr;
                 behavioursDirty_ = true;
             }
-            if (b->startQueued_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), b, (Behaviour*)nullptr);
+            if (b->startQueued_)
+                std::replace(pendingStarts_.begin(), pendingStarts_.end(), b, (Behaviour*)nullptr);
         }
     });
 }
@@ -263,7 +268,9 @@ void Runtime::DestroyNow(SceneObject* o) {
     // `owned` dies here: every handle into the tree reads absent from now on.
 }
 
-void Runtime::DestroyImmediate(SceneObject* object) { DestroyNow(object); }
+void Runtime::DestroyImmediate(SceneObject* object) {
+    DestroyNow(object);
+}
 
 void Runtime::RunDestroys() {
     // Destroy hooks may ask for more destroys; those that are due join this same pass.
@@ -392,7 +399,9 @@ void Runtime::RunRoutines() {
 
 // ---- the frame step ------------------------------------------------------------------------
 
-void Runtime::AddSystem(Phase phase, System* system) { systems_.emplace_back(phase, system); }
+void Runtime::AddSystem(Phase phase, System* system) {
+    systems_.emplace_back(phase, system);
+}
 
 void Runtime::RunSystems(Phase phase) {
     for (auto& [ph, s] : systems_)
@@ -541,7 +550,9 @@ void Runtime::SendApplicationPause(bool paused) {
     for (auto& l : pauseListeners_) l(paused);
 }
 
-void Runtime::AddPauseListener(std::function<void(bool)> listener) { pauseListeners_.push_back(std::move(listener)); }
+void Runtime::AddPauseListener(std::function<void(bool)> listener) {
+    pauseListeners_.push_back(std::move(listener));
+}
 
 void Runtime::Reset() {
     for (auto& h : routines_)

@@ -98,8 +98,8 @@ public:
     void ObjectMade(SceneObject* o);
     void BehaviourAttached(Behaviour* b);
     void QueueStart(Behaviour* b);
-    void ActivateHooks(SceneObject* o);       // hooks for an object that became active in hierarchy
-    void DeactivateHooks(SceneObject* o);     // and for one that stopped being
+    void ActivateHooks(SceneObject* o);    // hooks for an object that became active in hierarchy
+    void DeactivateHooks(SceneObject* o);  // and for one that stopped being
     bool Building() const { return buildDepth_ > 0; }
     void AddRoutine(Routine::Handle h);
     void KillRoutinesOf(SceneObject* o);
@@ -158,8 +158,12 @@ inline SceneObject* CreateCopy(const SceneObject& t, Vector3 p, Quaternion r, Sc
 inline SceneObject* CreateCopy(const SceneObject& t, SceneObject* parent = nullptr) {
     return Runtime::Get().CreateCopy(t, parent);
 }
-inline void Destroy(SceneObject* o, float delaySeconds = 0) { Runtime::Get().Destroy(o, delaySeconds); }
-inline void KeepAcrossScenes(SceneObject* o) { Runtime::Get().KeepAcrossScenes(o); }
+inline void Destroy(SceneObject* o, float delaySeconds = 0) {
+    Runtime::Get().Destroy(o, delaySeconds);
+}
+inline void KeepAcrossScenes(SceneObject* o) {
+    Runtime::Get().KeepAcrossScenes(o);
+}
 
 template <class F>
 void Runtime::Invoke(Component* who, const char* hook, F&& f) {

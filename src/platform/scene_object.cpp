@@ -20,7 +20,9 @@ SceneObject::~SceneObject() {
     components_.clear();
 }
 
-std::string SceneObject::Describe() const { return "object '" + Path() + "'"; }
+std::string SceneObject::Describe() const {
+    return "object '" + Path() + "'";
+}
 
 std::string SceneObject::Path() const {
     if (!parent_) return name;
@@ -190,7 +192,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         SetPosition(wp);
         SetRotation(wr);
         Vector3 ps = np ? np->transform().lossyScale() : Vector3::one();
-        localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+        localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                      ps.z != 0 ? ws.z / ps.z : ws.z};
     }
     me.PropagateActive(!np || np->activeInHierarchy_);
 }

@@ -26,7 +26,7 @@ namespace pw {
 // An event list of an SDK: handlers subscribed with the component they belong to.
 template <class... Args>
 class SdkEvent {
-  public:
+public:
     using Handler = std::function<void(const Args&...)>;
     // `owner` may be null for handlers that belong to no component (tests).
     void Subscribe(Component* owner, Handler handler) {
@@ -37,7 +37,7 @@ class SdkEvent {
     // Runs the handlers as the list was when the raise began.
     void Raise(const char* eventName, const Args&... args) const;
 
-  private:
+private:
     struct Entry {
         Ref<Component> owner;
         bool hadOwner;
@@ -197,7 +197,7 @@ namespace AnalyticsSdk {
 
 // The answers to the app-tracking question (iOS). The SDK calls exactly one of them.
 class TrackingAuthorizationListener {
-  public:
+public:
     virtual ~TrackingAuthorizationListener() = default;
     virtual void TrackingListenerNotDetermined() = 0;
     virtual void TrackingListenerRestricted() = 0;

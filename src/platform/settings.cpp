@@ -1,10 +1,10 @@
 #include "platform/settings.h"
 
-#include <chrono>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -311,7 +311,9 @@ void ResetForTests() {
     s.autosaveClock = nullptr;
 }
 
-void SetAutosaveClock(std::function<int64_t()> nowMilliseconds) { S().autosaveClock = std::move(nowMilliseconds); }
+void SetAutosaveClock(std::function<int64_t()> nowMilliseconds) {
+    S().autosaveClock = std::move(nowMilliseconds);
+}
 
 void AutosaveCheck() {
     Store& s = S();

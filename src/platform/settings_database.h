@@ -35,7 +35,7 @@ struct PendingRow {
 };
 
 class SettingsDatabase {
-  public:
+public:
     enum class OpenStatus {
         Opened,   // ready; rows hold what was stored
         Damaged,  // the file is not a readable settings store: set it aside and start fresh
@@ -59,7 +59,7 @@ class SettingsDatabase {
     // existing file. Returns the new name of the main file, or empty (with `error`) on failure.
     static std::string SetAside(const std::string& path, std::string& error);
 
-  private:
+private:
     OpenStatus Fail(int rc, const std::string& what, std::string& reason);
     OpenStatus CheckOrCreateSchema(std::string& reason);
     OpenStatus ReadRows(std::vector<LoadedRow>& rows, std::string& reason);

@@ -3,7 +3,7 @@
 #pragma once
 
 namespace pw::Time {
-constexpr float kFixedStepSeconds = 0.02f;        // one physics step of game time
+constexpr float kFixedStepSeconds = 0.02f;  // one physics step of game time
 // A long frame catches up at most this much game time in physics steps; the rest is skipped.
 constexpr double kMaxPhysicsSecondsPerFrame = 0.3333;
 

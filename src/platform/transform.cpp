@@ -66,7 +66,9 @@ void Transform::Rotate(Vector3 eulerDeg, Space space) {
     }
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject().children().size());
+}
 
 Transform* Transform::GetChild(int i) const {
     const auto& ch = gameObject().children();

@@ -46,7 +46,7 @@ struct ScreenRect {
 // `pivot` the point of the widget that sits on the anchor (0..1 in each axis).
 class RectPlacement final : public Component {
     PW_COMPONENT(RectPlacement)
-  public:
+public:
     Vector2 anchor{0.5f, 0.5f};  // 0..1 of the parent rectangle
     Vector2 pivot{0.5f, 0.5f};   // 0..1 of this rectangle
     Vector2 position;            // pixels from the anchor
@@ -151,14 +151,14 @@ bool Run(const UiBinding& binding, const char* sourceDescription, const int32_t*
 // widget on its object and below it is then neither drawn nor pressable.
 class Canvas final : public Behaviour {
     PW_COMPONENT(Canvas)
-  public:
+public:
     int32_t sortingOrder = 0;  // higher draws on top
     void Fields(FieldVisitor& v) override;
 };
 
 class TextLabel final : public Behaviour {
     PW_COMPONENT(TextLabel)
-  public:
+public:
     std::string text;              // may hold <color=#rrggbb> and <size=N> tags; Ui::PlainText strips them
     Color color = Color::white();  // the alpha fades the label
     float fontSize = 36;           // pixels
@@ -168,7 +168,7 @@ class TextLabel final : public Behaviour {
 
 class Image final : public Behaviour {
     PW_COMPONENT(Image)
-  public:
+public:
     SpriteName sprite;
     Color color = Color::white();
     // Share of the picture shown, left to right. Kept as written (a ratio may leave 0..1);
@@ -182,7 +182,7 @@ class Image final : public Behaviour {
 
 class RawImage final : public Behaviour {
     PW_COMPONENT(RawImage)
-  public:
+public:
     TextureName texture;
     Color color = Color::white();
     bool raycastTarget = false;
@@ -192,7 +192,7 @@ class RawImage final : public Behaviour {
 
 class Button final : public Behaviour {
     PW_COMPONENT(Button)
-  public:
+public:
     bool interactable = true;
     std::vector<UiBinding> onClick;
 
@@ -210,7 +210,7 @@ class Button final : public Behaviour {
 
     void Fields(FieldVisitor& v) override;
 
-  private:
+private:
     struct Listener {
         Ref<Behaviour> owner;
         std::function<void()> handler;
@@ -221,7 +221,7 @@ class Button final : public Behaviour {
 // A drop-down list with an integer value (the index of the chosen option).
 class Dropdown final : public Behaviour {
     PW_COMPONENT(Dropdown)
-  public:
+public:
     bool interactable = true;
     std::vector<std::string> options;
     // Runs when the value changes. Methods taking an int receive the new value.
@@ -241,7 +241,7 @@ class Dropdown final : public Behaviour {
 
     void Fields(FieldVisitor& v) override;
 
-  private:
+private:
     int32_t Clamped(int32_t v) const;
     void Notify();
 

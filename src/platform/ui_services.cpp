@@ -3,10 +3,10 @@
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/component_registry.h"
+#include "platform/grid_layout.h"
 #include "platform/haptics.h"
 #include "platform/runtime.h"
 #include "platform/sdk.h"
-#include "platform/grid_layout.h"
 #include "platform/ui.h"
 
 // The input layer asks the widgets whether a touch lands on a control.
@@ -21,7 +21,7 @@ namespace {
 // SDK deliveries are due in real time and reach the game at the end of a frame step, after the
 // game's own work of that step.
 class PresentationSystem final : public System {
-  public:
+public:
     void Step() override { detail::StepSdks(); }
     void Reset() override {
         Ui::Reset();

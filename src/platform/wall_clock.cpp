@@ -31,14 +31,18 @@ int64_t NowMilliseconds() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void SetSource(Source source) { S().source = std::move(source); }
+void SetSource(Source source) {
+    S().source = std::move(source);
+}
 
 void After(int64_t milliseconds, std::function<void()> continuation) {
     S().pending.push_back({NowMilliseconds() + (milliseconds > 0 ? milliseconds : 0), S().nextOrder++,
                            std::move(continuation)});
 }
 
-size_t Pending() { return S().pending.size(); }
+size_t Pending() {
+    return S().pending.size();
+}
 
 void RunDue() {
     auto& p = S().pending;
@@ -54,8 +58,9 @@ void RunDue() {
             ++i;
         }
     }
-    std::sort(due.begin(), due.end(),
-              [](const Entry& a, const Entry& b) { return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
+        return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
+    });
     for (auto& e : due) {
         try {
             e.run();

@@ -16,7 +16,7 @@ enum class State : int32_t {
 
 class GameManager : public pw::Behaviour {
     PW_COMPONENT_NAMED(GameManager, "Tarnwick.GameManager")
-  public:
+public:
     static inline pw::Ref<GameManager> Instance;
 
     State state = State::UI;

@@ -15,14 +15,14 @@ namespace Tarnwick {
 
 class SettingButton : public pw::Behaviour {
     PW_COMPONENT_NAMED(SettingButton, "Tarnwick.SettingButton")
-  public:
+public:
     pw::Ref<pw::AudioListener> audioListener;  // disabling it silences all game audio
 
-  private:
+private:
     bool isSound = true;  // the enabled value the next sound press gives the listener
     bool isVib = true;    // true when the next vibration press switches vibration on
 
-  public:
+public:
     void Fields(pw::FieldVisitor& v) override;
 
     void OnStart() override;

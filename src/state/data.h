@@ -8,7 +8,7 @@
 namespace Brindlecove::Foundation {
 
 class Data {
-  public:
+public:
     // Volume properties, read with 1.0 when absent (get: `VolumeEffect()`, set: `VolumeEffect(v)`).
     static float VolumeEffect();
     static void VolumeEffect(float value);

@@ -14,7 +14,7 @@
 namespace Tarnwick {
 
 class GameData {
-  public:
+public:
     GameData() = default;
 
     static int32_t BestScore();  // "BestScore", 0

@@ -6,7 +6,7 @@
 namespace Tarnwick {
 
 class StoredSettings2 {
-  public:
+public:
     // True only when the key holds exactly 1 (absent, 0, 2, ... read false).
     static bool GetBool(std::string_view key);
     static void SetBool(std::string_view key, bool value);

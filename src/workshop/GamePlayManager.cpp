@@ -22,7 +22,6 @@ namespace {
                                                  &GamePlayManager::BT_Tap_To_Speed_Inc) &&
     pw::ButtonMethods::Register<GamePlayManager>("BT_TEST_Coin_BTN", &GamePlayManager::BT_TEST_Coin_BTN);
 
-
 int32_t Level() {
     return pw::Settings::GetInt(keys::ZOMBIE_CURRENT_LVL);
 }
@@ -203,7 +202,8 @@ pw::Routine GamePlayManager::Wait_For_RESET_speed() {
 
 pw::Routine GamePlayManager::Slow_Speed_Slow() {
     co_await pw::WaitSeconds{tap_speed::kSlowDownPeriod};
-    if (tap_speed::TapsStopped(Tap_timeCount) && tap_speed::StepDown(CurrentTAP)) StartRoutine(Slow_Speed_Slow());
+    if (tap_speed::TapsStopped(Tap_timeCount) && tap_speed::StepDown(CurrentTAP))
+        StartRoutine(Slow_Speed_Slow());
 }
 
 void GamePlayManager::BT_TEST_Coin_BTN() {

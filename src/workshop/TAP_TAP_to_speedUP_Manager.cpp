@@ -9,7 +9,6 @@ namespace {
 [[maybe_unused]] const bool kButtonMethods = pw::ButtonMethods::Register<TAP_TAP_to_speedUP_Manager>(
     "BT_Tap_To_Speed_Inc", &TAP_TAP_to_speedUP_Manager::BT_Tap_To_Speed_Inc);
 
-
 pw::TweenAnimation* TweenOf(pw::Ref<pw::SceneObject>& prop) {
     return prop ? prop->GetComponent<pw::TweenAnimation>() : nullptr;
 }
@@ -53,5 +52,6 @@ pw::Routine TAP_TAP_to_speedUP_Manager::Wait_For_RESET_speed() {
 
 pw::Routine TAP_TAP_to_speedUP_Manager::Slow_Speed_Slow() {
     co_await pw::WaitSeconds{tap_speed::kSlowDownPeriod};
-    if (tap_speed::TapsStopped(Tap_timeCount) && tap_speed::StepDown(CurrentTAP)) StartRoutine(Slow_Speed_Slow());
+    if (tap_speed::TapsStopped(Tap_timeCount) && tap_speed::StepDown(CurrentTAP))
+        StartRoutine(Slow_Speed_Slow());
 }

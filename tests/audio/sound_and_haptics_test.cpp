@@ -89,8 +89,9 @@ TEST_F(SoundAndHaptics, GateOpensOnlyForExactlyOneWithTheComponentPresent) {
         bool haptics;
         bool fires;
     };
-    for (Case c : {Case{false, 0, true, false}, Case{true, 0.0f, true, false}, Case{true, 0.5f, true, false},
-                   Case{true, 2.0f, true, false}, Case{true, 1.0f, false, false}, Case{true, 1.0f, true, true}}) {
+    for (Case c :
+         {Case{false, 0, true, false}, Case{true, 0.0f, true, false}, Case{true, 0.5f, true, false},
+          Case{true, 2.0f, true, false}, Case{true, 1.0f, false, false}, Case{true, 1.0f, true, true}}) {
         pw::Runtime::Get().Reset();
         if (c.stored) pw::Settings::SetFloat("VIBRATION", c.vibration);
         if (c.haptics) MakeHaptics();

@@ -10,7 +10,6 @@
 #include "support/counting_allocator.h"
 #include "support/settings_fixture.h"
 
-
 namespace {
 
 namespace S = pw::Settings;

@@ -23,7 +23,7 @@ namespace App = pw::Application;
 
 // Keeps an environment variable for the length of a test.
 class EnvGuard {
-  public:
+public:
     explicit EnvGuard(const char* name) : name_(name) {
         if (const char* v = std::getenv(name)) old_ = v;
     }
@@ -37,13 +37,13 @@ class EnvGuard {
     EnvGuard(const EnvGuard&) = delete;
     EnvGuard& operator=(const EnvGuard&) = delete;
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 class ApplicationTest : public pwtest::RuntimeTest {
-  protected:
+protected:
     void SetUp() override {
         pwtest::RuntimeTest::SetUp();
         App::SetLauncher([this](const std::vector<std::string>& argv) {

@@ -16,7 +16,7 @@ pw::AudioClip Clip(std::string name, float length = 1) {
 }
 
 class AudioTest : public pwtest::RuntimeTest {
-  protected:
+protected:
     void SetUp() override {
         pwtest::RuntimeTest::SetUp();
         listener = pw::SceneObject::Create("Camera")->AddComponent<pw::AudioListener>();

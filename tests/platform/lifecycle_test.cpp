@@ -69,7 +69,8 @@ TEST_F(Lifecycle, SceneBuildRunsEveryCreateBeforeAnyStart) {
         d->SetEnabled(false);
         EXPECT_TRUE(journal.empty());
     }
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable", "b:create", "b:enable", "dis:create"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a:create", "a:enable", "b:create", "b:enable", "dis:create"}));
     journal.clear();
     Frame();
     EXPECT_EQ(journal, (std::vector<std::string>{"a:start", "b:start"}));
@@ -85,7 +86,8 @@ TEST_F(Lifecycle, ActivationAndReactivation) {
     r->gameObject().SetActive(false);
     r->gameObject().SetActive(true);
     Frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"x:create", "x:enable", "x:start", "x:disable", "x:enable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"x:create", "x:enable", "x:start", "x:disable", "x:enable"}));
 }
 
 TEST_F(Lifecycle, ParentActivationReachesChildren) {
@@ -104,8 +106,8 @@ TEST_F(Lifecycle, ObjectMadeDuringUpdateWalkJoinsAfterIt) {
     Recorder* r = Make("maker");
     r->spawnOnUpdate = true;
     Frame();  // maker starts and updates; the spawned object is created and enabled, not updated
-    EXPECT_EQ(journal, (std::vector<std::string>{"maker:create", "maker:enable", "maker:start", "spawned:create",
-                                                 "spawned:enable"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"maker:create", "maker:enable", "maker:start",
+                                                 "spawned:create", "spawned:enable"}));
     journal.clear();
     Frame();
     EXPECT_EQ(journal, (std::vector<std::string>{"spawned:start"}));
@@ -142,7 +144,8 @@ TEST_F(Lifecycle, CreateCopyInsideUpdateRedirectsInnerReferences) {
     EXPECT_EQ(cr->other.Get(), copy->FindChild("inner"));  // redirected into the copy
     EXPECT_EQ(copy->FindChild("inner")->GetComponent<Recorder>()->other.Get(), outside);  // kept outside
     copy->SetActive(true);
-    EXPECT_EQ(journal, (std::vector<std::string>{"copy:create", "copy:enable", "innercopy:create", "innercopy:enable"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"copy:create", "copy:enable", "innercopy:create",
+                                                 "innercopy:enable"}));
 }
 
 TEST_F(Lifecycle, DestroyWithDelayThenHandlesReadAbsent) {

@@ -16,7 +16,7 @@ std::vector<std::string> heard;
 // Subscribes to every event the game listens to and writes down what arrives.
 class AdListener : public pw::Behaviour {
     PW_COMPONENT(AdListener)
-  public:
+public:
     pw::Ref<pw::SceneObject> missing;
 
     void Subscribe() {
@@ -61,7 +61,7 @@ class AdListener : public pw::Behaviour {
 };
 
 class SdkTest : public pwtest::RuntimeTest {
-  protected:
+protected:
     void SetUp() override {
         pwtest::RuntimeTest::SetUp();
         heard.clear();
@@ -218,13 +218,13 @@ std::vector<std::string> answers;
 
 class TrackingAsker : public pw::Behaviour, public pw::AnalyticsSdk::TrackingAuthorizationListener {
     PW_COMPONENT(TrackingAsker)
-  public:
+public:
     void TrackingListenerNotDetermined() override { Answer("not determined"); }
     void TrackingListenerRestricted() override { Answer("restricted"); }
     void TrackingListenerDenied() override { Answer("denied"); }
     void TrackingListenerAuthorized() override { Answer("authorized"); }
 
-  private:
+private:
     static void Answer(const char* a) {
         answers.push_back(a);
         pw::AnalyticsSdk::Initialize();

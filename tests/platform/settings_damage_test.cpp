@@ -49,7 +49,7 @@ std::vector<std::string> SetAsideFiles(const std::string& folder) {
 }
 
 class SettingsDamageTest : public pwtest::SettingsTest {
-  protected:
+protected:
     // A store holding a little progress, closed, its path returned.
     std::string StoreWithProgress(const std::string& folder) {
         EXPECT_TRUE(S::Open(folder));

@@ -195,7 +195,7 @@ TEST_F(SettingsTest, ARuntimeResetLeavesAnEmptyStoreWithNothingOpen) {
 }
 
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) {
@@ -212,7 +212,7 @@ class ScopedEnv {
         }
     }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };

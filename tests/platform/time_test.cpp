@@ -1,8 +1,9 @@
+#include "platform/time.h"
+
 #include <cmath>
 
 #include "platform/routine.h"
 #include "platform/runtime.h"
-#include "platform/time.h"
 #include "platform/wall_clock.h"
 #include "support/runtime_fixture.h"
 

@@ -16,7 +16,7 @@ std::vector<std::string> calls;
 // A panel behaviour with the kinds of handlers scenes bind to buttons.
 class Panel : public pw::Behaviour {
     PW_COMPONENT(Panel)
-  public:
+public:
     pw::Ref<pw::SceneObject> missing;  // never set: using it is a wiring fault
 
     void BT_Count() { calls.push_back("count"); }
@@ -34,7 +34,7 @@ class Panel : public pw::Behaviour {
 // A second type offering a method of the same name, to show the `component` choice.
 class OtherPanel : public pw::Behaviour {
     PW_COMPONENT(OtherPanel)
-  public:
+public:
     void BT_Count() { calls.push_back("other count"); }
 };
 
@@ -55,7 +55,7 @@ pw::UiBinding Bind(pw::SceneObject* target, std::string method) {
 
 // Canvas (full screen) > Panel object > Button object with a placement.
 class UiTest : public pwtest::RuntimeTest {
-  protected:
+protected:
     void SetUp() override {
         pwtest::RuntimeTest::SetUp();
         calls.clear();

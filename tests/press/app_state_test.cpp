@@ -28,7 +28,7 @@ using Tarnwick::VibrationState;
 
 // No browser starts: every address handed on lands in `launched`.
 class AppStateTest : public pwtest::MenusTest {
-  protected:
+protected:
     void SetUp() override {
         MenusTest::SetUp();
         pw::Application::SetLauncher([this](const std::vector<std::string>& argv) {

@@ -22,7 +22,7 @@ namespace pwtest {
 // Writes every call into one shared journal as "<object name>.<method>(<arguments>)".
 class EventRecorder : public pw::Behaviour {
     PW_COMPONENT(EventRecorder)
-  public:
+public:
     static inline pw::ClassWide<std::vector<std::string>> journal{std::vector<std::string>{}};
 
     void Action() { Note("Action()"); }
@@ -31,12 +31,12 @@ class EventRecorder : public pw::Behaviour {
     void Flag(bool on) { Note(on ? "Flag(true)" : "Flag(false)"); }
     void Text(const std::string& s) { Note("Text(" + s + ")"); }
 
-  private:
+private:
     void Note(const std::string& call) { journal.get().push_back(name() + "." + call); }
 };
 
 class MenusTest : public RuntimeTest {
-  protected:
+protected:
     static Tarnwick::EventManager* MakeHub();
     static EventRecorder* MakeRecorder(const std::string& name);
     static std::vector<std::string>& Journal() { return EventRecorder::journal.get(); }

@@ -10,7 +10,7 @@
 namespace pwtest {
 
 class SettingsTest : public RuntimeTest {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -23,7 +23,7 @@ class SettingsTest : public RuntimeTest {
 
     int64_t clockMs = 0;
 
-  private:
+private:
     std::string root_;
     int folders_ = 0;
 };
