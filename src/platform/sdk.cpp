@@ -43,7 +43,7 @@ Scheduler& Sched() {
 
 void Schedule(Source source, int64_t milliseconds, std::function<void()> run) {
     const double due =
-        Runtime::Get().realNow + static_cast<double>(std::max<int64_t>(0, milliseconds)) / 1000.0;
+        Runtime::Get().RealSeconds() + static_cast<double>(std::max<int64_t>(0, milliseconds)) / 1000.0;
     Sched().pending.push_back({due, Sched().next++, source, std::move(run)});
 }
 
@@ -61,7 +61,7 @@ int64_t NonNegative(int64_t ms) {
 
 namespace detail {
 void StepSdks() {
-    const double now = Runtime::Get().realNow;
+    const double now = Runtime::Get().RealSeconds();
     auto& pending = Sched().pending;
     std::vector<Delivery> due;
     auto split = std::stable_partition(pending.begin(), pending.end(),
