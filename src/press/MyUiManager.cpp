@@ -14,11 +14,11 @@
 #include "platform/time.h"
 #include "press/CamAnim.h"
 #include "press/Knife.h"
-#include "press/workshop_links.h"
 #include "state/game_data.h"
 #include "state/game_utility.h"
 #include "state/keys.h"
 #include "state/saturating.h"
+#include "workshop/UI_Manager.h"
 
 namespace Tarnwick {
 namespace {
@@ -242,7 +242,8 @@ void MyUiManager::LevelTextUpdate() {
 }
 
 void MyUiManager::NotEnoughMoney() {
-    WorkshopLinks::ShowNotEnoughDialog();
+    if (UI_Manager::instance && UI_Manager::instance->Not_EnoughDialog)
+        UI_Manager::instance->Not_EnoughDialog->SetActive(true);
 }
 
 void MyUiManager::PlayEffect(const pw::Ref<pw::SceneObject>& effectObject) {

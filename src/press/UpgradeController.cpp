@@ -5,7 +5,6 @@
 #include "platform/runtime.h"
 #include "platform/transform.h"
 #include "press/MyUiManager.h"
-#include "press/workshop_links.h"
 #include "state/game_data.h"
 #include "state/saturating.h"
 
@@ -41,7 +40,7 @@ void UpgradeController::OnUpdate() {
         if (earnCanvas) pw::Destroy(pw::CreateCopy(*earnCanvas, point, pw::Quaternion::identity()), 0.8f);
     }
 
-    if (Tap_script) WorkshopLinks::TapToSpeed(*Tap_script);
+    if (Tap_script) Tap_script->BT_Tap_To_Speed_Inc();
 }
 
 }  // namespace Tarnwick
