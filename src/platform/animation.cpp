@@ -299,8 +299,9 @@ void Animation::Stop() {
 }
 
 const AnimationClip* Animation::currentClip() const {
-    return current_ >= 0 && static_cast<size_t>(current_) < clips.size() ? &clips[static_cast<size_t>(current_)]
-                                                                          : nullptr;
+    return current_ >= 0 && static_cast<size_t>(current_) < clips.size()
+               ? &clips[static_cast<size_t>(current_)]
+               : nullptr;
 }
 
 bool Animation::isPlaying() const {

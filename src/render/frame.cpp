@@ -186,16 +186,20 @@ struct Walker {
                 c = {c.r * m->color.r, c.g * m->color.g, c.b * m->color.b, c.a * m->color.a};
                 offset = m->mainTextureOffset;
             }
-            if (auto* mesh = dynamic_cast<const pw::SkinnedMesh*>(inh.renderer); mesh && mesh->blendShapeCount() > 0)
+            if (auto* mesh = dynamic_cast<const pw::SkinnedMesh*>(inh.renderer);
+                mesh && mesh->blendShapeCount() > 0)
                 blend = std::clamp(
-                    (mesh->blendShapeWeights.empty() ? 0.0f : mesh->blendShapeWeights.front()) / 100.0f, 0.0f, 1.0f);
+                    (mesh->blendShapeWeights.empty() ? 0.0f : mesh->blendShapeWeights.front()) / 100.0f, 0.0f,
+                    1.0f);
         }
         if (c.a <= 0.004f) return;
         MeshKey key;
         key.kind = s.kind;
-        if (static_cast<int>(key.kind) < 0 || key.kind > pw::ShapeKind::RoundedBox) key.kind = pw::ShapeKind::Box;
-        key.pattern = s.kind == pw::ShapeKind::Torus && s.pattern == pw::ShapePattern::Tread ? s.pattern
-                                                                                              : pw::ShapePattern::None;
+        if (static_cast<int>(key.kind) < 0 || key.kind > pw::ShapeKind::RoundedBox)
+            key.kind = pw::ShapeKind::Box;
+        key.pattern = s.kind == pw::ShapeKind::Torus && s.pattern == pw::ShapePattern::Tread
+                          ? s.pattern
+                          : pw::ShapePattern::None;
         Vector3 centre = pose.position + pose.rotation * Vector3::Scale(pose.scale, s.center);
         Mat4 model;
         if (key.kind == pw::ShapeKind::RoundedBox || key.kind == pw::ShapeKind::Capsule) {
@@ -251,7 +255,8 @@ struct Walker {
             float t = e.looping ? std::fmod(age + duration * static_cast<float>(i) / count, duration) : age;
             float k = std::clamp(t / duration, 0.0f, 1.0f);
             if (k >= 1) continue;
-            std::uint64_t seed = e.InstanceId() * 131u + static_cast<std::uint64_t>(e.looping ? 0 : e.playCount());
+            std::uint64_t seed =
+                e.InstanceId() * 131u + static_cast<std::uint64_t>(e.looping ? 0 : e.playCount());
             float a = Hash(seed, static_cast<std::uint32_t>(i) * 3) * kTwoPi;
             float up = Hash(seed, static_cast<std::uint32_t>(i) * 3 + 1);
             float speed = (1.5f + 2.5f * Hash(seed, static_cast<std::uint32_t>(i) * 3 + 2)) * unit;

@@ -34,8 +34,8 @@ struct MeshKey {
     std::int32_t sizeMm[3] = {0, 0, 0};
     bool particle = false;  // the small sphere particles are drawn with
     friend bool operator==(const MeshKey& a, const MeshKey& b) {
-        return a.kind == b.kind && a.pattern == b.pattern && a.particle == b.particle && a.sizeMm[0] == b.sizeMm[0] &&
-               a.sizeMm[1] == b.sizeMm[1] && a.sizeMm[2] == b.sizeMm[2];
+        return a.kind == b.kind && a.pattern == b.pattern && a.particle == b.particle &&
+               a.sizeMm[0] == b.sizeMm[0] && a.sizeMm[1] == b.sizeMm[1] && a.sizeMm[2] == b.sizeMm[2];
     }
 };
 

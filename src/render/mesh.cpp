@@ -40,7 +40,8 @@ void Grid(MeshData& m, int cols, int rows, F at) {
     const auto first = static_cast<std::uint32_t>(m.vertices.size());
     for (int j = 0; j <= rows; ++j)
         for (int i = 0; i <= cols; ++i) {
-            auto [p, n] = at(static_cast<float>(i) / static_cast<float>(cols), static_cast<float>(j) / static_cast<float>(rows));
+            auto [p, n] = at(static_cast<float>(i) / static_cast<float>(cols),
+                             static_cast<float>(j) / static_cast<float>(rows));
             Add(m, p, n);
         }
     const auto stride = static_cast<std::uint32_t>(cols + 1);
@@ -56,8 +57,9 @@ template <class F>
 MeshData Cube(int divisions, F shape) {
     MeshData m;
     const Vector3 axes[6][3] = {
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},  {{0, 0, -1}, {0, 1, 0}, {-1, 0, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, -1}, {0, 1, 0}, {-1, 0, 0}},
     };
     for (const auto& f : axes)
         Grid(m, divisions, divisions, [&](float u, float v) {
@@ -109,7 +111,9 @@ MeshData MakeCylinder(int slices) {
 
 MeshData MakePlane() {
     MeshData m;
-    Grid(m, 1, 1, [](float u, float v) { return std::pair{Vector3{u - 0.5f, 0, v - 0.5f}, Vector3{0, 1, 0}}; });
+    Grid(m, 1, 1, [](float u, float v) {
+        return std::pair{Vector3{u - 0.5f, 0, v - 0.5f}, Vector3{0, 1, 0}};
+    });
     return m;
 }
 
@@ -123,12 +127,15 @@ MeshData MakeTorus(bool tread) {
     for (int i = 0; i < ring; ++i) {
         float theta = static_cast<float>(i) / static_cast<float>(ring) * 2 * kPi;
         float ct = std::cos(theta), st = std::sin(theta);
-        bool block = tread && std::fmod(static_cast<float>(i) * static_cast<float>(blocks) / static_cast<float>(ring), 1.0f) < 0.55f;
+        bool block =
+            tread && std::fmod(static_cast<float>(i) * static_cast<float>(blocks) / static_cast<float>(ring),
+                               1.0f) < 0.55f;
         for (int j = 0; j < tube; ++j) {
             float phi = static_cast<float>(j) / static_cast<float>(tube) * 2 * kPi;
             float u = sp(std::cos(phi)), w = sp(std::sin(phi));  // u: out from the ring, w: along Y
             float radial = centre + half * u;
-            if (tread && u > 0.75f && std::fabs(w) < 0.82f) radial += (block && std::fabs(w) > 0.12f) ? 0.022f : 0.0f;
+            if (tread && u > 0.75f && std::fabs(w) < 0.82f)
+                radial += (block && std::fabs(w) > 0.12f) ? 0.022f : 0.0f;
             radial = std::min(radial, 0.5f);
             Vector3 round{radial * ct, w * height * (tread ? 0.92f : 1.0f), radial * st};
             // Flat: the rim holds the inside, the tread sinks towards it and the walls bulge.
@@ -153,7 +160,9 @@ MeshData MakeTorus(bool tread) {
     }
     for (int i = 0; i < ring; ++i)
         for (int j = 0; j < tube; ++j) {
-            auto at = [&](int a, int b) { return static_cast<std::uint32_t>(((a % ring) * tube) + (b % tube)); };
+            auto at = [&](int a, int b) {
+                return static_cast<std::uint32_t>(((a % ring) * tube) + (b % tube));
+            };
             Quad(m, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
         }
     ComputeNormals(m);
@@ -166,7 +175,8 @@ MeshData MakeRoundedBox(Vector3 size) {
     const Vector3 inner{h.x - r, h.y - r, h.z - r};
     return Cube(6, [&](Vector3 p, Vector3) {
         Vector3 q = Vector3::Scale(p, size);
-        Vector3 c{std::clamp(q.x, -inner.x, inner.x), std::clamp(q.y, -inner.y, inner.y), std::clamp(q.z, -inner.z, inner.z)};
+        Vector3 c{std::clamp(q.x, -inner.x, inner.x), std::clamp(q.y, -inner.y, inner.y),
+                  std::clamp(q.z, -inner.z, inner.z)};
         Vector3 n = (q - c).normalized();
         return std::pair{c + n * r, n};
     });
@@ -182,7 +192,8 @@ MeshData MakeCapsule(Vector3 size) {
     Grid(m, slices, 2 * stacks + 1, [&](float u, float v) {
         int row = static_cast<int>(std::lround(v * static_cast<float>(2 * stacks + 1)));
         bool top = row > stacks;
-        float phi = (top ? static_cast<float>(row - 1) : static_cast<float>(row)) / static_cast<float>(2 * stacks) * kPi;
+        float phi = (top ? static_cast<float>(row - 1) : static_cast<float>(row)) /
+                    static_cast<float>(2 * stacks) * kPi;
         float theta = u * 2 * kPi;
         Vector3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
         Vector3 p{n.x * size.x * 0.5f, n.y * r + (top ? straight : -straight), n.z * size.z * 0.5f};

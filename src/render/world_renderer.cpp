@@ -29,14 +29,21 @@ MeshData BuildMesh(const MeshKey& key) {
     Vector3 size{static_cast<float>(key.sizeMm[0]) / 1000, static_cast<float>(key.sizeMm[1]) / 1000,
                  static_cast<float>(key.sizeMm[2]) / 1000};
     switch (key.kind) {
-        case pw::ShapeKind::Sphere: return MakeSphere(28, 18);
-        case pw::ShapeKind::Cylinder: return MakeCylinder(36);
-        case pw::ShapeKind::Capsule: return MakeCapsule(size);
+        case pw::ShapeKind::Sphere:
+            return MakeSphere(28, 18);
+        case pw::ShapeKind::Cylinder:
+            return MakeCylinder(36);
+        case pw::ShapeKind::Capsule:
+            return MakeCapsule(size);
         case pw::ShapeKind::Plane:
-        case pw::ShapeKind::Quad: return MakePlane();
-        case pw::ShapeKind::Torus: return MakeTorus(key.pattern == pw::ShapePattern::Tread);
-        case pw::ShapeKind::RoundedBox: return MakeRoundedBox(size);
-        case pw::ShapeKind::Box: break;
+        case pw::ShapeKind::Quad:
+            return MakePlane();
+        case pw::ShapeKind::Torus:
+            return MakeTorus(key.pattern == pw::ShapePattern::Tread);
+        case pw::ShapeKind::RoundedBox:
+            return MakeRoundedBox(size);
+        case pw::ShapeKind::Box:
+            break;
     }
     return MakeBox();
 }
@@ -76,7 +83,8 @@ struct WorldRenderer::Gpu {
                                    offsetof(Vertex, flatPosition), offsetof(Vertex, flatNormal)};
         for (GLuint a = 0; a < 4; ++a) {
             glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsets[a]));
+            glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsets[a]));
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         for (GLuint a = 4; a <= 10; ++a) {
@@ -84,7 +92,8 @@ struct WorldRenderer::Gpu {
             glVertexAttribDivisor(a, 1);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         m.indexCount = static_cast<GLsizei>(data.indices.size());
         glBindVertexArray(0);
@@ -122,7 +131,8 @@ struct WorldRenderer::Gpu {
         glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) samples = 0;  // draw directly
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            samples = 0;  // draw directly
         msWidth = w;
         msHeight = h;
     }
@@ -204,7 +214,8 @@ Mat4 LightViewProjection(const Frame& frame) {
     Mat4 view = Mat4::Trs({}, pw::Quaternion::Inverse(q), Vector3::one());
     Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     for (int i = 0; i < 8; ++i) {
-        Vector3 corner{(i & 1) ? frame.focusMax.x : frame.focusMin.x, (i & 2) ? frame.focusMax.y : frame.focusMin.y,
+        Vector3 corner{(i & 1) ? frame.focusMax.x : frame.focusMin.x,
+                       (i & 2) ? frame.focusMax.y : frame.focusMin.y,
                        (i & 4) ? frame.focusMax.z : frame.focusMin.z};
         Vector3 p = view.TransformPoint(corner);
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
@@ -256,7 +267,8 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
         if (count == 0) return;
         glBindVertexArray(mesh.vao);
         g.PointInstances(first);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
         ++stats_.drawCalls;
         stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(count);
     };
@@ -342,7 +354,8 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     if (ms) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-        glBlitFramebuffer(0, 0, vp.w, vp.h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, vp.w, vp.h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glDisable(GL_SCISSOR_TEST);
