@@ -28,7 +28,7 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     simCmd->add_option("--seed", sim.seed, "seed of the random numbers");
     simCmd->add_option("--scene", sim.scene, "scene to play (workshop, press)");
     simCmd->add_option("--save-dir", sim.saveDir,
-                       "folder of the saved game (default: a fresh temporary one)");
+                       "folder of the saved game (default: a fresh one in memory)");
     simCmd->add_option("--player", sim.player, "idle (only watches) or tapper (taps in bursts)")
         ->check(CLI::IsMember({"idle", "tapper"}));
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/game_setup.h"
 #include "app/sim_report.h"
@@ -18,23 +17,6 @@
 
 namespace app {
 namespace {
-
-// A store folder of its own for a run that was given none; removed when the run ends.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "pumpworks-sim-XXXXXX").string();
-        if (char* p = mkdtemp(tmpl.data())) path_ = p;
-    }
-    ~TemporaryFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The tapper: a burst of taps on the middle of the play area every so often. A tap on a control
 // presses it; anywhere else it touches the play area, as a finger would.
@@ -76,12 +58,12 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     const double frame = options.frameSeconds;
     pw::WallClock::SetSource([&] { return static_cast<int64_t>(std::llround(frames * frame * 1000.0)); });
 
-    TemporaryFolder temp;
-    std::string dir = options.saveDir.empty()  ? temp.path()
-                      : options.saveDir == "-" ? std::string()
-                                               : options.saveDir;
+    // Without a save folder the run keeps its store in memory: nothing is made on disk.
     std::string message;
-    if (!OpenStore(dir, message)) err << "pumpworks: " << message << "\n";
+    if (options.saveDir.empty())
+        pw::Settings::OpenInMemory();
+    else if (!OpenStore(options.saveDir == "-" ? std::string() : options.saveDir, message))
+        err << "pumpworks: " << message << "\n";
 
     SceneReport report;
     if (!options.scene.empty()) {

@@ -14,7 +14,7 @@ struct SimOptions {
     bool secondsAreGame = false;  // --minutes counts game time; --seconds counts frames of real time
     uint32_t seed = 1;
     std::string scene;            // empty: an empty scene
-    std::string saveDir;          // empty: a fresh temporary store; "-": the player's own
+    std::string saveDir;          // empty: a fresh store in memory; "-": the player's own
     std::string player = "idle";  // idle | tapper
     double frameSeconds = 1.0 / 60;
 };

@@ -1,6 +1,7 @@
 #include "app/window_front_end.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "app/window_session.h"
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -142,113 +144,168 @@ void DrawWidgets(const View& view) {
 
 }  // namespace
 
-int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, bool& opened) {
-    opened = false;
+bool OpenWindow(WindowSession& s) {
     // Without a display there is nothing to open; the caller plays headless.
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) return 1;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window =
-        SDL_CreateWindow("pumpworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-    if (!window) {
+    s.window = SDL_CreateWindow("pumpworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width,
+                                s.options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!s.window) {
         SDL_Quit();
-        return 1;
+        return false;
     }
-    SDL_GLContext gl = SDL_GL_CreateContext(window);
-    if (!gl) {
-        SDL_DestroyWindow(window);
+    s.gl = SDL_GL_CreateContext(s.window);
+    if (!s.gl) {
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
         SDL_Quit();
-        return 1;
+        return false;
     }
-    opened = true;
     SDL_GL_SetSwapInterval(1);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing of ours goes next to the player's files
-    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
     ImGui_ImplOpenGL3_Init("#version 130");
+    s.imgui = true;
+    s.width = s.options.width;
+    s.height = s.options.height;
+    return true;
+}
 
+void StartGame(WindowSession& s, std::ostream& err) {
     RegisterAllComponents();
     auto& rt = pw::Runtime::Get();
     rt.Reset();
     std::string message;
-    if (!OpenStore(options.saveDir, message)) err << "pumpworks: " << message << "\n";
+    if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
     pw::Screen::SetSize(static_cast<int>(kGameWidth), static_cast<int>(kGameHeight));
     pw::Ui::SetScreenSize({kGameWidth, kGameHeight});
-    int status = 0;
     std::string error;
-    if (!rt.LoadScene(options.scene, &error)) {
+    s.gameStarted = true;
+    if (!rt.LoadScene(s.options.scene, &error)) {
         err << "pumpworks: " << error << "\n";
-        status = 1;
+        s.status = 1;
     }
+    s.running = s.status == 0;
+    s.lastStep = std::chrono::steady_clock::now();
+}
 
-    auto last = std::chrono::steady_clock::now();
-    bool running = status == 0;
-    while (running && !pw::Application::QuitRequested()) {
-        SDL_Event e;
-        int w = options.width, h = options.height;
-        SDL_GetWindowSize(window, &w, &h);
-        View view{static_cast<float>(w), static_cast<float>(h)};
-        while (SDL_PollEvent(&e)) {
-            ImGui_ImplSDL2_ProcessEvent(&e);
-            if (e.type == SDL_QUIT) running = false;
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                rt.SendApplicationPause(true);
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED)
-                rt.SendApplicationPause(false);
-            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
-                !ImGui::GetIO().WantCaptureMouse) {
-                pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                // A press on a control is the control's; anywhere else it touches the play area.
-                if (!pw::Ui::TapAt(p)) pw::Input::FeedMouseButton(true, p);
-            }
-            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
-                pw::Input::FeedMouseButton(
-                    false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            if (e.type == SDL_MOUSEMOTION)
-                pw::Input::FeedMouseMotion(
-                    view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+void PollEvents(WindowSession& s) {
+    auto& rt = pw::Runtime::Get();
+    SDL_GetWindowSize(s.window, &s.width, &s.height);
+    View view{static_cast<float>(s.width), static_cast<float>(s.height)};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT) s.running = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            rt.SendApplicationPause(true);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED)
+            rt.SendApplicationPause(false);
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+            !ImGui::GetIO().WantCaptureMouse) {
+            pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            // A press on a control is the control's; anywhere else it touches the play area.
+            if (!pw::Ui::TapAt(p)) pw::Input::FeedMouseButton(true, p);
         }
-        auto now = std::chrono::steady_clock::now();
-        double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
-        last = now;
-        rt.Step(dt);
-
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        DrawScene(view);
-        DrawWidgets(view);
-        ImGui::SetNextWindowPos({4, 4});
-        ImGui::SetNextWindowBgAlpha(0.35f);
-        ImGui::Begin("##status", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
-        ImGui::Text("%s  x%.1f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
-                    ImGui::GetIO().Framerate);
-        for (const char* name : {"workshop", "press"}) {
-            ImGui::SameLine();
-            if (ImGui::SmallButton(name)) rt.LoadScene(name);
-        }
-        ImGui::End();
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        SDL_GL_SwapWindow(window);
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
+            pw::Input::FeedMouseButton(
+                false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        if (e.type == SDL_MOUSEMOTION)
+            pw::Input::FeedMouseMotion(
+                view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
     }
+    if (pw::Application::QuitRequested()) s.running = false;
+}
 
-    rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
-    pw::Settings::Close();
-    rt.Reset();
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
+void StepGameBy(WindowSession& s, double realSeconds) {
+    s.frameSeconds = realSeconds;
+    pw::Runtime::Get().Step(realSeconds);
+}
+
+void StepGame(WindowSession& s) {
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::min(std::chrono::duration<double>(now - s.lastStep).count(), 0.1);
+    s.lastStep = now;
+    StepGameBy(s, dt);
+}
+
+void DrawFrame(WindowSession& s) {
+    auto& rt = pw::Runtime::Get();
+    View view{static_cast<float>(s.width), static_cast<float>(s.height)};
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    DrawScene(view);
+    DrawWidgets(view);
+    ImGui::SetNextWindowPos({4, 4});
+    ImGui::SetNextWindowBgAlpha(0.35f);
+    ImGui::Begin("##status", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::Text("%s  x%.1f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
+                ImGui::GetIO().Framerate);
+    for (const char* name : {"workshop", "press"}) {
+        ImGui::SameLine();
+        if (ImGui::SmallButton(name)) rt.LoadScene(name);
+    }
+    ImGui::End();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (s.keepFrame) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(s.window, &w, &h);
+        s.frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        // Looked up rather than linked, so the window needs no GL library of its own at link time.
+        using ReadPixels = void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+        static auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+        if (readPixels) readPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frame.data());
+    }
+    SDL_GL_SwapWindow(s.window);
+}
+
+void PaceFrame(WindowSession&) {}
+
+int CloseWindow(WindowSession& s, std::ostream& out) {
+    if (s.gameStarted) {
+        auto& rt = pw::Runtime::Get();
+        rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
+        pw::Settings::Close();
+        rt.Reset();
+        s.gameStarted = false;
+    }
+    if (s.imgui) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        s.imgui = false;
+    }
+    if (s.gl) SDL_GL_DeleteContext(s.gl);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.gl = nullptr;
+    s.window = nullptr;
     SDL_Quit();
-    if (status == 0) out << "Saved. See you soon.\n";
-    return status;
+    if (s.status == 0) out << "Saved. See you soon.\n";
+    return s.status;
+}
+
+int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, bool& opened) {
+    WindowSession s;
+    s.options = options;
+    opened = OpenWindow(s);
+    if (!opened) return 1;
+    StartGame(s, err);
+    while (s.running) {
+        PollEvents(s);
+        if (!s.running) break;
+        StepGame(s);
+        DrawFrame(s);
+        PaceFrame(s);
+    }
+    return CloseWindow(s, out);
 }
 
 }  // namespace app

@@ -115,7 +115,7 @@ private:
         if (auto* l = std::get_if<FieldValue::List>(&top->value)) {
             l->push_back(std::move(v));
         } else {
-            std::get<FieldValue::Map>(top->value).emplace_back(name, std::move(v));
+            std::get<FieldValue::Map>(top->value).push_back({name, std::move(v)});
         }
     }
     const std::function<FieldValue::RefValue(Object*)>& refToValue_;

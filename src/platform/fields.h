@@ -178,13 +178,19 @@ struct FieldValue {
         std::string path;          // set when read from or written to a scene file
         bool isNull = true;
     };
+    struct Entry;  // a key and its value (defined below: it holds a FieldValue)
     using List = std::vector<FieldValue>;
-    using Map = std::vector<std::pair<std::string, FieldValue>>;  // in declaration order
+    using Map = std::vector<Entry>;  // in declaration order
     std::variant<std::monostate, int32_t, float, bool, std::string, Vector2, Vector3, Quaternion, Color,
                  RefValue, List, Map>
         value;
 
     const FieldValue* Find(const std::string& key) const;  // for Map values
+};
+
+struct FieldValue::Entry {
+    std::string first;
+    FieldValue second;
 };
 
 // Writes every field of `fields` into a Map value. `refToValue` turns a present handle into a

@@ -177,7 +177,9 @@ SceneObject* Runtime::CreateCopy(const SceneObject& original, SceneObject* paren
         }
         return true;
     };
-    for (auto& [src, dst] : pairs) {
+    for (auto& pair : pairs) {
+        Component* src = pair.first;
+        Component* dst = pair.second;
         FieldValue fv = WriteFields([src](FieldVisitor& v) { src->Fields(v); }, toValue);
         FieldReadError err;
         if (!ReadFields(

@@ -247,7 +247,7 @@ private:
         if (auto* l = std::get_if<pw::FieldValue::List>(&top->value)) {
             l->push_back(std::move(v));
         } else {
-            std::get<pw::FieldValue::Map>(top->value).emplace_back(n, std::move(v));
+            std::get<pw::FieldValue::Map>(top->value).push_back({n, std::move(v)});
         }
     }
 

@@ -140,7 +140,7 @@ TEST_F(PropsTest, PictureAnimationGoesOnAfterReEnabling) {
 
 TEST_F(PropsTest, CoinDropsWhenItEntersTheTrigger) {
     auto* drop = Tagged("Drop")->AddComponent<CoinCollider>();
-    auto make = [this](const std::string& tag) {
+    auto make = [](const std::string& tag) {
         pw::SceneObject* o = Tagged(tag, {0, 0, 0}, false);
         o->AddComponent<pw::RigidBody>()->useGravity = false;
         o->AddComponent<pw::Animator>();
