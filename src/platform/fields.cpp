@@ -16,7 +16,8 @@ std::string BoundText(double x) {
 }  // namespace
 
 std::string FieldBounds::Text() const {
-    if (maxItems != std::numeric_limits<size_t>::max()) return "at most " + std::to_string(maxItems) + " items";
+    if (maxItems != std::numeric_limits<size_t>::max())
+        return "at most " + std::to_string(maxItems) + " items";
     const bool low = std::isfinite(min), high = std::isfinite(max);
     const std::string from = (minExclusive ? "above " : "at least ") + BoundText(min);
     if (low && high)

@@ -156,7 +156,9 @@ public:
         Add(n, pw::FieldValue{rv});
     }
     void Array(const char* n, pw::ArrayAccess& a) override { TakeArray(n, a, nullptr); }
-    void BoundedArray(const char* n, pw::ArrayAccess& a, const pw::FieldBounds& b) override { TakeArray(n, a, &b); }
+    void BoundedArray(const char* n, pw::ArrayAccess& a, const pw::FieldBounds& b) override {
+        TakeArray(n, a, &b);
+    }
     void TakeArray(const char* n, pw::ArrayAccess& a, const pw::FieldBounds* b) {
         const Json* j = Take(n);
         if (!j) return;
@@ -199,9 +201,10 @@ private:
         bool fits = j->is_number_unsigned() ? j->get<uint64_t>() <= static_cast<uint64_t>(hi)
                                             : (j->get<int64_t>() >= lo && j->get<int64_t>() <= hi);
         if (!fits) {
-            Fail(n,
-                 b ? "a whole number " + b->Text() : "a whole number from -2147483648 to 2147483647 (32 bits)",
-                 "the whole number " + PlainText(*j));
+            Fail(
+                n,
+                b ? "a whole number " + b->Text() : "a whole number from -2147483648 to 2147483647 (32 bits)",
+                "the whole number " + PlainText(*j));
             return;
         }
         const auto i = static_cast<int32_t>(j->get<int64_t>());
