@@ -298,6 +298,12 @@ void Animation::Stop() {
     time_ = 0;
 }
 
+const AnimationClip* Animation::currentClip() const {
+    return current_ >= 0 && static_cast<size_t>(current_) < clips.size()
+               ? &clips[static_cast<size_t>(current_)]
+               : nullptr;
+}
+
 bool Animation::isPlaying() const {
     return playing_;
 }

@@ -271,6 +271,11 @@ void Shape::Fields(FieldVisitor& v) {
     v("size", size);
     v("color", color);
     v("visible", visible);
+    v("shading", shading);
+    v("pattern", pattern);
+    v("center", center);
+    v("swing", swing);
+    v("swingPhase", swingPhase);
 }
 
 Color Shape::DrawColor() const {
