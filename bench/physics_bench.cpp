@@ -23,7 +23,7 @@ pw::BoxCollider* Box(const std::string& name, Vector3 at, Vector3 size, bool tri
     auto* o = pw::SceneObject::Create(name);
     o->transform().SetPosition(at);
     auto* c = o->AddComponent<pw::BoxCollider>();
-    c->size = size;
+    c->SetSize(size);
     c->isTrigger = trigger;
     return c;
 }

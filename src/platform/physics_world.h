@@ -13,9 +13,6 @@
 
 namespace pw {
 
-// World position, rotation (unit length) and lossy scale of a transform in one walk up.
-void WorldPose(const Transform& t, Vector3& position, Quaternion& rotation, Vector3& scale);
-
 class PhysicsWorld final : public System {
 public:
     static PhysicsWorld& Get();
@@ -25,6 +22,10 @@ public:
 
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
+    // A collider's box may have changed since the last step gathered it (its shape, or the
+    // transform of its object or of one above it): ray casts look at it afresh.
+    void ColliderMoved(Collider* c);
+    void CollidersMoved(const SceneObject& o);
     void AddBody(RigidBody* b);
     void RemoveBody(RigidBody* b);
 
@@ -40,9 +41,13 @@ private:
     struct Shape {
         Collider* collider;
         OrientedBox box;
-        Vector3 min, max;  // world bounds of the box
+        Vector3 min, max;      // world bounds of the box
+        Vector3 sphereCentre;  // the collider's quick test for rays (Collider::WorldSphere)
+        float sphereRadius;
+        bool sphere;
         uint64_t objectId;
-        int body;  // index in bodies_, -1 when no live body carries the collider
+        uint64_t colliderId;  // a cast after the step checks that the collider still lives
+        int body;             // index in bodies_, -1 when no live body carries the collider
         bool trigger;
         bool dynamic;  // carried by a simulated (non-kinematic) body
     };
@@ -60,6 +65,12 @@ private:
 
     void Integrate(float dt);
     void GatherShapes();
+    void BuildRayGrid() const;
+    // The old-style test of one collider against a ray (sphere first, then the box's slabs);
+    // updates `best` when it is nearer, or as near and earlier in the list of colliders.
+    void RayTest(Collider* c, const OrientedBox* box, const Vector3* sphereCentre, float sphereRadius,
+                 Vector3 origin, Vector3 dir, std::optional<RaycastHit>& best, float& bestDistance,
+                 size_t& bestSlot) const;
     void BroadPhase();
     void RestingContacts();
     void TriggerContacts();
@@ -76,6 +87,18 @@ private:
     std::vector<Vector3> shifts_;
     std::vector<Pair> previous_, current_;
     std::vector<Pair> exits_, enters_;
+    std::vector<Ref<Collider>> moved_;  // moved since the last gather (flagged movedSinceGather_)
+
+    // Ray casts cull with a grid of cells along one axis (the one the gathered boxes spread
+    // along most), built from the gathered bounds at the first cast after a step.
+    mutable bool rayGridStale_ = true;
+    mutable int rayAxis_ = 0;
+    mutable float rayCellMin_ = 0, rayCellWidth_ = 1;
+    mutable std::vector<uint32_t> rayCellStart_;  // per cell, into rayCellShapes_ (one more at the end)
+    mutable std::vector<uint32_t> rayCellShapes_;
+    mutable std::vector<uint32_t> rayShapeMark_;  // per shape: the cast that last looked at it
+    mutable uint32_t rayCastSerial_ = 0;
+    mutable std::vector<std::pair<size_t, uint32_t>> rayCandidates_;  // (collider slot, shape or moved index)
 };
 
 }  // namespace pw
