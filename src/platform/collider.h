@@ -53,6 +53,7 @@ private:
     uint32_t contactSerial_ = 0;     // grows at every enable: contacts from before a disable are void
     size_t slot_ = SIZE_MAX;         // index in the physics world's list of live colliders
     bool movedSinceGather_ = false;  // its box is not the one the last physics step gathered
+    uint32_t moves_ = 0;             // grows at every change of its box
 };
 
 class BoxCollider final : public Collider {

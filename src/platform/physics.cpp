@@ -1,8 +1,8 @@
 // The physics step: bodies, resting contacts, trigger contacts; and ray casts.
 //
-// Broad phase: sort-and-sweep of the colliders' world bounds along x. The press line keeps a few
-// hundred coins with colliders in play, mostly spread along the conveyors, so the sweep leaves
-// few candidate pairs, and every buffer is kept from step to step.
+// Broad phase: sort-and-sweep of the colliders' world bounds along x, pairing only the kinds of
+// collider that can meet (see BroadPhase). Ray casts reuse the boxes of the step (see CastRay).
+// Every buffer is kept from step to step.
 #include "platform/physics.h"
 
 #include <algorithm>
@@ -122,9 +122,10 @@ void PhysicsWorld::AddCollider(Collider* c) {
 }
 
 void PhysicsWorld::ColliderMoved(Collider* c) {
+    ++c->moves_;
     if (c->movedSinceGather_ || c->slot_ >= colliders_.size() || colliders_[c->slot_].Get() != c) return;
     c->movedSinceGather_ = true;
-    moved_.emplace_back(c);
+    moved_.push_back({Ref<Collider>(c), {}, {}, 0, false, false});
 }
 
 void PhysicsWorld::CollidersMoved(const SceneObject& o) {
@@ -171,6 +172,8 @@ void PhysicsWorld::Reset() {
     bodies_.clear();
     shapes_.clear();
     order_.clear();
+    for (auto& g : groupRanks_) g.clear();
+    partners_.clear();
     candidates_.clear();
     shifts_.clear();
     previous_.clear();
@@ -225,8 +228,8 @@ void PhysicsWorld::Integrate(float dt) {
 }
 
 void PhysicsWorld::GatherShapes() {
-    for (auto& r : moved_)
-        if (Collider* c = r.Get()) c->movedSinceGather_ = false;
+    for (auto& m : moved_)
+        if (Collider* c = m.collider.Get()) c->movedSinceGather_ = false;
     moved_.clear();
     rayGridStale_ = true;
     shapes_.clear();
@@ -236,7 +239,6 @@ void PhysicsWorld::GatherShapes() {
         Shape s;
         if (!c->WorldBox(s.box)) continue;
         Bounds(s.box, s.min, s.max);
-        s.sphere = c->WorldSphere(s.sphereCentre, s.sphereRadius);
         s.collider = c;
         s.colliderId = c->InstanceId();
         s.objectId = c->gameObject().InstanceId();
@@ -249,19 +251,43 @@ void PhysicsWorld::GatherShapes() {
 }
 
 void PhysicsWorld::BroadPhase() {
+    // Sort and sweep along x, in three groups: triggers meet everything, simulated bodies meet
+    // triggers and solids (bodies never push each other), solids meet triggers and bodies. A shape is paired
+    // only with the groups it can meet, so coins heaped in one box cost what they touch, not what they crowd.
+    // Candidates come out in sweep order, as a single list swept pair by pair would give them: resting
+    // contacts add up in that order.
     order_.resize(shapes_.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
     std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
         if (shapes_[a].min.x != shapes_[b].min.x) return shapes_[a].min.x < shapes_[b].min.x;
         return a < b;
     });
+    enum { kTrigger, kBody, kSolid };
+    auto groupOf = [](const Shape& s) { return s.trigger ? kTrigger : (s.dynamic ? kBody : kSolid); };
+    for (auto& g : groupRanks_) g.clear();
+    for (size_t r = 0; r < order_.size(); ++r)
+        groupRanks_[groupOf(shapes_[order_[r]])].push_back(static_cast<uint32_t>(r));
+    size_t next[3] = {0, 0, 0};  // per group: the first rank not yet behind the sweep
     candidates_.clear();
     for (size_t ii = 0; ii < order_.size(); ++ii) {
         const Shape& a = shapes_[order_[ii]];
-        for (size_t jj = ii + 1; jj < order_.size(); ++jj) {
+        const int ga = groupOf(a);
+        ++next[ga];  // a itself
+        partners_.clear();
+        for (int g = 0; g < 3; ++g) {
+            if (ga == g && ga != kTrigger) continue;  // body with body, solid with solid: never
+            const auto& ranks = groupRanks_[g];
+            for (size_t k = next[g]; k < ranks.size(); ++k) {
+                const Shape& b = shapes_[order_[ranks[k]]];
+                if (b.min.x > a.max.x) break;
+                if (b.min.y > a.max.y || a.min.y > b.max.y || b.min.z > a.max.z || a.min.z > b.max.z)
+                    continue;
+                partners_.push_back(ranks[k]);
+            }
+        }
+        std::sort(partners_.begin(), partners_.end());
+        for (uint32_t jj : partners_) {
             const Shape& b = shapes_[order_[jj]];
-            if (b.min.x > a.max.x) break;
-            if (b.min.y > a.max.y || a.min.y > b.max.y || b.min.z > a.max.z || a.min.z > b.max.z) continue;
             if (a.objectId == b.objectId) continue;
             if (a.body >= 0 && a.body == b.body) continue;
             bool trigger = a.trigger || b.trigger;
@@ -423,17 +449,11 @@ void PhysicsWorld::BuildRayGrid() const {
     rayShapeMark_.assign(shapes_.size(), 0);
 }
 
-void PhysicsWorld::RayTest(Collider* c, const OrientedBox* gathered, const Vector3* sphereCentre,
-                           float sphereRadius, Vector3 origin, Vector3 dir, std::optional<RaycastHit>& best,
-                           float& bestDistance, size_t& bestSlot) const {
+void PhysicsWorld::RayTest(Collider* c, const OrientedBox* gathered, Vector3 origin, Vector3 dir,
+                           std::optional<RaycastHit>& best, float& bestDistance, size_t& bestSlot) const {
     Vector3 centre;
     float radius = 0;
-    if (sphereCentre) {
-        centre = *sphereCentre;
-        radius = sphereRadius;
-    } else if (!c->WorldSphere(centre, radius)) {
-        return;
-    }
+    if (!c->WorldSphere(centre, radius)) return;
     const Vector3 m = centre - origin;
     const float along = Vector3::Dot(m, dir);
     if (along + radius < 0 || along - radius > bestDistance) return;
@@ -540,9 +560,21 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
             }
         }
     }
-    for (size_t i = 0; i < moved_.size(); ++i)
-        if (Collider* c = moved_[i].Get())
-            rayCandidates_.emplace_back(c->slot_, static_cast<uint32_t>(i) | kMoved);
+    // A moved collider's bounds are found again once per move, not once per ray.
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        Moved& m = moved_[i];
+        Collider* c = m.collider.Get();
+        if (!c) continue;
+        if (!m.boundsKnown || m.moves != c->moves_) {
+            OrientedBox box;
+            m.moves = c->moves_;
+            m.boundsKnown = true;
+            m.hasBox = c->WorldBox(box);
+            if (m.hasBox) Bounds(box, m.min, m.max);
+        }
+        if (!m.hasBox || !SegmentNearBounds(origin, dir, maxDistance, m.min, m.max)) continue;
+        rayCandidates_.emplace_back(c->slot_, static_cast<uint32_t>(i) | kMoved);
+    }
     std::sort(rayCandidates_.begin(), rayCandidates_.end());
 
     std::optional<RaycastHit> best;
@@ -550,14 +582,13 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
     size_t bestSlot = SIZE_MAX;
     for (const auto& [slot, ref] : rayCandidates_) {
         const bool moved = (ref & kMoved) != 0;
-        Collider* c = moved ? moved_[ref & ~kMoved].Get() : shapes_[ref].collider;
+        Collider* c = moved ? moved_[ref & ~kMoved].collider.Get() : shapes_[ref].collider;
         if (slot >= colliders_.size() || colliders_[slot].Get() != c || !c->isActiveAndEnabled()) continue;
         if (moved) {
-            RayTest(c, nullptr, nullptr, 0, origin, dir, best, bestDistance, bestSlot);
+            RayTest(c, nullptr, origin, dir, best, bestDistance, bestSlot);
         } else {
-            const Shape& s = shapes_[ref];
-            if (!s.sphere) continue;
-            RayTest(c, &s.box, &s.sphereCentre, s.sphereRadius, origin, dir, best, bestDistance, bestSlot);
+            // Not moved since the step: its pose now is the one the step saw.
+            RayTest(c, &shapes_[ref].box, origin, dir, best, bestDistance, bestSlot);
         }
     }
     return best;

@@ -41,10 +41,7 @@ private:
     struct Shape {
         Collider* collider;
         OrientedBox box;
-        Vector3 min, max;      // world bounds of the box
-        Vector3 sphereCentre;  // the collider's quick test for rays (Collider::WorldSphere)
-        float sphereRadius;
-        bool sphere;
+        Vector3 min, max;  // world bounds of the box
         uint64_t objectId;
         uint64_t colliderId;  // a cast after the step checks that the collider still lives
         int body;             // index in bodies_, -1 when no live body carries the collider
@@ -68,9 +65,8 @@ private:
     void BuildRayGrid() const;
     // The old-style test of one collider against a ray (sphere first, then the box's slabs);
     // updates `best` when it is nearer, or as near and earlier in the list of colliders.
-    void RayTest(Collider* c, const OrientedBox* box, const Vector3* sphereCentre, float sphereRadius,
-                 Vector3 origin, Vector3 dir, std::optional<RaycastHit>& best, float& bestDistance,
-                 size_t& bestSlot) const;
+    void RayTest(Collider* c, const OrientedBox* box, Vector3 origin, Vector3 dir,
+                 std::optional<RaycastHit>& best, float& bestDistance, size_t& bestSlot) const;
     void BroadPhase();
     void RestingContacts();
     void TriggerContacts();
@@ -83,11 +79,21 @@ private:
     // Working storage, kept between steps so that a steady step allocates nothing.
     std::vector<Shape> shapes_;
     std::vector<uint32_t> order_;
+    std::vector<uint32_t> groupRanks_[3];  // ranks in order_ of the triggers, bodies and solids
+    std::vector<uint32_t> partners_;
     std::vector<Candidate> candidates_;
     std::vector<Vector3> shifts_;
     std::vector<Pair> previous_, current_;
     std::vector<Pair> exits_, enters_;
-    std::vector<Ref<Collider>> moved_;  // moved since the last gather (flagged movedSinceGather_)
+    // Moved since the last gather (flagged movedSinceGather_), with the bounds a ray cast found.
+    struct Moved {
+        Ref<Collider> collider;
+        Vector3 min, max;
+        uint32_t moves;  // Collider::moves_ when the bounds were found
+        bool boundsKnown;
+        bool hasBox;
+    };
+    mutable std::vector<Moved> moved_;
 
     // Ray casts cull with a grid of cells along one axis (the one the gathered boxes spread
     // along most), built from the gathered bounds at the first cast after a step.
