@@ -51,14 +51,27 @@ public:
         stack_.pop_back();
         return Value(std::move(array));
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    explicit Builder(std::string_view text) : text_(text) {}
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
         // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error while
         // parsing value - invalid literal; last read: '<the token, however long>'"
         std::string what = e.what();
         size_t at = what.find("at line ");
         size_t colon = at == std::string::npos ? at : what.find(": ", at);
-        std::string text = colon == std::string::npos ? what : what.substr(colon + 2);
-        if (colon != std::string::npos) place_ = what.substr(at + 3, colon - at - 3);
+        std::string text;
+        if (colon != std::string::npos) {
+            place_ = what.substr(at + 3, colon - at - 3);
+            text = what.substr(colon + 2);
+        } else {
+            // "[json.exception.out_of_range.406] number overflow parsing '1e999'": no place given
+            size_t close = what.find("] ");
+            text = close == std::string::npos ? what : what.substr(close + 2);
+            size_t end = std::min(position, text_.size());
+            size_t lineStart = end == 0 ? std::string_view::npos : text_.rfind('\n', end - 1);
+            place_ = "line " + std::to_string(1 + std::count(text_.begin(), text_.begin() + end, '\n')) +
+                     ", column " + std::to_string(end - (lineStart == std::string_view::npos ? 0 : lineStart + 1));
+        }
         const std::string lastRead = "last read: '";
         if (size_t lr = text.find(lastRead); lr != std::string::npos && text.back() == '\'') {
             std::string token = text.substr(lr + lastRead.size(), text.size() - lr - lastRead.size() - 1);
@@ -126,6 +139,7 @@ private:
         return false;
     }
 
+    std::string_view text_;
     std::vector<Level> stack_;
     Json root_;
     std::string place_, problem_;
@@ -452,7 +466,7 @@ std::string Excerpt(std::string_view text, size_t keep) {
 }
 
 bool ParseJson(std::string_view text, Json& out, std::string& place, std::string& problem) {
-    Builder builder;
+    Builder builder(text);
     bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json,
                               /*strict=*/true, /*ignore_comments=*/true);
     if (!ok) {

@@ -196,8 +196,9 @@ private:
     // ---- parsing -------------------------------------------------------------------------
 
     Json Parse(std::string_view text) const {
+        if (text.empty()) Stop("", "the file is empty (a scene file is a JSON object {\"objects\": [...]})");
         if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-            Stop("", "the file is empty (a scene file is a JSON object {\"objects\": [...]})");
+            Stop("", "the file holds nothing but blank space (a scene file is a JSON object {\"objects\": [...]})");
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             Stop("line 1, column 1",
                  "the file starts with a byte-order mark (U+FEFF); save it as UTF-8 without one");

@@ -508,7 +508,8 @@ TEST_F(SceneFiles, EachFaultGetsItsOwnMessageAndLoadsNothing) {
          "'}'; "
          "expected string literal"},
         {"empty file", " \n",
-         "broken.json: the file is empty (a scene file is a JSON object {\"objects\": [...]})"},
+         "broken.json: the file holds nothing but blank space (a scene file is a JSON object {\"objects\": "
+         "[...]})"},
         {"key twice", R"({"objects": [{"name": "A", "name": "B"}]})",
          "broken.json: at objects[0]: not a valid scene: the key \"name\" appears twice in one JSON object (the second "
          "would "
