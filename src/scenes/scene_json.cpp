@@ -70,7 +70,8 @@ public:
             size_t end = std::min(position, text_.size());
             size_t lineStart = end == 0 ? std::string_view::npos : text_.rfind('\n', end - 1);
             place_ = "line " + std::to_string(1 + std::count(text_.begin(), text_.begin() + end, '\n')) +
-                     ", column " + std::to_string(end - (lineStart == std::string_view::npos ? 0 : lineStart + 1));
+                     ", column " +
+                     std::to_string(end - (lineStart == std::string_view::npos ? 0 : lineStart + 1));
         }
         const std::string lastRead = "last read: '";
         if (size_t lr = text.find(lastRead); lr != std::string::npos && text.back() == '\'') {

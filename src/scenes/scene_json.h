@@ -5,9 +5,9 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fields.h"

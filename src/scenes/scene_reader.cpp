@@ -9,14 +9,14 @@
 //
 // Components are made before their objects exist, so a component's Fields must only list its
 // members, never reach for its object.
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -117,8 +117,8 @@ struct PlannedObject {
     std::string name;
     std::string tag = "Untagged";
     bool active = true;
-    bool templateTop = false;           // a template itself (a child of the hidden holder)
-    int templateIndex = -1;             // the template it belongs to, -1 outside the templates
+    bool templateTop = false;  // a template itself (a child of the hidden holder)
+    int templateIndex = -1;    // the template it belongs to, -1 outside the templates
     const PlannedObject* parent = nullptr;
     pw::FieldValue transform;
     std::vector<PlannedComponent> components;
@@ -187,7 +187,8 @@ private:
         }
     }
 
-    void CheckName(const std::string& name, const char* what, const std::function<std::string()>& where) const {
+    void CheckName(const std::string& name, const char* what,
+                   const std::function<std::string()>& where) const {
         if (name.size() > kMaxNameBytes)
             Stop(where(), std::string("\"") + what + "\": " + Quoted(name) + " is longer than " +
                               std::to_string(kMaxNameBytes) + " bytes");
@@ -198,7 +199,9 @@ private:
     Json Parse(std::string_view text) const {
         if (text.empty()) Stop("", "the file is empty (a scene file is a JSON object {\"objects\": [...]})");
         if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-            Stop("", "the file holds nothing but blank space (a scene file is a JSON object {\"objects\": [...]})");
+            Stop("",
+                 "the file holds nothing but blank space (a scene file is a JSON object {\"objects\": "
+                 "[...]})");
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             Stop("line 1, column 1",
                  "the file starts with a byte-order mark (U+FEFF); save it as UTF-8 without one");
@@ -247,8 +250,8 @@ private:
 
     // `parent` is the planned parent (its children are still being planned, so only its name,
     // parent and template index may be read), `slot` the place of this object for messages.
-    PlannedObject PlanObject(const Json& j, const PlannedObject* parent, const std::function<std::string()>& slot,
-                             int templateIndex, int depth) {
+    PlannedObject PlanObject(const Json& j, const PlannedObject* parent,
+                             const std::function<std::string()>& slot, int templateIndex, int depth) {
         if (depth > kMaxDepth)
             Stop(slot(), "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
         if (++objectCount_ > kMaxObjects)
@@ -359,7 +362,8 @@ private:
         }
         c.raw = c.instance.get();
         if (auto e = j.find("enabled"); e != j.end()) {
-            if (!e->is_boolean()) Stop(at(), "\"enabled\": expected true or false, found " + DescribeJson(*e));
+            if (!e->is_boolean())
+                Stop(at(), "\"enabled\": expected true or false, found " + DescribeJson(*e));
             c.enabled = e->get<bool>();
             if (!c.enabled && !dynamic_cast<pw::Behaviour*>(c.raw))
                 Stop(at(),
@@ -506,8 +510,8 @@ private:
                     problem = "the reference " + shown + " names nothing: " + object->Where() +
                               (seen == 0 ? " has no component " + Excerpt(name)
                                          : " has " + std::to_string(seen) + " component" +
-                                               (seen == 1 ? " " : "s ") + Excerpt(name) + ", so there is no index " +
-                                               std::to_string(index));
+                                               (seen == 1 ? " " : "s ") + Excerpt(name) +
+                                               ", so there is no index " + std::to_string(index));
                     return false;
                 }
             }
@@ -571,7 +575,7 @@ private:
             }
             if (count > 1) {
                 const std::string n = std::to_string(count);
-                std::string why = at ? at->Where() + " has " + n + " children" + named
+                std::string why = at          ? at->Where() + " has " + n + " children" + named
                                   : templates ? "there are " + n + " templates" + named
                                               : "the top level has " + n + " objects" + named;
                 problem = "the reference " + shown + " is ambiguous: " + why + " (give them different names)";
@@ -624,8 +628,8 @@ private:
             // Checked in full while planning; a failure here would be a fault of the engine.
             if (!pw::ReadFields(
                     c.values, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, err))
-                pw::Log::Error(file_ + ": " + o.Where() + ", " + c.Label() + ", field " + err.fieldPath + ": " +
-                               err.message);
+                pw::Log::Error(file_ + ": " + o.Where() + ", " + c.Label() + ", field " + err.fieldPath +
+                               ": " + err.message);
         }
         for (auto& ch : o.children) Fill(ch);
     }
@@ -659,7 +663,8 @@ private:
         return hit == it->second.end() ? std::pair<const PlannedObject*, size_t>{nullptr, 0} : hit->second;
     }
 
-    const std::vector<const PlannedComponent*>& OfTypeName(const PlannedObject& o, const std::string& name) const {
+    const std::vector<const PlannedComponent*>& OfTypeName(const PlannedObject& o,
+                                                           const std::string& name) const {
         auto [it, fresh] = byTypeName_.try_emplace(&o);
         if (fresh)
             for (auto& c : o.components) it->second[c.type].push_back(&c);
@@ -701,7 +706,7 @@ private:
         // Depth first, without recursion: 0 unseen, 1 on the current path, 2 done.
         std::vector<int> state(n, 0);
         std::vector<std::pair<size_t, size_t>> stack;  // template, its next edge
-        std::vector<const CopyEdge*> via;               // the edges of the current path
+        std::vector<const CopyEdge*> via;              // the edges of the current path
         for (size_t start = 0; start < n; ++start) {
             if (state[start] != 0) continue;
             stack.push_back({start, 0});
@@ -740,10 +745,11 @@ private:
         std::string chain = name(cycle.front()->from);
         for (const CopyEdge* e : cycle) chain += " -> " + name(e->to);
         const CopyEdge* e = cycle.front();
-        Stop("template " + name(e->from),
-             std::string(cycle.size() == 1 ? "it copies itself" : "it copies itself through other templates") +
-                 ", so every copy would make another without end: " + chain + " (" + e->at.object->Where() +
-                 ", " + e->at.component->Label() + " names template " + name(e->to) + ")");
+        Stop(
+            "template " + name(e->from),
+            std::string(cycle.size() == 1 ? "it copies itself" : "it copies itself through other templates") +
+                ", so every copy would make another without end: " + chain + " (" + e->at.object->Where() +
+                ", " + e->at.component->Label() + " names template " + name(e->to) + ")");
     }
 
     struct PairHash {
@@ -761,7 +767,7 @@ private:
     Planning planning_;             // the component whose fields are being planned
     std::vector<CopyEdge> copies_;  // template -> template references
     mutable std::unordered_map<const std::vector<PlannedObject>*,
-                       std::unordered_map<std::string_view, std::pair<const PlannedObject*, size_t>>>
+                               std::unordered_map<std::string_view, std::pair<const PlannedObject*, size_t>>>
         names_;
     mutable std::unordered_map<const PlannedObject*,
                                std::unordered_map<std::string, std::vector<const PlannedComponent*>>>
@@ -770,7 +776,6 @@ private:
                                PairHash>
         firstOfType_;
 };
-
 
 template <class F>
 bool Guarded(const std::string& file, std::string& error, F&& f) {
@@ -799,7 +804,8 @@ bool ReadTextFile(const std::string& path, const std::string& shownAs, std::stri
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         int e = errno;
-        error = where + "cannot open the file" + (e ? std::string(" (") + std::strerror(e) + ")" : std::string());
+        error =
+            where + "cannot open the file" + (e ? std::string(" (") + std::strerror(e) + ")" : std::string());
         return false;
     }
     struct Closer {
@@ -825,7 +831,8 @@ bool ReadTextFile(const std::string& path, const std::string& shownAs, std::stri
         error = where + "the file is " + size + ", more than a scene file may be (" + limit + ")";
         return false;
     };
-    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) return tooBig(std::to_string(st.st_size) + " bytes");
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
+        return tooBig(std::to_string(st.st_size) + " bytes");
     text.clear();
     text.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
