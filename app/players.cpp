@@ -166,7 +166,8 @@ void Player::Begin(const std::string& scene) {
 
 std::string Player::Act(int64_t frame) {
     if (kind_.taps) Tap(frame);
-    if (kind_.buying == PlayerKind::Buying::None || !money_) return {};
+    // Before the first frame the screen has not been drawn yet: nothing on it to go by.
+    if (kind_.buying == PlayerKind::Buying::None || !money_ || frame == 0) return {};
     const std::string moneyText = pw::Ui::PlainText(money_->text);
     const std::optional<double> money = ReadAmount(moneyText);
     if (!money) return {};
