@@ -8,12 +8,17 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "app/window_front_end.h"
 
 struct SDL_Window;
+namespace render {
+class WorldRenderer;
+}
 
 namespace app {
 
@@ -28,9 +33,11 @@ struct WindowSession {
     int width = 0;         // window size in pixels as of the latest poll
     int height = 0;
     std::chrono::steady_clock::time_point lastStep{};
-    double frameSeconds = 0;           // real seconds of the latest step
-    bool keepFrame = false;            // tests: DrawFrame copies the frame into `frame`
-    std::vector<unsigned char> frame;  // RGBA rows, bottom row first
+    double frameSeconds = 0;                       // real seconds of the latest step
+    bool keepFrame = false;                        // tests: DrawFrame copies the frame into `frame`
+    std::vector<unsigned char> frame;              // RGBA rows, bottom row first
+    std::shared_ptr<render::WorldRenderer> world;  // the 3D world; absent when its GL set-up failed
+    std::string glError;                           // the first GL failure of the run, if any
 };
 
 // Opens the window, its GL context and the UI toolkit. False when there is no display or no

@@ -109,30 +109,10 @@ public:
 
     std::string faultField, faultText;
 
-    void Int(const char* n, int32_t&) override {
-        const Json* j = Take(n);
-        if (!j) return;
-        if (!j->is_number_integer()) {
-            Fail(n, "a whole number", DescribeJson(*j));
-            return;
-        }
-        constexpr auto lo = std::numeric_limits<int32_t>::min();
-        constexpr auto hi = std::numeric_limits<int32_t>::max();
-        bool fits = j->is_number_unsigned() ? j->get<uint64_t>() <= static_cast<uint64_t>(hi)
-                                            : (j->get<int64_t>() >= lo && j->get<int64_t>() <= hi);
-        if (!fits) {
-            Fail(n, "a whole number from -2147483648 to 2147483647 (32 bits)",
-                 "the whole number " + PlainText(*j));
-            return;
-        }
-        Add(n, pw::FieldValue{static_cast<int32_t>(j->get<int64_t>())});
-    }
-    void Float(const char* n, float&) override {
-        const Json* j = Take(n);
-        if (!j) return;
-        float f;
-        if (Number(*j, f, n, "a number")) Add(n, pw::FieldValue{f});
-    }
+    void Int(const char* n, int32_t&) override { TakeInt(n, nullptr); }
+    void BoundedInt(const char* n, int32_t&, const pw::FieldBounds& b) override { TakeInt(n, &b); }
+    void Float(const char* n, float&) override { TakeFloat(n, nullptr); }
+    void BoundedFloat(const char* n, float&, const pw::FieldBounds& b) override { TakeFloat(n, &b); }
     void Bool(const char* n, bool&) override {
         const Json* j = Take(n);
         if (!j) return;
@@ -175,10 +155,15 @@ public:
         }
         Add(n, pw::FieldValue{rv});
     }
-    void Array(const char* n, pw::ArrayAccess& a) override {
+    void Array(const char* n, pw::ArrayAccess& a) override { TakeArray(n, a, nullptr); }
+    void BoundedArray(const char* n, pw::ArrayAccess& a, const pw::FieldBounds& b) override {
+        TakeArray(n, a, &b);
+    }
+    void TakeArray(const char* n, pw::ArrayAccess& a, const pw::FieldBounds* b) {
         const Json* j = Take(n);
         if (!j) return;
         if (!j->is_array()) return Fail(n, "a list [...]", DescribeJson(*j));
+        if (b && !b->AcceptsItems(j->size())) return Fail(n, "a list of " + b->Text(), DescribeJson(*j));
         pw::FieldValue list;
         list.value = pw::FieldValue::List{};
         a.Resize(j->size());
@@ -204,6 +189,43 @@ public:
     }
 
 private:
+    void TakeInt(const char* n, const pw::FieldBounds* b) {
+        const Json* j = Take(n);
+        if (!j) return;
+        if (!j->is_number_integer()) {
+            Fail(n, b ? "a whole number " + b->Text() : "a whole number", DescribeJson(*j));
+            return;
+        }
+        constexpr auto lo = std::numeric_limits<int32_t>::min();
+        constexpr auto hi = std::numeric_limits<int32_t>::max();
+        bool fits = j->is_number_unsigned() ? j->get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                            : (j->get<int64_t>() >= lo && j->get<int64_t>() <= hi);
+        if (!fits) {
+            Fail(
+                n,
+                b ? "a whole number " + b->Text() : "a whole number from -2147483648 to 2147483647 (32 bits)",
+                "the whole number " + PlainText(*j));
+            return;
+        }
+        const auto i = static_cast<int32_t>(j->get<int64_t>());
+        if (b && !b->Accepts(i)) {
+            Fail(n, "a whole number " + b->Text(), "the whole number " + PlainText(*j));
+            return;
+        }
+        Add(n, pw::FieldValue{i});
+    }
+    void TakeFloat(const char* n, const pw::FieldBounds* b) {
+        const Json* j = Take(n);
+        if (!j) return;
+        float f;
+        if (!Number(*j, f, n, "a number")) return;
+        if (b && !b->Accepts(f)) {
+            Fail(n, "a number " + b->Text(), DescribeJson(*j));
+            return;
+        }
+        Add(n, pw::FieldValue{f});
+    }
+
     struct Level {
         const Json* json;
         std::vector<std::string> known;  // every field the list named, present or not
