@@ -327,7 +327,7 @@ struct Walker {
 void CollectFrame(const pw::Camera& camera, float aspect, Frame& frame) {
     frame.Clear();
     frame.camera = MakeFrameCamera(camera, aspect);
-    Walker w{frame, frame.camera, pw::Runtime::Get().gameNow};
+    Walker w{frame, frame.camera, pw::Runtime::Get().GameSeconds()};
     for (const auto& root : pw::Runtime::Get().Roots()) w.Walk(*root, Pose{}, Inherited{});
     if (frame.focusMin.x > frame.focusMax.x) {
         Vector3 p = frame.camera.position + frame.camera.forward * 10.0f;
