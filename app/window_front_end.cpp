@@ -29,6 +29,7 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "render/gl.h"
+#include "render/world_renderer.h"
 
 namespace app {
 namespace {
@@ -47,75 +48,6 @@ struct View {
 ImU32 ToImColor(pw::Color c, float shade = 1.0f) {
     auto ch = [&](float v) { return static_cast<int>(std::clamp(v * shade, 0.0f, 1.0f) * 255.0f); };
     return IM_COL32(ch(c.r), ch(c.g), ch(c.b), static_cast<int>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
-}
-
-struct Face {
-    std::array<ImVec2, 4> points;
-    float depth;
-    ImU32 color;
-};
-
-void CollectShapes(pw::SceneObject& o, const pw::Camera& cam, const View& view, std::vector<Face>& faces,
-                   std::vector<std::pair<float, std::pair<ImVec2, std::pair<float, ImU32>>>>& discs) {
-    if (!o.activeInHierarchy()) return;
-    if (auto* shape = o.GetComponent<pw::Shape>(); shape && shape->visible) {
-        const pw::Transform& t = o.transform();
-        pw::Vector3 half = pw::Vector3::Scale(shape->size, t.lossyScale()) * 0.5f;
-        pw::Quaternion r = t.rotation();
-        pw::Vector3 c = t.position();
-        pw::Color col = shape->DrawColor();
-        if (shape->kind == pw::ShapeKind::Sphere) {
-            pw::Vector3 s = cam.WorldToScreenPoint(c);
-            pw::Vector3 edge = cam.WorldToScreenPoint(c + cam.transform().right() * half.x);
-            if (s.z > cam.nearClipPlane) {
-                float radius = std::fabs(edge.x - s.x) * view.winW / kGameWidth;
-                discs.push_back({s.z, {view.ToWindow(s.x, s.y), {radius, ToImColor(col)}}});
-            }
-        } else {
-            // A box (the other primitives are drawn as their bounding box).
-            static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-            static const float kShade[6] = {0.7f, 0.7f, 0.55f, 1.0f, 0.85f, 0.85f};
-            pw::Vector3 corners[8];
-            bool visible = true;
-            for (int i = 0; i < 8; ++i) {
-                pw::Vector3 local{(i & 4) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                  (i & 1) ? half.z : -half.z};
-                if (shape->kind == pw::ShapeKind::Plane || shape->kind == pw::ShapeKind::Quad) local.y = 0;
-                corners[i] = cam.WorldToScreenPoint(c + r * local);
-                if (corners[i].z <= cam.nearClipPlane) visible = false;
-            }
-            if (visible) {
-                for (int f = 0; f < 6; ++f) {
-                    Face face;
-                    face.depth = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        const pw::Vector3& p = corners[kFaces[f][k]];
-                        face.points[static_cast<size_t>(k)] = view.ToWindow(p.x, p.y);
-                        face.depth += p.z * 0.25f;
-                    }
-                    face.color = ToImColor(col, kShade[f]);
-                    faces.push_back(face);
-                }
-            }
-        }
-    }
-    for (auto& ch : o.children()) CollectShapes(*ch, cam, view, faces, discs);
-}
-
-void DrawScene(const View& view) {
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    dl->AddRectFilled({0, 0}, {view.winW, view.winH}, IM_COL32(40, 44, 52, 255));
-    const pw::Camera* cam = pw::Camera::main();
-    if (!cam) return;
-    std::vector<Face> faces;
-    std::vector<std::pair<float, std::pair<ImVec2, std::pair<float, ImU32>>>> discs;
-    for (auto& root : pw::Runtime::Get().Roots()) CollectShapes(*root, *cam, view, faces, discs);
-    // Painter's order: far first.
-    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
-    std::sort(discs.begin(), discs.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (auto& f : faces) dl->AddConvexPolyFilled(f.points.data(), 4, f.color);
-    for (auto& d : discs) dl->AddCircleFilled(d.second.first, d.second.second.first, d.second.second.second);
 }
 
 void DrawWidgets(const View& view) {
@@ -152,6 +84,8 @@ void DrawWidgets(const View& view) {
 
 WindowSession::WindowSession() = default;
 WindowSession::~WindowSession() = default;
+WindowSession::WindowSession(WindowSession&&) noexcept = default;
+WindowSession& WindowSession::operator=(WindowSession&&) noexcept = default;
 
 bool OpenWindow(WindowSession& s) {
     // Without a display there is nothing to open; the caller plays headless.
@@ -161,7 +95,10 @@ bool OpenWindow(WindowSession& s) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     s.window = SDL_CreateWindow("pumpworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width,
                                 s.options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!s.window) {
@@ -181,8 +118,10 @@ bool OpenWindow(WindowSession& s) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing of ours goes next to the player's files
     ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
-    ImGui_ImplOpenGL3_Init("#version 130");
+    ImGui_ImplOpenGL3_Init("#version 330 core");
     s.imgui = true;
+    s.world = std::make_shared<render::WorldRenderer>();
+    if (!s.world->Init(s.glError)) s.world.reset();  // the widgets still draw; StartGame says why
     s.width = s.options.width;
     s.height = s.options.height;
     s.controls = std::make_unique<WindowControls>();
@@ -214,6 +153,7 @@ void StartGame(WindowSession& s, std::ostream& err) {
     rt.Reset();
     std::string message;
     if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
+    if (!s.glError.empty()) err << "pumpworks: " << s.glError << "\n";
     s.gameStarted = true;
     if (s.cues) s.cues->Attach();
     if (s.sound) s.sound->Open(err);
@@ -370,7 +310,6 @@ void DrawFrame(WindowSession& s) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    DrawScene(view);
     DrawWidgets(view);
     ImGui::SetNextWindowPos({4, 4});
     ImGui::SetNextWindowBgAlpha(0.35f);
@@ -381,6 +320,16 @@ void DrawFrame(WindowSession& s) {
     // The window's own controls go over whatever the game drew.
     if (s.controls) s.controls->Draw(s);
     ImGui::Render();
+    int drawW = 0, drawH = 0;
+    SDL_GL_GetDrawableSize(s.window, &drawW, &drawH);
+    glViewport(0, 0, drawW, drawH);
+    glClearColor(0.05f, 0.06f, 0.08f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (s.world) {
+        std::string error;
+        if (!s.world->Draw(render::Viewport{0, 0, drawW, drawH}, &error) && s.glError.empty())
+            s.glError = error;
+    }
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
     int w = 0, h = 0;
@@ -419,6 +368,10 @@ int CloseWindow(WindowSession& s, std::ostream& out) {
         pw::Settings::Close();
         rt.Reset();
         s.gameStarted = false;
+    }
+    if (s.world) {
+        s.world->Shutdown();
+        s.world.reset();
     }
     if (s.imgui) {
         ImGui_ImplOpenGL3_Shutdown();

@@ -17,6 +17,9 @@
 
 struct SDL_Window;
 union SDL_Event;
+namespace render {
+class WorldRenderer;
+}
 
 namespace app {
 
@@ -35,9 +38,11 @@ struct WindowSession {
     int width = 0;         // window size in pixels as of the latest poll
     int height = 0;
     std::chrono::steady_clock::time_point lastStep{};
-    double frameSeconds = 0;  // real seconds of the latest step
-    bool paused = false;      // the game was told it is paused (focus lost or minimised)
-    bool minimised = false;   // nothing to draw: the loop only waits for events
+    double frameSeconds = 0;                       // real seconds of the latest step
+    std::shared_ptr<render::WorldRenderer> world;  // the 3D world; absent when its GL set-up failed
+    std::string glError;                           // the first GL failure of the run, if any
+    bool paused = false;                           // the game was told it is paused (focus lost or minimised)
+    bool minimised = false;                        // nothing to draw: the loop only waits for events
     std::chrono::steady_clock::time_point nextFrame{};  // when the frame limiter lets the next frame start
     std::unique_ptr<SoundDevice> sound;
     std::unique_ptr<HapticCues> cues;
@@ -47,8 +52,8 @@ struct WindowSession {
 
     WindowSession();
     ~WindowSession();
-    WindowSession(const WindowSession&) = delete;
-    WindowSession& operator=(const WindowSession&) = delete;
+    WindowSession(WindowSession&&) noexcept;
+    WindowSession& operator=(WindowSession&&) noexcept;
 };
 
 // Opens the window, its GL context and the UI toolkit. False when there is no display or no
