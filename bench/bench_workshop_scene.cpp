@@ -1,5 +1,6 @@
 // The tire workshop scene stepping headless at 60 frames a second, as `pumpworks sim` runs it:
-// the counter "game_s/s" is the game seconds simulated per real second.
+// the counter "game_s/s" is the game seconds simulated per real second, "allocs" the heap
+// allocations of a frame on average and "quiet" the share of frames that made none.
 //
 //   FreshSave      a first run: one worker, the walkers, the truck (after the introduction)
 //   BusyWorkshop   a saved game with all six workers (tiers 6 5 4 3 2 1) and the time boosted:
@@ -16,6 +17,7 @@
 #include "platform/time.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
+#include "support/counting_allocator.h"
 #include "state/keys.h"
 #include "workshop/register_components.h"
 
@@ -36,7 +38,18 @@ void Run(benchmark::State& state, double warmUpGameSeconds) {
     const double frame = 1.0 / 60;
     while (pw::Time::NowExact() < warmUpGameSeconds) rt.Step(frame);
     const double start = pw::Time::NowExact();
-    for (auto _ : state) rt.Step(frame);
+    // Heap allocations per frame: the mean, and the share of frames that made none.
+    long long allocs = 0, quietFrames = 0, frames = 0;
+    for (auto _ : state) {
+        const long before = pwtest::Allocations();
+        rt.Step(frame);
+        const long made = pwtest::Allocations() - before;
+        allocs += made;
+        quietFrames += made == 0;
+        ++frames;
+    }
+    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["quiet"] = static_cast<double>(quietFrames) / static_cast<double>(frames);
     state.counters["game_s/s"] =
         benchmark::Counter(pw::Time::NowExact() - start, benchmark::Counter::kIsRate);
     state.counters["objects"] = static_cast<double>(rt.LiveObjectCount());
