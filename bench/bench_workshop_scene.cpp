@@ -17,8 +17,9 @@
 #include "platform/time.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
-#include "support/counting_allocator.h"
 #include "state/keys.h"
+#include "support/counting_allocator.h"
+#include "workshop/Spawn_Manager.h"
 #include "workshop/register_components.h"
 
 namespace {
@@ -78,5 +79,38 @@ void BM_WorkshopBusyWorkshop(benchmark::State& state) {
     pw::Runtime::Get().Reset();
 }
 BENCHMARK(BM_WorkshopBusyWorkshop)->Unit(benchmark::kMicrosecond);
+
+// One copy of the walker template the spawners make, as they make it (then destroyed at once,
+// outside the count): "allocs" is the heap allocations of one copy, "objects" its objects.
+void BM_WalkerCopy(benchmark::State& state) {
+    auto& rt = pw::Runtime::Get();
+    rt.Reset();
+    if (!LoadWorkshop(state)) return;
+    rt.Step(1.0 / 60);
+    const pw::SceneObject* walker = nullptr;
+    for (auto& root : rt.Roots())
+        for (Spawn_Manager* spawner : root->GetComponentsInChildren<Spawn_Manager>(true))
+            if (!walker && spawner->Object_Template) walker = spawner->Object_Template.Get();
+    if (!walker) {
+        state.SkipWithError("no spawner with a walker template");
+        return;
+    }
+    long long allocs = 0;
+    size_t objects = 0;
+    for (auto _ : state) {
+        const long before = pwtest::Allocations();
+        const size_t live = rt.LiveObjectCount();
+        pw::SceneObject* copy = pw::CreateCopy(*walker, pw::Vector3::zero(), pw::Quaternion::identity());
+        allocs += pwtest::Allocations() - before;
+        objects = rt.LiveObjectCount() - live;
+        state.PauseTiming();
+        rt.DestroyImmediate(copy);
+        state.ResumeTiming();
+    }
+    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["objects"] = static_cast<double>(objects);
+    rt.Reset();
+}
+BENCHMARK(BM_WalkerCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -108,7 +108,8 @@ public:
 private:
     const FieldCopier::Slot* Take(FieldCopier::Kind kind, const char* name) {
         if (failed_) return nullptr;
-        if (next_ >= c_.tape_.size() || c_.tape_[next_].kind != kind || !SameName(c_.tape_[next_].name, name)) {
+        if (next_ >= c_.tape_.size() || c_.tape_[next_].kind != kind ||
+            !SameName(c_.tape_[next_].name, name)) {
             Fail(name, "a field the original does not list here");
             return nullptr;
         }

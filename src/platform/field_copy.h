@@ -21,7 +21,20 @@ public:
 
     // One field value as the source's list gave it. Kept from copy to copy, so that a steady
     // stream of copies allocates nothing here.
-    enum class Kind : uint8_t { Int, Float, Bool, String, Vec2, Vec3, Quat, Colour, Reference, Array, Struct, End };
+    enum class Kind : uint8_t {
+        Int,
+        Float,
+        Bool,
+        String,
+        Vec2,
+        Vec3,
+        Quat,
+        Colour,
+        Reference,
+        Array,
+        Struct,
+        End
+    };
     struct Slot {
         Kind kind;
         const char* name;

@@ -235,6 +235,7 @@ SceneObject* CopyObjects(const SceneObject& src, SceneObject* parent, CopyMap& m
                          std::vector<std::pair<Component*, Component*>>& pairs) {
     SceneObject* dst = SceneObject::Create(src.name, parent, src.activeSelf());
     dst->tag = src.tag;
+    dst->Reserve(src.components().size(), src.children().size());
     map.emplace_back(const_cast<SceneObject*>(&src), dst);
     map.emplace_back(const_cast<Transform*>(&src.transform()), &dst->transform());
     dst->transform().SetLocalPosition(src.transform().localPosition());
