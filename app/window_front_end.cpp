@@ -14,6 +14,7 @@
 
 #include "app/game_setup.h"
 #include "app/window_session.h"
+#include "platform/log.h"
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -186,7 +187,8 @@ void DrawFrame(WindowSession& s) {
                 ImGui::GetIO().Framerate);
     for (const char* name : {"workshop", "press"}) {
         ImGui::SameLine();
-        if (ImGui::SmallButton(name)) rt.LoadScene(name);
+        std::string error;  // a damaged scene file keeps the old scene, and says why
+        if (ImGui::SmallButton(name) && !rt.LoadScene(name, &error)) pw::Log::Error(error);
     }
     ImGui::End();
     ImGui::Render();
