@@ -117,7 +117,7 @@ void MarketItem::Select() {
     if (manager && manager->currenMarketSelectedItem) {
         manager->currenMarketSelectedItem->UnSelect();
     } else {
-        pw::Log::Warning("SELECTEDNONFOUND");
+        pw::Log::Info("SELECTEDNONFOUND");
     }
     if (manager) manager->currenMarketSelectedItem = this;
     SetShown(selected, true);
