@@ -14,10 +14,10 @@
 
 #include "app/game_setup.h"
 #include "app/window_session.h"
-#include "platform/log.h"
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"

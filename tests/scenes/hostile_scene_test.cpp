@@ -439,9 +439,10 @@ TEST_F(HostileScenes, ACopyLoopStopsAtTheCapWithOneLineAndTheFrameGoesOn) {
     for (auto& line : pw::Log::Captured())
         if (line.find("no copy of") != std::string::npos) lines.push_back(line);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_THAT(lines[0], HasSubstr("no copy of \"Breeder\" made (asked by Spawn_Manager on 'Breeder' in "
-                                    "Wait_For_New_Spawn): 300 scene objects are live, and 1 more would pass the "
-                                    "most the game holds (300)"));
+    EXPECT_THAT(lines[0],
+                HasSubstr("no copy of \"Breeder\" made (asked by Spawn_Manager on 'Breeder' in "
+                          "Wait_For_New_Spawn): 300 scene objects are live, and 1 more would pass the "
+                          "most the game holds (300)"));
 }
 
 class Failing : public pw::Behaviour {
@@ -460,8 +461,9 @@ TEST_F(HostileScenes, AFailingRoutineNamesItsBehaviourObjectAndRoutine) {
     pw::SceneObject* o = pw::SceneObject::Create("Vault");
     o->AddComponent<Failing>();
     RunGameSeconds(0.5);
-    EXPECT_EQ(pw::Log::CountCaptured("Failing on 'Vault': the timed routine Wait_Then_Fail failed: out of coins"),
-              1)
+    EXPECT_EQ(
+        pw::Log::CountCaptured("Failing on 'Vault': the timed routine Wait_Then_Fail failed: out of coins"),
+        1)
         << ::testing::PrintToString(pw::Log::Captured());
 }
 
