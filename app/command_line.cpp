@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "app/clip_check.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/option_checks.h"
@@ -69,6 +70,10 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (*checkCmd) {
         RegisterAllComponents();
         if (auto problem = scenes::CheckSceneFile(checkFile)) {
+            err << *problem << "\n";
+            return 1;
+        }
+        if (auto problem = CheckSceneClips(checkFile)) {
             err << *problem << "\n";
             return 1;
         }
