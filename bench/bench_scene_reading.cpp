@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/runtime.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
 
@@ -74,6 +75,26 @@ void BM_CheckComponentsOnOneObject(benchmark::State& state) {
     Check(state, ManyComponents(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_CheckComponentsOnOneObject)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// Reading, checking and building: the objects are made and their hooks run.
+void BM_LoadLinkedObjects(benchmark::State& state) {
+    RegisterGameComponents();
+    const std::string text = LinkedObjects(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string error;
+        if (!scenes::LoadSceneText(text, "bench.json", error)) state.SkipWithError(error.c_str());
+        state.PauseTiming();
+        pw::Runtime::Get().Reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadLinkedObjects)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
