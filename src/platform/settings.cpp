@@ -239,7 +239,7 @@ std::string LocalTime(std::time_t t) {
     return buf;
 }
 
-void NoteFailure(const std::string& error) {
+void NoteFailure(const std::string& error, bool saidAlready = false) {
     Store& s = S();
     const int64_t now = AutosaveNow();
     if (!s.failing) {
@@ -247,7 +247,8 @@ void NoteFailure(const std::string& error) {
         s.failingSince = std::time(nullptr);
         s.retryWaitMs = kFirstRetryMs;
         // Once per run of failures: the retries must not flood the log.
-        Log::Error("Stored settings could not be saved to " + s.filePath + " (" + error +
+        if (!saidAlready)
+            Log::Error("Stored settings could not be saved to " + s.filePath + " (" + error +
                    "); the changes are kept in memory and saving is retried");
     } else {
         s.retryWaitMs = std::min(s.retryWaitMs * 2, kLongestRetryMs);
@@ -366,14 +367,17 @@ std::string AsideLine(const std::string& path, const OpenFindings& f, const std:
         return "Stored settings file " + path + " is not a save of this game (" + f.reason + ")" + moved +
                " and started fresh";
     std::string line = "Stored settings file " + path;
-    if (f.unreadable) {
-        line += " is damaged (" + f.reason + ")" + moved;
-    } else {
+    if (!f.unreadable && (!f.failedKeys.empty() || f.unnamedFailures > 0)) {
         line += " holds values that fail their checksum" + moved;
+    } else {
+        line += " could not be read (" + f.reason + ")" + moved;
     }
-    if (f.rows.empty() && f.failedKeys.empty()) return line + " and started fresh";
+    if (f.rows.empty()) return line + " and started fresh";
     line += "; kept the " + std::to_string(f.rows.size()) + " values that could be read";
     if (!f.failedKeys.empty()) line += "; lost " + Quoted(f.failedKeys);
+    if (f.unnamedFailures > 0)
+        line += (f.failedKeys.empty() ? "; lost " : " and ") + std::to_string(f.unnamedFailures) +
+                " values whose keys cannot be read";
     return line;
 }
 
@@ -431,8 +435,7 @@ bool Open(const std::string& directory) {
                        "); the game keeps its progress in memory and saving is retried");
         }
         TakeRows(rescued, true);
-        NoteFailure(reason);
-        // Said already, in the line above.
+        NoteFailure(reason, true);
         ListenForPauseOnce();
         s.lastSaveMs = AutosaveNow();
         return true;

@@ -141,10 +141,6 @@ bool CopyNoReplace(const std::string& from, const std::string& to, int& err) {
         }
         if (!ok) break;
     }
-    if (ok && ::fsync(out) != 0) {
-        err = errno;
-        ok = false;
-    }
     ::close(in);
     if (::close(out) != 0 && ok) {
         err = errno;
@@ -240,6 +236,21 @@ uint32_t Crc32LE(uint32_t crc, uint32_t v) {
     const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                                 static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
     return Crc(crc, b, 4);
+}
+
+// SQLite's check reports one problem per line; the log line shows the first few, on one line.
+std::string OneLine(const std::string& text) {
+    constexpr size_t kShown = 160;
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            if (!out.empty() && out.back() != ' ') out += "; ";
+        } else if (static_cast<unsigned char>(c) >= 0x20) {
+            out.push_back(c);
+        }
+        if (out.size() > kShown) return out.substr(0, kShown) + "...";
+    }
+    return out;
 }
 
 }  // namespace
@@ -414,6 +425,7 @@ SettingsDatabase::OpenStatus SettingsDatabase::OpenWith(const std::string& path,
         }
     }
     if (st.st_size < kSmallestDatabase) {
+        findings.unreadable = true;
         findings.reason = "the file is cut short (" + std::to_string(st.st_size) + " bytes)";
         return OpenStatus::Damaged;
     }
@@ -526,6 +538,10 @@ SettingsDatabase::OpenStatus SettingsDatabase::ReadRows(int64_t layout, OpenFind
         LoadedRow row;
         row.key = ColumnBytes(s, 0);
         if (byKey.count(row.key) != 0) return;
+        if (row.key.empty() && sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+            ++findings.unnamedFailures;  // not even the key can be read
+            return;
+        }
         const std::string kind = ColumnBytes(s, 1);
         const int type = sqlite3_column_type(s, 2);
         const int64_t n = sqlite3_column_int64(s, 2);
@@ -578,7 +594,7 @@ SettingsDatabase::OpenStatus SettingsDatabase::ReadRows(int64_t layout, OpenFind
         if (rc != SQLITE_OK && !IsDamage(rc)) return Fail(rc, "integrity check", findings);
         if (rc != SQLITE_OK || check != "ok") {
             findings.unreadable = true;
-            findings.reason = "integrity check: " + (rc != SQLITE_OK ? std::string(sqlite3_errmsg(db_)) : check);
+            findings.reason = "integrity check: " + (rc != SQLITE_OK ? std::string(sqlite3_errmsg(db_)) : OneLine(check));
         }
     }
     // A key read twice (once before a damaged spot, once after) counts as read.
@@ -594,6 +610,21 @@ SettingsDatabase::OpenStatus SettingsDatabase::ReadRows(int64_t layout, OpenFind
 
 SettingsDatabase::OpenStatus SettingsDatabase::Prepare(int64_t layout, OpenFindings& findings) {
     std::string err;
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        // Writable on the disk, yet SQLite will not write it: its header asks for a newer SQLite,
+        // which no version of this game wrote. Its values were read; they go into a fresh file.
+        int writable = 0;
+        sqlite3_vfs* vfs = sqlite3_vfs_find(Vfs());
+        if (vfs != nullptr && vfs->xAccess(vfs, path_.c_str(), SQLITE_ACCESS_READWRITE, &writable) == SQLITE_OK &&
+            writable != 0) {
+            findings.unreadable = true;
+            findings.reason = "its header is damaged: SQLite would only read it";
+            Abandon();
+            return OpenStatus::Damaged;
+        }
+        readOnly_ = true;
+        return OpenStatus::Opened;
+    }
     if (layout == 1) {
         // A save from before the checksums: give every row its checksum, in one transaction.
         if (!Exec("BEGIN IMMEDIATE; ALTER TABLE settings ADD COLUMN checksum INTEGER", err)) {
@@ -637,7 +668,6 @@ SettingsDatabase::OpenStatus SettingsDatabase::Prepare(int64_t layout, OpenFindi
         rc = sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, "prepare", findings);
     }
-    if (sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;
     return OpenStatus::Opened;
 }
 

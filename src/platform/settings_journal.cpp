@@ -85,8 +85,15 @@ JournalCheck Damaged(std::string reason, bool mainFileHoldsAll = false) {
 JournalCheck CheckJournal(const std::string& walPath, const std::string& shmPath) {
     bool exists = false;
     const std::string wal = ReadFile(walPath, exists);
-    if (!exists || wal.empty()) return {};
+    if (!exists) return {};
     const Index index = ReadIndex(shmPath);
+    if (wal.empty()) {
+        // Emptied once everything was in the main file; unless the index knows of saves since.
+        if (index.valid && index.committedFrames > index.backfilled)
+            return Damaged("it is empty, yet its index (settings.db-shm) counts " +
+                           std::to_string(index.committedFrames) + " saved frames");
+        return {};
+    }
     // With nothing committed in the index's round, or all of it copied over, the main file is
     // current; a damaged journal then costs nothing.
     const bool indexSaysAllCopied = index.valid && index.backfilled >= index.committedFrames;
