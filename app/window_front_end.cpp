@@ -1,7 +1,6 @@
 #include "app/window_front_end.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -11,18 +10,26 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/game_setup.h"
+#include "app/haptic_cues.h"
+#include "app/sound_device.h"
+#include "app/window_controls.h"
 #include "app/window_session.h"
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "render/gl.h"
+#include "render/world_renderer.h"
 
 namespace app {
 namespace {
@@ -41,75 +48,6 @@ struct View {
 ImU32 ToImColor(pw::Color c, float shade = 1.0f) {
     auto ch = [&](float v) { return static_cast<int>(std::clamp(v * shade, 0.0f, 1.0f) * 255.0f); };
     return IM_COL32(ch(c.r), ch(c.g), ch(c.b), static_cast<int>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
-}
-
-struct Face {
-    std::array<ImVec2, 4> points;
-    float depth;
-    ImU32 color;
-};
-
-void CollectShapes(pw::SceneObject& o, const pw::Camera& cam, const View& view, std::vector<Face>& faces,
-                   std::vector<std::pair<float, std::pair<ImVec2, std::pair<float, ImU32>>>>& discs) {
-    if (!o.activeInHierarchy()) return;
-    if (auto* shape = o.GetComponent<pw::Shape>(); shape && shape->visible) {
-        const pw::Transform& t = o.transform();
-        pw::Vector3 half = pw::Vector3::Scale(shape->size, t.lossyScale()) * 0.5f;
-        pw::Quaternion r = t.rotation();
-        pw::Vector3 c = t.position();
-        pw::Color col = shape->DrawColor();
-        if (shape->kind == pw::ShapeKind::Sphere) {
-            pw::Vector3 s = cam.WorldToScreenPoint(c);
-            pw::Vector3 edge = cam.WorldToScreenPoint(c + cam.transform().right() * half.x);
-            if (s.z > cam.nearClipPlane) {
-                float radius = std::fabs(edge.x - s.x) * view.winW / kGameWidth;
-                discs.push_back({s.z, {view.ToWindow(s.x, s.y), {radius, ToImColor(col)}}});
-            }
-        } else {
-            // A box (the other primitives are drawn as their bounding box).
-            static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-            static const float kShade[6] = {0.7f, 0.7f, 0.55f, 1.0f, 0.85f, 0.85f};
-            pw::Vector3 corners[8];
-            bool visible = true;
-            for (int i = 0; i < 8; ++i) {
-                pw::Vector3 local{(i & 4) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                  (i & 1) ? half.z : -half.z};
-                if (shape->kind == pw::ShapeKind::Plane || shape->kind == pw::ShapeKind::Quad) local.y = 0;
-                corners[i] = cam.WorldToScreenPoint(c + r * local);
-                if (corners[i].z <= cam.nearClipPlane) visible = false;
-            }
-            if (visible) {
-                for (int f = 0; f < 6; ++f) {
-                    Face face;
-                    face.depth = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        const pw::Vector3& p = corners[kFaces[f][k]];
-                        face.points[static_cast<size_t>(k)] = view.ToWindow(p.x, p.y);
-                        face.depth += p.z * 0.25f;
-                    }
-                    face.color = ToImColor(col, kShade[f]);
-                    faces.push_back(face);
-                }
-            }
-        }
-    }
-    for (auto& ch : o.children()) CollectShapes(*ch, cam, view, faces, discs);
-}
-
-void DrawScene(const View& view) {
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    dl->AddRectFilled({0, 0}, {view.winW, view.winH}, IM_COL32(40, 44, 52, 255));
-    const pw::Camera* cam = pw::Camera::main();
-    if (!cam) return;
-    std::vector<Face> faces;
-    std::vector<std::pair<float, std::pair<ImVec2, std::pair<float, ImU32>>>> discs;
-    for (auto& root : pw::Runtime::Get().Roots()) CollectShapes(*root, *cam, view, faces, discs);
-    // Painter's order: far first.
-    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
-    std::sort(discs.begin(), discs.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (auto& f : faces) dl->AddConvexPolyFilled(f.points.data(), 4, f.color);
-    for (auto& d : discs) dl->AddCircleFilled(d.second.first, d.second.second.first, d.second.second.second);
 }
 
 void DrawWidgets(const View& view) {
@@ -144,14 +82,23 @@ void DrawWidgets(const View& view) {
 
 }  // namespace
 
+WindowSession::WindowSession() = default;
+WindowSession::~WindowSession() = default;
+WindowSession::WindowSession(WindowSession&&) noexcept = default;
+WindowSession& WindowSession::operator=(WindowSession&&) noexcept = default;
+
 bool OpenWindow(WindowSession& s) {
     // Without a display there is nothing to open; the caller plays headless.
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0)
+        return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     s.window = SDL_CreateWindow("pumpworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width,
                                 s.options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!s.window) {
@@ -165,17 +112,40 @@ bool OpenWindow(WindowSession& s) {
         SDL_Quit();
         return false;
     }
+    // Vsync where the driver has it; PaceFrame sleeps the rest (or all) of each frame.
     SDL_GL_SetSwapInterval(1);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing of ours goes next to the player's files
     ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
-    ImGui_ImplOpenGL3_Init("#version 130");
+    ImGui_ImplOpenGL3_Init("#version 330 core");
     s.imgui = true;
+    s.world = std::make_shared<render::WorldRenderer>();
+    if (!s.world->Init(s.glError)) s.world.reset();  // the widgets still draw; StartGame says why
     s.width = s.options.width;
     s.height = s.options.height;
+    s.controls = std::make_unique<WindowControls>();
+    s.cues = std::make_unique<HapticCues>();
+    s.sound = std::make_unique<SoundDevice>();
     return true;
 }
+
+namespace {
+
+// Everything a line needs from the window before its scene loads.
+bool LoadLine(WindowSession& s, const std::string& scene, std::ostream& err) {
+    pw::Screen::SetSize(static_cast<int>(kGameWidth), static_cast<int>(kGameHeight));
+    pw::Ui::SetScreenSize({kGameWidth, kGameHeight});
+    std::string error;
+    if (!pw::Runtime::Get().LoadScene(scene, &error)) {
+        err << "pumpworks: " << error << "\n";
+        return false;
+    }
+    s.options.scene = scene;
+    return true;
+}
+
+}  // namespace
 
 void StartGame(WindowSession& s, std::ostream& err) {
     RegisterAllComponents();
@@ -183,49 +153,113 @@ void StartGame(WindowSession& s, std::ostream& err) {
     rt.Reset();
     std::string message;
     if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
-    pw::Screen::SetSize(static_cast<int>(kGameWidth), static_cast<int>(kGameHeight));
-    pw::Ui::SetScreenSize({kGameWidth, kGameHeight});
-    std::string error;
+    if (!s.glError.empty()) err << "pumpworks: " << s.glError << "\n";
     s.gameStarted = true;
-    if (!rt.LoadScene(s.options.scene, &error)) {
-        err << "pumpworks: " << error << "\n";
-        s.status = 1;
-    }
+    if (s.cues) s.cues->Attach();
+    if (s.sound) s.sound->Open(err);
+    if (!LoadLine(s, s.options.scene, err)) s.status = 1;
     s.running = s.status == 0;
-    s.lastStep = std::chrono::steady_clock::now();
+    s.lastStep = s.nextFrame = std::chrono::steady_clock::now();
+}
+
+void SwitchToLine(WindowSession& s, const std::string& scene) {
+    auto& rt = pw::Runtime::Get();
+    // Like leaving one app for another on the phone: the line going away saves, and the other
+    // starts as it does at launch, on the same store.
+    rt.SendApplicationPause(true);
+    pw::Settings::Save();
+    rt.Reset();
+    std::ostringstream err;
+    if (!LoadLine(s, scene, err)) {
+        pw::Log::Error(err.str());
+        return;
+    }
+    if (s.paused) rt.SendApplicationPause(true);
+}
+
+namespace {
+
+void Pause(WindowSession& s, bool paused) {
+    if (s.paused == paused || !s.gameStarted) return;
+    s.paused = paused;
+    pw::Runtime::Get().SendApplicationPause(paused);
+}
+
+}  // namespace
+
+void HandleEvent(WindowSession& s, const SDL_Event& e) {
+    View view{static_cast<float>(s.width), static_cast<float>(s.height)};
+    if (s.imgui) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (s.controls && s.controls->HandleEvent(s, e)) return;
+    switch (e.type) {
+        case SDL_QUIT:
+            s.running = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    s.running = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Pause(s, true);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    s.minimised = true;
+                    if (s.sound) s.sound->Pause(true);
+                    Pause(s, true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (s.minimised && e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        s.minimised = false;
+                        if (s.sound) s.sound->Pause(false);
+                    }
+                    if (!s.minimised) Pause(s, false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !(s.imgui && ImGui::GetIO().WantCaptureMouse)) {
+                pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                // A press on a control is the control's; anywhere else it touches the play area.
+                if (!pw::Ui::TapAt(p)) pw::Input::FeedMouseButton(true, p);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                pw::Input::FeedMouseButton(
+                    false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            pw::Input::FeedMouseMotion(
+                view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (s.cues) s.cues->ControllerAdded(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (s.cues) s.cues->ControllerRemoved(e.cdevice.which);
+            break;
+        default:
+            break;
+    }
 }
 
 void PollEvents(WindowSession& s) {
-    auto& rt = pw::Runtime::Get();
     SDL_GetWindowSize(s.window, &s.width, &s.height);
-    View view{static_cast<float>(s.width), static_cast<float>(s.height)};
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        if (e.type == SDL_QUIT) s.running = false;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-            rt.SendApplicationPause(true);
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED)
-            rt.SendApplicationPause(false);
-        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
-            !ImGui::GetIO().WantCaptureMouse) {
-            pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            // A press on a control is the control's; anywhere else it touches the play area.
-            if (!pw::Ui::TapAt(p)) pw::Input::FeedMouseButton(true, p);
-        }
-        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
-            pw::Input::FeedMouseButton(
-                false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        if (e.type == SDL_MOUSEMOTION)
-            pw::Input::FeedMouseMotion(
-                view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-    }
+    while (SDL_PollEvent(&e)) HandleEvent(s, e);
     if (pw::Application::QuitRequested()) s.running = false;
 }
 
 void StepGameBy(WindowSession& s, double realSeconds) {
     s.frameSeconds = realSeconds;
     pw::Runtime::Get().Step(realSeconds);
+    if (s.sound) s.sound->Listen();
 }
 
 void StepGame(WindowSession& s) {
@@ -235,47 +269,109 @@ void StepGame(WindowSession& s) {
     StepGameBy(s, dt);
 }
 
+namespace {
+
+// Moves the finished picture in the back buffer by `jolt` (the haptic cue): copied aside,
+// cleared, and copied back shifted. Whatever drew the frame, this is the last thing before it
+// is shown.
+void ShiftFrame(int w, int h, Jolt jolt) {
+    static GLuint fbo = 0, colour = 0;
+    static int fw = 0, fh = 0;
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+    }
+    if (fw != w || fh != h) {
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        fw = w;
+        fh = h;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, jolt.x, jolt.y, w + jolt.x, h + jolt.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
 void DrawFrame(WindowSession& s) {
     auto& rt = pw::Runtime::Get();
     View view{static_cast<float>(s.width), static_cast<float>(s.height)};
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    DrawScene(view);
     DrawWidgets(view);
     ImGui::SetNextWindowPos({4, 4});
     ImGui::SetNextWindowBgAlpha(0.35f);
     ImGui::Begin("##status", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::Text("%s  x%.1f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
                 ImGui::GetIO().Framerate);
-    for (const char* name : {"workshop", "press"}) {
-        ImGui::SameLine();
-        if (ImGui::SmallButton(name)) rt.LoadScene(name);
-    }
     ImGui::End();
+    // The window's own controls go over whatever the game drew.
+    if (s.controls) s.controls->Draw(s);
     ImGui::Render();
+    int drawW = 0, drawH = 0;
+    SDL_GL_GetDrawableSize(s.window, &drawW, &drawH);
+    glViewport(0, 0, drawW, drawH);
+    glClearColor(0.05f, 0.06f, 0.08f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (s.world) {
+        std::string error;
+        if (!s.world->Draw(render::Viewport{0, 0, drawW, drawH}, &error) && s.glError.empty())
+            s.glError = error;
+    }
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(s.window, &w, &h);
+    if (s.cues) {
+        s.cues->Advance(s.frameSeconds);
+        Jolt jolt = s.cues->Offset(h);
+        if (jolt.x != 0 || jolt.y != 0) ShiftFrame(w, h, jolt);
+    }
     if (s.keepFrame) {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(s.window, &w, &h);
         s.frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        // Looked up rather than linked, so the window needs no GL library of its own at link time.
-        using ReadPixels = void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
-        static auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
-        if (readPixels) readPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frame.data());
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frame.data());
     }
     SDL_GL_SwapWindow(s.window);
 }
 
-void PaceFrame(WindowSession&) {}
+void PaceFrame(WindowSession& s) {
+    using clock = std::chrono::steady_clock;
+    const int fps = std::max(1, pw::Application::TargetFrameRate());
+    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    const auto now = clock::now();
+    s.nextFrame += period;
+    // Far behind (a slow frame, a stop in the debugger): start counting afresh instead of
+    // rushing through the frames that were missed.
+    if (s.nextFrame + period < now) s.nextFrame = now;
+    // With working vsync the swap has already waited and this is (nearly) nothing.
+    if (s.nextFrame > now) std::this_thread::sleep_until(s.nextFrame);
+}
 
 int CloseWindow(WindowSession& s, std::ostream& out) {
+    if (s.cues) s.cues->Detach();
+    if (s.sound) s.sound->Close();
     if (s.gameStarted) {
         auto& rt = pw::Runtime::Get();
-        rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
+        if (!s.paused) rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
         pw::Settings::Close();
         rt.Reset();
         s.gameStarted = false;
+    }
+    if (s.world) {
+        s.world->Shutdown();
+        s.world.reset();
     }
     if (s.imgui) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -301,6 +397,12 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
     while (s.running) {
         PollEvents(s);
         if (!s.running) break;
+        if (s.minimised) {
+            // Nothing shows: wait for the window to come back instead of drawing unseen frames.
+            SDL_WaitEventTimeout(nullptr, 100);
+            s.lastStep = s.nextFrame = std::chrono::steady_clock::now();
+            continue;
+        }
         StepGame(s);
         DrawFrame(s);
         PaceFrame(s);

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ads_sdk.h"
 #include "platform/component.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 #include "platform/routine.h"
-#include "platform/sdk.h"
 
 class Mediation_ADS_Manager : public pw::Behaviour {
     PW_COMPONENT(Mediation_ADS_Manager)
@@ -28,12 +28,14 @@ public:
 
     static inline pw::Ref<Mediation_ADS_Manager> instance;
 
+    // editor-set
     std::string MediationSdkKey = kSdkKeyPlaceholder;
     std::string InterstitialAdUnitId = kInterstitialPlaceholder;
     std::string RewardedAdUnitId = kRewardedPlaceholder;
     std::string BannerAdUnitId = kBannerPlaceholder;
 
 private:
+    // working
     bool isBannerShowing = false;
     int32_t interstitialRetryAttempt = 0;
     int32_t rewardedRetryAttempt = 0;

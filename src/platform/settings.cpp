@@ -456,6 +456,12 @@ bool Open(const std::string& directory) {
     return true;
 }
 
+void OpenInMemory() {
+    Close();
+    S().values.clear();
+    S().dirty.clear();
+}
+
 void Close() {
     Store& s = S();
     if (s.filePath.empty()) return;

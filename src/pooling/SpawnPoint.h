@@ -24,26 +24,30 @@ class SpawnPoint : public pw::Behaviour {
 public:
     using Item = PoolItem<T>;
 
+    // editor-set
     int32_t itemMaxCount = -1;            // handed to the pool as maxCount; 0 or less: no limit
     int32_t itemSpanMilliseconds = 1000;  // wall clock; 0 or less: the spawn point never frees
     float span = 0.2f;                    // game seconds between two spawns
 
 private:
+    // working
     float _timer = 0;
 
 public:
+    // editor-set
     pw::Ref<pw::Transform> root;
     Item templateItem;
     bool isPaused = false;
 
 protected:
+    // working
     std::shared_ptr<Pool<T>> _pool;
 
 public:
     void Fields(pw::FieldVisitor& v) override {
         v("itemMaxCount", itemMaxCount);
         v("itemSpanMilliseconds", itemSpanMilliseconds);
-        v("span", span);
+        v("span", span, pw::Above(0));  // 0 or less would spawn every frame
         v("root", root);
         if constexpr (std::is_base_of_v<pw::Object, T>) v("templateItem", templateItem);
         v("isPaused", isPaused);

@@ -6,21 +6,24 @@
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/scene_object.h"
+#include "workshop/TAP_TAP_to_speedUP_Manager.h"
 
 namespace Tarnwick {
 
 class UpgradeController : public pw::Behaviour {
     PW_COMPONENT_NAMED(UpgradeController, "Tarnwick.UpgradeController")
 public:
+    // editor-set
     pw::Ref<pw::SceneObject> earnCanvas;  // template of the touch popup
     pw::Ref<pw::ParticleEffect> touchParticle;
 
 private:
+    // working
     pw::Touch touch;
 
 public:
-    // The workshop's tap-to-speed manager (optional); it is called by its bindable method.
-    pw::Ref<pw::Behaviour> Tap_script;
+    // editor-set
+    pw::Ref<TAP_TAP_to_speedUP_Manager> Tap_script;  // optional: the workshop's tap-to-speed
 
     void Fields(pw::FieldVisitor& v) override;
 
