@@ -249,7 +249,7 @@ void NoteFailure(const std::string& error, bool saidAlready = false) {
         // Once per run of failures: the retries must not flood the log.
         if (!saidAlready)
             Log::Error("Stored settings could not be saved to " + s.filePath + " (" + error +
-                   "); the changes are kept in memory and saving is retried");
+                       "); the changes are kept in memory and saving is retried");
     } else {
         s.retryWaitMs = std::min(s.retryWaitMs * 2, kLongestRetryMs);
     }
@@ -261,9 +261,10 @@ void NoteFailure(const std::string& error, bool saidAlready = false) {
 void ReportUnsaved(bool exiting) {
     Store& s = S();
     if (!s.failing || s.dirty.empty()) return;
-    Log::Error("Progress since " + LocalTime(s.failingSince) + " could not be saved to " + s.filePath + " (" +
-               s.failure + "); " +
-               (exiting ? "it is lost now that the game ends" : "it is kept in memory and saving is retried"));
+    Log::Error(
+        "Progress since " + LocalTime(s.failingSince) + " could not be saved to " + s.filePath + " (" +
+        s.failure + "); " +
+        (exiting ? "it is lost now that the game ends" : "it is kept in memory and saving is retried"));
 }
 
 void TakeRows(std::vector<LoadedRow>& rows, bool asChanged);
@@ -427,8 +428,9 @@ bool Open(const std::string& directory) {
         // A full disk or a read-only folder: the save is still there to play on with.
         const std::string reason = found.reason;
         if (rescued.empty() && s.db.OpenReadOnly(path, found) == SettingsDatabase::OpenStatus::Opened) {
-            Log::Warning("Stored settings file " + path + " cannot be written (" + reason +
-                         "); it was loaded as it is, the game keeps its progress in memory and saving is retried");
+            Log::Warning(
+                "Stored settings file " + path + " cannot be written (" + reason +
+                "); it was loaded as it is, the game keeps its progress in memory and saving is retried");
             TakeRows(found.rows, false);
         } else {
             Log::Error("Stored settings file " + path + " could not be opened (" + reason +

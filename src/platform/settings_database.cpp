@@ -304,7 +304,8 @@ void SettingsDatabase::Close() {
         // remove it, so the save is one file again.
         std::string ignored;
         Exec("PRAGMA synchronous=FULL", ignored);
-        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+            SQLITE_OK)
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     }
     Abandon();
@@ -347,7 +348,8 @@ bool SettingsDatabase::Create(const std::string& path, std::string& error) {
                                 "; COMMIT; PRAGMA journal_mode=WAL";
         char* msg = nullptr;
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
-        if (rc != SQLITE_OK) error = "creating the store: " + std::string(msg != nullptr ? msg : sqlite3_errstr(rc));
+        if (rc != SQLITE_OK)
+            error = "creating the store: " + std::string(msg != nullptr ? msg : sqlite3_errstr(rc));
         sqlite3_free(msg);
     } else {
         error = "creating the store: " + std::string(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -438,8 +440,8 @@ SettingsDatabase::OpenStatus SettingsDatabase::OpenWith(const std::string& path,
             std::string error;
             findings.journalCopy = CopyAside(path, error);
             if (findings.journalCopy.empty()) {
-                findings.reason = "the journal is damaged (" + journal.reason + ") and cannot be copied aside (" +
-                                  error + ")";
+                findings.reason = "the journal is damaged (" + journal.reason +
+                                  ") and cannot be copied aside (" + error + ")";
                 return OpenStatus::Failed;
             }
             if (journal.mainFileHoldsAll) {
@@ -456,7 +458,8 @@ SettingsDatabase::OpenStatus SettingsDatabase::OpenWith(const std::string& path,
     if (status != OpenStatus::Opened && !readOnly) {
         // Only the empty journal files SQLite made for its look at a file that is not usable.
         struct stat js {};
-        if (!hadWal && ::stat((path + "-wal").c_str(), &js) == 0 && js.st_size == 0) ::unlink((path + "-wal").c_str());
+        if (!hadWal && ::stat((path + "-wal").c_str(), &js) == 0 && js.st_size == 0)
+            ::unlink((path + "-wal").c_str());
         if (!hadShm) ::unlink((path + "-shm").c_str());
     }
     return status;
@@ -470,7 +473,8 @@ SettingsDatabase::OpenStatus SettingsDatabase::OpenConnection(const std::string&
         // even the index cannot be made, read the file as it is.
         const std::string uri = "file:" + UriPath(path);
         rc = sqlite3_open_v2((uri + "?mode=ro").c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, Vfs());
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK && !IsDamage(rc)) {
             Abandon();
             rc = sqlite3_open_v2((uri + "?immutable=1").c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
@@ -594,7 +598,8 @@ SettingsDatabase::OpenStatus SettingsDatabase::ReadRows(int64_t layout, OpenFind
         if (rc != SQLITE_OK && !IsDamage(rc)) return Fail(rc, "integrity check", findings);
         if (rc != SQLITE_OK || check != "ok") {
             findings.unreadable = true;
-            findings.reason = "integrity check: " + (rc != SQLITE_OK ? std::string(sqlite3_errmsg(db_)) : OneLine(check));
+            findings.reason =
+                "integrity check: " + (rc != SQLITE_OK ? std::string(sqlite3_errmsg(db_)) : OneLine(check));
         }
     }
     // A key read twice (once before a damaged spot, once after) counts as read.
@@ -615,7 +620,8 @@ SettingsDatabase::OpenStatus SettingsDatabase::Prepare(int64_t layout, OpenFindi
         // which no version of this game wrote. Its values were read; they go into a fresh file.
         int writable = 0;
         sqlite3_vfs* vfs = sqlite3_vfs_find(Vfs());
-        if (vfs != nullptr && vfs->xAccess(vfs, path_.c_str(), SQLITE_ACCESS_READWRITE, &writable) == SQLITE_OK &&
+        if (vfs != nullptr &&
+            vfs->xAccess(vfs, path_.c_str(), SQLITE_ACCESS_READWRITE, &writable) == SQLITE_OK &&
             writable != 0) {
             findings.unreadable = true;
             findings.reason = "its header is damaged: SQLite would only read it";
@@ -634,7 +640,8 @@ SettingsDatabase::OpenStatus SettingsDatabase::Prepare(int64_t layout, OpenFindi
             return OpenStatus::Failed;
         }
         sqlite3_stmt* update = nullptr;
-        int rc = sqlite3_prepare_v2(db_, "UPDATE settings SET checksum = ?1 WHERE key = ?2", -1, &update, nullptr);
+        int rc =
+            sqlite3_prepare_v2(db_, "UPDATE settings SET checksum = ?1 WHERE key = ?2", -1, &update, nullptr);
         for (const LoadedRow& row : findings.rows) {
             if (rc != SQLITE_OK) break;
             sqlite3_bind_int64(update, 1, RowChecksum(row.key, row.value));
@@ -644,7 +651,8 @@ SettingsDatabase::OpenStatus SettingsDatabase::Prepare(int64_t layout, OpenFindi
             sqlite3_reset(update);
         }
         sqlite3_finalize(update);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA user_version=2; COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db_, "PRAGMA user_version=2; COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             findings.reason = "adding the checksums: " + std::string(sqlite3_errmsg(db_));
             Exec("ROLLBACK", err);

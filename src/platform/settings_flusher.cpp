@@ -53,7 +53,7 @@ std::string SettingsFlusher::TakeError() {
     return e;
 }
 
-void SettingsFlusher::Run(std::string path) {
+void SettingsFlusher::Run(const std::string& path) {
     sqlite3* db = nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -82,7 +82,8 @@ void SettingsFlusher::Run(std::string path) {
         }
         if (db != nullptr) {
             int inJournal = 0, copied = 0;
-            const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &inJournal, &copied);
+            const int rc =
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &inJournal, &copied);
             if (rc == SQLITE_OK && copied >= inJournal) {
                 flushed_.store(target, std::memory_order_release);
             } else if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {

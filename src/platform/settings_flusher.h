@@ -38,7 +38,7 @@ public:
     std::string TakeError();
 
 private:
-    void Run(std::string path);
+    void Run(const std::string& path);
 
     const std::atomic<uint64_t>* commits_ = nullptr;
     std::atomic<uint64_t> flushed_{0};

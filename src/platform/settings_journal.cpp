@@ -146,8 +146,8 @@ JournalCheck CheckJournal(const std::string& walPath, const std::string& shmPath
         // SQLite would use the saves before the damage; the main file may already be newer.
         const bool holdsAll = index.backfilled >= lastCommit;
         if (bad > wholeFrames)
-            return Damaged("it is cut short: " + std::to_string(index.committedFrames) + " frames were saved, " +
-                               std::to_string(good) + " are left",
+            return Damaged("it is cut short: " + std::to_string(index.committedFrames) +
+                               " frames were saved, " + std::to_string(good) + " are left",
                            holdsAll);
         return Damaged(frameReason(bad, "fails its checksum"), holdsAll);
     }

@@ -37,7 +37,8 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 
 using Values = std::map<std::string, int32_t>;
 
-const char* const kKeys[] = {"ZOMBIE_CURRENT_LVL", "Total_Money", "GOLD_SAVE_STRING", "Gem", "UPG_SPEED_SLOT"};
+const char* const kKeys[] = {"ZOMBIE_CURRENT_LVL", "Total_Money", "GOLD_SAVE_STRING", "Gem",
+                             "UPG_SPEED_SLOT"};
 
 Values Loaded() {
     Values v;
@@ -85,7 +86,8 @@ protected:
         ASSERT_TRUE(S::WaitForDiskForTests());
         S::AutosaveCheck();  // empties the journal: everything is in the main file
         states.push_back(v);
-        for (auto [k, x] : {std::pair{"ZOMBIE_CURRENT_LVL", 12}, {"Total_Money", 41012}, {"UPG_SPEED_SLOT", 4}}) {
+        for (auto [k, x] :
+             {std::pair{"ZOMBIE_CURRENT_LVL", 12}, {"Total_Money", 41012}, {"UPG_SPEED_SLOT", 4}}) {
             S::SetInt(k, x);
             v[k] = x;
             ASSERT_TRUE(S::Save());
@@ -102,7 +104,8 @@ protected:
     // A folder holding the template's files, `file` replaced by `bytes`.
     std::string Damaged(const std::string& file, const std::string& bytes) {
         const std::string folder = MakeFolder();
-        for (const auto& e : fs::directory_iterator(templ)) fs::copy_file(e.path(), folder / e.path().filename());
+        for (const auto& e : fs::directory_iterator(templ))
+            fs::copy_file(e.path(), folder / e.path().filename());
         WriteAll(folder + "/" + file, bytes);
         return folder;
     }
@@ -140,7 +143,9 @@ TEST_F(SettingsDamageTableTest, AJournalCutOrFlippedAnywhereNeverTakesTheGameBeh
     const size_t pageSize = 4096, frame = 24 + pageSize;
     ASSERT_EQ(wal.size(), 32 + 3 * frame) << "one frame per save is what this table assumes";
     // The saves before the frame holding `offset` must survive (frame k holds save k).
-    auto savesBefore = [&](size_t offset) { return offset < 32 ? 0 : static_cast<int>((offset - 32) / frame); };
+    auto savesBefore = [&](size_t offset) {
+        return offset < 32 ? 0 : static_cast<int>((offset - 32) / frame);
+    };
 
     int cuts = 0, reported = 0;
     for (size_t len = 0; len < wal.size(); ++len) {
