@@ -288,9 +288,9 @@ struct Walker {
         if (!o.activeSelf()) return;
         const pw::Transform& t = o.transform();
         Pose pose;
-        pose.position = parent.position + parent.rotation * Vector3::Scale(parent.scale, t.localPosition);
-        pose.rotation = parent.rotation * t.localRotation;
-        pose.scale = Vector3::Scale(parent.scale, t.localScale);
+        pose.position = parent.position + parent.rotation * Vector3::Scale(parent.scale, t.localPosition());
+        pose.rotation = parent.rotation * t.localRotation();
+        pose.scale = Vector3::Scale(parent.scale, t.localScale());
 
         const pw::Shape* shape = nullptr;
         const pw::Renderer* own = nullptr;

@@ -21,13 +21,13 @@ protected:
         auto* cam = pw::SceneObject::Create("camera");
         cam->tag = "MainCamera";
         camera = cam->AddComponent<pw::Camera>();
-        cam->transform().localPosition = {0, 5, -10};
-        cam->transform().localRotation = pw::Quaternion::Euler(25, 0, 0);
+        cam->transform().SetLocalPosition({0, 5, -10});
+        cam->transform().SetLocalRotation(pw::Quaternion::Euler(25, 0, 0));
     }
 
     pw::Shape* Part(const char* name, pw::SceneObject* parent = nullptr, pw::Vector3 at = {}) {
         auto* o = pw::SceneObject::Create(name, parent);
-        o->transform().localPosition = at;
+        o->transform().SetLocalPosition(at);
         return o->AddComponent<pw::Shape>();
     }
 
@@ -140,7 +140,7 @@ TEST_F(FrameTest, LimbsSwingWithTheClipAndPlayingEffectsAddSparks) {
     // The leg's centre hangs 0.5 below the hip, turned 30 degrees about x.
     EXPECT_NEAR(m.at(1, 3), -0.5f * std::cos(30 * pw::math::kDeg2Rad), 0.03f);
     EXPECT_NEAR(std::fabs(m.at(2, 3)), 0.5f * std::sin(30 * pw::math::kDeg2Rad), 0.03f);
-    EXPECT_EQ(figure->transform().localRotation, pw::Quaternion::identity());  // drawing only
+    EXPECT_EQ(figure->transform().localRotation(), pw::Quaternion::identity());  // drawing only
 
     auto* fx = pw::SceneObject::Create("fx")->AddComponent<pw::ParticleEffect>();
     Collect();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/haptic_cues.h"
 #include "app/window_session.h"
 #include "platform/camera.h"
 #include "platform/render.h"
@@ -80,6 +81,9 @@ protected:
         EXPECT_EQ(session_.status, 0) << err.str();
         for (double t = 0; t < seconds; t += 1.0 / 30) app::StepGameBy(session_, 1.0 / 30);
         app::PollEvents(session_);
+        // A haptic cue jolts the whole picture by some pixels for a moment; these checks look at
+        // where the camera puts things, so the frame is taken without it.
+        session_.cues.reset();
         session_.keepFrame = true;
         app::DrawFrame(session_);
         Shot shot;

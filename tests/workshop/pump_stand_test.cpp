@@ -124,9 +124,9 @@ TEST_F(PumpStandTest, WheelSizeFollowsTheLevel) {
     for (const auto& c : cases) {
         pw::Settings::SetInt(keys::ZOMBIE_CURRENT_LVL, c.level);
         s.stand->Wheel_size_set_Level_Wise();
-        EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale, (pw::Vector3{c.scale, c.scale, c.scale}))
+        EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale(), (pw::Vector3{c.scale, c.scale, c.scale}))
             << "level " << c.level;
-        EXPECT_EQ(s.movingTire->transform().GetChild(0)->localScale,
+        EXPECT_EQ(s.movingTire->transform().GetChild(0)->localScale(),
                   (pw::Vector3{c.scale, c.scale, c.scale}));
     }
 }
@@ -136,10 +136,10 @@ TEST_F(PumpStandTest, DuringPlayTheWheelKeepsTheSizeOfTheLevelJustWon) {
     GameRig g = MakeGame({0, 0, 1});  // target 0: the next unit is a level-up
     StandRig s = MakeStand({}, {20});
     Frame();
-    EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale.x, 0.73333335f);
+    EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale().x, 0.73333335f);
     g.game->LVL_Kill_Data_Increase();
     EXPECT_EQ(Level(), 3);
-    EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale.x, 0.73333335f);
+    EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale().x, 0.73333335f);
 }
 
 TEST_F(PumpStandTest, MergeOfTiersOneTwoOneTwoJoinsSlotsZeroAndTwo) {
@@ -226,6 +226,47 @@ TEST_F(PumpStandTest, KnifeSpeedFigureMovesWithinItsBounds) {
     for (int i = 0; i < 10; ++i) s.stand->Call_Knife_Speed_Decrease();
     EXPECT_LE(s.stand->Value, 0.2f * 0.7f);
     EXPECT_GT(s.stand->Value, 0.2f * 0.7f - 0.2f * 0.05f);
+}
+
+// A ring longer than the game's is searched by tier in one pass; it must pick the same pair as
+// the pair-by-pair search: the first slot that can merge, with the first other slot of its tier.
+TEST_F(PumpStandTest, ALongRingMergesTheSamePairAsAShortOne) {
+    const std::vector<std::vector<int>> layouts = {
+        {4, 4, 0, 3, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 1},
+        {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+        {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1},
+    };
+    for (const auto& tiers : layouts) {
+        SCOPED_TRACE(testing::PrintToString(tiers));
+        pw::Runtime::Get().Reset();
+        pw::Settings::ResetForTests();
+        // The expected pair, the plain way (tier 4 is the top: four models).
+        size_t wantI = 0, wantJ = 0;
+        bool found = false;
+        for (size_t i = 0; i < tiers.size() && !found; ++i)
+            for (size_t j = 0; j < tiers.size() && !found; ++j)
+                if (i != j && tiers[i] > 0 && tiers[i] < 4 && tiers[j] == tiers[i]) {
+                    wantI = i;
+                    wantJ = j;
+                    found = true;
+                }
+        ASSERT_TRUE(found);
+        std::vector<SlotSpec> slots;
+        for (size_t i = 0; i < tiers.size(); ++i) {
+            slots.push_back({"Slot" + std::to_string(i)});
+            pw::Settings::SetInt(slots.back().name, tiers[i]);
+        }
+        StandRig s;
+        {
+            Scene scene;
+            s = MakeStand(slots, {20});
+        }
+        Frame();
+        s.stand->_Merge_Same_Blade();
+        EXPECT_EQ(StoredTier(s, wantJ), 0) << "slot " << wantJ << " leaves";
+        RunGameSeconds(0.7);
+        EXPECT_EQ(StoredTier(s, wantI), tiers[wantI] + 1) << "slot " << wantI << " goes up a tier";
+    }
 }
 
 }  // namespace
