@@ -194,10 +194,12 @@ std::string HostRefusal(std::string_view host) {
         const size_t dot = rest.find('.');
         const std::string_view label = rest.substr(0, dot);
         if (label.empty() || label.size() > 63) return "the host name has an empty or over-long label";
-        if (label.front() == '-' || label.back() == '-') return "a label of the host name begins or ends with '-'";
+        if (label.front() == '-' || label.back() == '-')
+            return "a label of the host name begins or ends with '-'";
         lastLabelNumeric = true;
         for (const char c : label) {
-            if (!IsAlpha(c) && !IsDigit(c) && c != '-') return "the host name holds a character no host name has";
+            if (!IsAlpha(c) && !IsDigit(c) && c != '-')
+                return "the host name holds a character no host name has";
             if (!IsDigit(c)) lastLabelNumeric = false;
         }
         if (dot == std::string_view::npos) break;
@@ -213,10 +215,25 @@ std::string HostRefusal(std::string_view host) {
 bool IsUrlChar(char c) {
     if (IsAlpha(c) || IsDigit(c)) return true;
     switch (c) {
-        case '-': case '.': case '_': case '~':                          // unreserved
-        case '!': case '$': case '&': case '\'': case '(': case ')':
-        case '*': case '+': case ',': case ';': case '=':                // sub-delimiters
-        case ':': case '@': case '/': case '?':
+        case '-':
+        case '.':
+        case '_':
+        case '~':  // unreserved
+        case '!':
+        case '$':
+        case '&':
+        case '\'':
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case ',':
+        case ';':
+        case '=':  // sub-delimiters
+        case ':':
+        case '@':
+        case '/':
+        case '?':
             return true;
         default:
             return false;
@@ -245,7 +262,8 @@ std::string UrlRefusal(std::string_view url) {
 
     // The authority: host and optional port, up to the path, query or fragment.
     const size_t end = url.find_first_of("/?#", at);
-    const std::string_view authority = url.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    const std::string_view authority =
+        url.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
     if (authority.find('@') != std::string_view::npos) return "the address holds a user name or password";
     std::string_view host = authority;
     const size_t closing = authority.rfind(']');
@@ -253,7 +271,8 @@ std::string UrlRefusal(std::string_view url) {
     if (colon != std::string_view::npos && (closing == std::string_view::npos || colon > closing)) {
         host = authority.substr(0, colon);
         const std::string_view port = authority.substr(colon + 1);
-        if (port.empty() || port.size() > 5 || port[0] == '0') return "the port is not a number from 1 to 65535";
+        if (port.empty() || port.size() > 5 || port[0] == '0')
+            return "the port is not a number from 1 to 65535";
         int value = 0;
         for (const char c : port) {
             if (!IsDigit(c)) return "the port is not a number from 1 to 65535";

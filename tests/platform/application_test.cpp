@@ -122,9 +122,9 @@ TEST_F(ApplicationTest, OpenUrlHandsOnlyWebAddressesToTheLauncherAsOneArgument) 
         {"https://example.com/\x7f", false},
         {"https://example.com/a b", false},
         {"https://exa mple.com", false},
-        {"https://example.com/\xc3\xa9", false},           // UTF-8, not percent-encoded
-        {"https://example.com/\xff\xfe", false},           // not UTF-8 at all
-        {"https://ex\xc3\xa4mple.com/", false},            // a name outside ASCII
+        {"https://example.com/\xc3\xa9", false},  // UTF-8, not percent-encoded
+        {"https://example.com/\xff\xfe", false},  // not UTF-8 at all
+        {"https://ex\xc3\xa4mple.com/", false},   // a name outside ASCII
         {"https://example.com/%", false},
         {"https://example.com/%4", false},
         {"https://example.com/%zz", false},
