@@ -5,6 +5,7 @@
 
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/picture_check.h"
 #include "scenes/scene_file.h"
 #if PUMPWORKS_HAS_WINDOW
 #include "app/window_front_end.h"
@@ -55,6 +56,10 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         RegisterAllComponents();
         if (auto problem = scenes::CheckSceneFile(checkFile)) {
             err << *problem << "\n";
+            return 1;
+        }
+        if (auto missing = CheckScenePictureFile(checkFile)) {
+            err << *missing << "\n";
             return 1;
         }
         out << "ok\n";

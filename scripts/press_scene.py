@@ -528,7 +528,7 @@ def systems():
             "R_sound_Img": "HUD/SettingsDialog/SoundSwitch",
             "R_Vibrate_Img": "HUD/SettingsDialog/VibrationSwitch",
             "S_ON_Img": "sound_on", "S_Off_Img": "sound_off",
-            "V_ON_Img": "vibration_on", "V_Off_Img": "vibration_off",
+            "V_ON_Img": "vibrate_on", "V_Off_Img": "vibrate_off",
         })]),
         obj("SettingButtons", components=[comp("Tarnwick.SettingButton", {"audioListener": "CameraRig/Main Camera"})]),
         obj("Dialogs", components=[comp("UI_Manager", {
@@ -634,7 +634,7 @@ def hud():
                                                ("VibrationSwitch", "VIBRATION", "VIBRATE"))):
         switches.append(obj(name, components=[
             place((0.5, 1), (-200 + 400 * i, -160), (360, 160), (0.5, 1)),
-            comp("RawImage", {"texture": "sound_on" if i == 0 else "vibration_on", "color": [0.3, 0.6, 0.35, 1]}),
+            comp("RawImage", {"texture": "sound_on" if i == 0 else "vibrate_on", "color": [0.3, 0.6, 0.35, 1]}),
             comp("Button", {"onClick": [binding("Systems/Switches", "Sound_Music_ON_Off", stringArgument=arg)]}),
         ], children=[label("Caption", caption, (0.5, 0), (0, 10), (340, 60), 40, pivot=(0.5, 0))]))
 
