@@ -10,9 +10,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include <GL/gl.h>
+
 #include "app/game_setup.h"
+#include "app/screenshot.h"
+#include "app/ui_draw.h"
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -21,18 +26,21 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "render/letterbox.h"
 
 namespace app {
 namespace {
 
-constexpr float kGameWidth = 1080, kGameHeight = 1920;
-
 struct View {
-    float winW, winH;
+    render::Letterbox box;
     // Game screen (bottom-left origin) to window pixels (top-left origin).
-    ImVec2 ToWindow(float x, float y) const { return {x * winW / kGameWidth, winH - y * winH / kGameHeight}; }
+    ImVec2 ToWindow(float x, float y) const {
+        render::WindowPoint p = box.ToWindow(x, y);
+        return {p.x, p.y};
+    }
     pw::Vector2 ToGame(float x, float y) const {
-        return {x * kGameWidth / winW, (winH - y) * kGameHeight / winH};
+        render::WindowPoint p = box.ToDesign(x, y);
+        return {p.x, p.y};
     }
 };
 
@@ -60,7 +68,7 @@ void CollectShapes(pw::SceneObject& o, const pw::Camera& cam, const View& view, 
             pw::Vector3 s = cam.WorldToScreenPoint(c);
             pw::Vector3 edge = cam.WorldToScreenPoint(c + cam.transform().right() * half.x);
             if (s.z > cam.nearClipPlane) {
-                float radius = std::fabs(edge.x - s.x) * view.winW / kGameWidth;
+                float radius = std::fabs(edge.x - s.x) * view.box.scale;
                 discs.push_back({s.z, {view.ToWindow(s.x, s.y), {radius, ToImColor(col)}}});
             }
         } else {
@@ -97,7 +105,10 @@ void CollectShapes(pw::SceneObject& o, const pw::Camera& cam, const View& view, 
 
 void DrawScene(const View& view) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    dl->AddRectFilled({0, 0}, {view.winW, view.winH}, IM_COL32(40, 44, 52, 255));
+    const render::Letterbox& b = view.box;
+    dl->AddRectFilled({0, 0}, {b.windowWidth, b.windowHeight}, IM_COL32(0, 0, 0, 255));  // the bars
+    dl->PushClipRect({b.x, b.y}, {b.x + b.width, b.y + b.height}, true);
+    dl->AddRectFilled({b.x, b.y}, {b.x + b.width, b.y + b.height}, IM_COL32(40, 44, 52, 255));
     const pw::Camera* cam = pw::Camera::main();
     if (!cam) return;
     std::vector<Face> faces;
@@ -108,36 +119,20 @@ void DrawScene(const View& view) {
     std::sort(discs.begin(), discs.end(), [](auto& a, auto& b) { return a.first > b.first; });
     for (auto& f : faces) dl->AddConvexPolyFilled(f.points.data(), 4, f.color);
     for (auto& d : discs) dl->AddCircleFilled(d.second.first, d.second.second.first, d.second.second.second);
+    dl->PopClipRect();
 }
 
-void DrawWidgets(const View& view) {
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
-    for (const pw::Ui::PlacedWidget& w : pw::Ui::VisibleWidgets()) {
-        ImVec2 a = view.ToWindow(w.rect.x, w.rect.y + w.rect.height);
-        ImVec2 b = view.ToWindow(w.rect.x + w.rect.width, w.rect.y);
-        if (auto* label = dynamic_cast<pw::TextLabel*>(w.widget)) {
-            std::string text = pw::Ui::PlainText(label->text);
-            float size = label->fontSize * view.winH / kGameHeight;
-            ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, text.c_str());
-            ImVec2 at{(a.x + b.x - extent.x) * 0.5f, (a.y + b.y - extent.y) * 0.5f};
-            dl->AddText(ImGui::GetFont(), size, at, ToImColor(label->color), text.c_str());
-        } else if (auto* img = dynamic_cast<pw::Image*>(w.widget)) {
-            dl->AddRectFilled(a, b, IM_COL32(20, 20, 20, 120));
-            float fill = img->ShownFill();
-            dl->AddRectFilled(a, {a.x + (b.x - a.x) * fill, b.y}, ToImColor(img->color));
-        } else if (auto* raw = dynamic_cast<pw::RawImage*>(w.widget)) {
-            dl->AddRectFilled(a, b, ToImColor(raw->color, 0.5f));
-            dl->AddText(a, IM_COL32_WHITE, raw->texture.c_str());
-        } else if (auto* button = dynamic_cast<pw::Button*>(w.widget)) {
-            ImU32 border = button->IsPressable() ? IM_COL32(255, 210, 80, 255) : IM_COL32(120, 120, 120, 255);
-            dl->AddRect(a, b, border, 6, 0, 2);
-        } else if (auto* drop = dynamic_cast<pw::Dropdown*>(w.widget)) {
-            dl->AddRect(a, b, IM_COL32(200, 200, 255, 255), 4);
-            int v = drop->value();
-            if (v >= 0 && static_cast<size_t>(v) < drop->options.size())
-                dl->AddText(a, IM_COL32_WHITE, drop->options[static_cast<size_t>(v)].c_str());
-        }
+// The frame-rate and time-scale overlay, with the switch between the two lines.
+void DrawDebugOverlay(pw::Runtime& rt) {
+    ImGui::SetNextWindowPos({4, 4});
+    ImGui::SetNextWindowBgAlpha(0.5f);
+    ImGui::Begin("##debug", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::Text("%s  x%.2f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(), ImGui::GetIO().Framerate);
+    for (const char* name : {"workshop", "press"}) {
+        ImGui::SameLine();
+        if (ImGui::SmallButton(name)) rt.LoadScene(name);
     }
+    ImGui::End();
 }
 
 }  // namespace
@@ -150,7 +145,8 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return 1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_Window* window =
         SDL_CreateWindow("pumpworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                          options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
@@ -170,15 +166,19 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing of ours goes next to the player's files
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
-    ImGui_ImplOpenGL3_Init("#version 130");
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    auto painter = std::make_unique<UiPainter>();
+    if (std::string fontError; !painter->LoadFont(GameFontPath(), fontError)) err << "pumpworks: " << fontError << "\n";
+    painter->SetPicturesFolder(PicturesFolder());
+    bool debugOverlay = options.debug;
 
     RegisterAllComponents();
     auto& rt = pw::Runtime::Get();
     rt.Reset();
     std::string message;
     if (!OpenStore(options.saveDir, message)) err << "pumpworks: " << message << "\n";
-    pw::Screen::SetSize(static_cast<int>(kGameWidth), static_cast<int>(kGameHeight));
-    pw::Ui::SetScreenSize({kGameWidth, kGameHeight});
+    pw::Screen::SetSize(static_cast<int>(render::kDesignWidth), static_cast<int>(render::kDesignHeight));
+    pw::Ui::SetScreenSize({render::kDesignWidth, render::kDesignHeight});
     int status = 0;
     std::string error;
     if (!rt.LoadScene(options.scene, &error)) {
@@ -188,11 +188,30 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
 
     auto last = std::chrono::steady_clock::now();
     bool running = status == 0;
+    double played = 0;  // real seconds the game has been stepped
+    size_t nextShot = 0, nextClick = 0;
+    const auto startedAt = std::chrono::steady_clock::now();
+    auto realNow = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count(); };
     while (running && !pw::Application::QuitRequested()) {
         SDL_Event e;
         int w = options.width, h = options.height;
         SDL_GetWindowSize(window, &w, &h);
-        View view{static_cast<float>(w), static_cast<float>(h)};
+        View view{render::Letterbox::Fit(static_cast<float>(w), static_cast<float>(h))};
+        // A scripted click goes through the same events as the player's.
+        while (nextClick < options.clicks.size() && options.clicks[nextClick].atSeconds <= played) {
+            const PlayOptions::Click& c = options.clicks[nextClick++];
+            render::WindowPoint at = view.box.ToWindow(c.x, c.y);
+            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                SDL_Event click{};
+                click.type = type;
+                click.button.button = SDL_BUTTON_LEFT;
+                click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                click.button.x = static_cast<Sint32>(std::lround(at.x));
+                click.button.y = static_cast<Sint32>(std::lround(at.y));
+                click.button.windowID = SDL_GetWindowID(window);
+                SDL_PushEvent(&click);
+            }
+        }
         while (SDL_PollEvent(&e)) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_QUIT) running = false;
@@ -200,11 +219,16 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
                 rt.SendApplicationPause(true);
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED)
                 rt.SendApplicationPause(false);
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) debugOverlay = !debugOverlay;
             if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
-                !ImGui::GetIO().WantCaptureMouse) {
+                !ImGui::GetIO().WantCaptureMouse &&
+                view.box.Contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) {
                 pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 // A press on a control is the control's; anywhere else it touches the play area.
-                if (!pw::Ui::TapAt(p)) pw::Input::FeedMouseButton(true, p);
+                if (!pw::Ui::TapAt(p)) {
+                    pw::Input::FeedMouseButton(true, p);
+                    painter->AddTapMark({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, realNow());
+                }
             }
             if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
                 pw::Input::FeedMouseButton(
@@ -217,30 +241,36 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
         double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
         last = now;
         rt.Step(dt);
+        played += dt;
 
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         DrawScene(view);
-        DrawWidgets(view);
-        ImGui::SetNextWindowPos({4, 4});
-        ImGui::SetNextWindowBgAlpha(0.35f);
-        ImGui::Begin("##status", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
-        ImGui::Text("%s  x%.1f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
-                    ImGui::GetIO().Framerate);
-        for (const char* name : {"workshop", "press"}) {
-            ImGui::SameLine();
-            if (ImGui::SmallButton(name)) rt.LoadScene(name);
-        }
-        ImGui::End();
+        painter->Draw(*ImGui::GetForegroundDrawList(), view.box, realNow());
+        if (debugOverlay) DrawDebugOverlay(rt);
         ImGui::Render();
+        int drawableW = w, drawableH = h;
+        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        glViewport(0, 0, drawableW, drawableH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        while (nextShot < options.shots.size() && options.shots[nextShot].afterSeconds <= played) {
+            const PlayOptions::Shot& shot = options.shots[nextShot++];
+            if (std::string shotError; !WriteScreenshot(shot.file, drawableW, drawableH, shotError)) {
+                err << "pumpworks: " << shotError << "\n";
+                status = 1;
+            }
+            if (nextShot == options.shots.size()) running = false;
+        }
         SDL_GL_SwapWindow(window);
     }
 
     rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
     pw::Settings::Close();
     rt.Reset();
+    painter.reset();  // its textures go while the GL context is still there
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
