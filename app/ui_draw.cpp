@@ -45,6 +45,12 @@ bool IsBar(std::string_view sprite) {
 }
 
 constexpr float kBakedSizes[] = {24, 40, 64, 104};
+constexpr float kMaxRounding = 28;  // design pixels: big panels get corners like small ones
+
+float Rounding(const WindowRect& r, float scale) {
+    if (r.width >= 1080 * scale - 1 && r.height >= 1920 * scale - 1) return 0;  // a full-screen backdrop
+    return std::min(std::min(r.width, r.height) * 0.14f, kMaxRounding * scale);
+}
 constexpr double kTapMarkSeconds = 0.35;
 
 uint32_t Packed(pw::Color c) {
@@ -221,6 +227,8 @@ void UiPainter::DrawLabel(ImDrawList& list, const pw::TextLabel& label, const pw
 
 void UiPainter::Draw(ImDrawList& list, const render::Letterbox& box, double realSeconds) {
     list.PushClipRect({box.x, box.y}, {box.x + box.width, box.y + box.height}, true);
+    // Labels that belong to the world (an earn popup over a press) go under the screen's widgets.
+    for (const WorldLabel& w : WorldLabels()) DrawLabel(list, *w.label, w.rect, box, false);
     for (const pw::Ui::PlacedWidget& w : pw::Ui::VisibleWidgets()) {
         const bool disabled = LooksDisabled(*w.widget);
         const WindowRect r = ToWindowRect(box, w.rect);
@@ -230,7 +238,7 @@ void UiPainter::Draw(ImDrawList& list, const render::Letterbox& box, double real
         } else if (auto* image = dynamic_cast<pw::Image*>(w.widget)) {
             const float fill = image->ShownFill();
             if (image->sprite.empty()) {
-                const float rounding = std::min(r.width, r.height) * 0.14f;
+                const float rounding = Rounding(r, box.scale);
                 list.PushClipRect({r.x, r.y}, {r.x + r.width * fill, r.Bottom()}, true);
                 list.AddRectFilled({r.x, r.y}, {r.Right(), r.Bottom()}, tint(image->color), rounding);
                 list.PopClipRect();
@@ -240,8 +248,7 @@ void UiPainter::Draw(ImDrawList& list, const render::Letterbox& box, double real
             }
         } else if (auto* raw = dynamic_cast<pw::RawImage*>(w.widget)) {
             if (raw->texture.empty()) {
-                list.AddRectFilled({r.x, r.y}, {r.Right(), r.Bottom()}, tint(raw->color),
-                                   std::min(r.width, r.height) * 0.14f);
+                list.AddRectFilled({r.x, r.y}, {r.Right(), r.Bottom()}, tint(raw->color), Rounding(r, box.scale));
             } else {
                 DrawPicture(list, raw->texture, r, tint(raw->color), 1);
             }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/camera.h"
+#include "platform/runtime.h"
 #include "platform/scene_object.h"
 
 namespace app {
@@ -167,6 +169,31 @@ LabelLayout LayOutLabel(const pw::TextLabel& label, const pw::ScreenRect& design
         }
         y += lineH;
     }
+    return out;
+}
+
+namespace {
+void CollectWorldLabels(const pw::SceneObject& o, const pw::Camera& cam, std::vector<WorldLabel>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (o.GetComponent<pw::Canvas>() != nullptr) return;  // the screen's widgets
+    if (o.GetComponent<pw::RectPlacement>() == nullptr) {
+        if (const auto* label = o.GetComponent<pw::TextLabel>(); label && label->enabled() && !label->text.empty()) {
+            const pw::Vector3 at = cam.WorldToScreenPoint(o.transform().position());
+            if (at.z > cam.nearClipPlane) {
+                const float h = label->fontSize * 1.4f;
+                out.push_back({label, {at.x - 300, at.y - h * 0.5f, 600, h}});
+            }
+        }
+    }
+    for (const auto& child : o.children()) CollectWorldLabels(*child, cam, out);
+}
+}  // namespace
+
+std::vector<WorldLabel> WorldLabels() {
+    std::vector<WorldLabel> out;
+    const pw::Camera* cam = pw::Camera::main();
+    if (cam == nullptr) return out;
+    for (const auto& root : pw::Runtime::Get().Roots()) CollectWorldLabels(*root, *cam, out);
     return out;
 }
 

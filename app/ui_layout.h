@@ -60,6 +60,14 @@ struct LabelLayout {
 LabelLayout LayOutLabel(const pw::TextLabel& label, const pw::ScreenRect& design, const render::Letterbox& box,
                         const MeasureText& measure);
 
+// Text labels on objects of the world (no screen placement), where the main camera shows their
+// object: a band of the screen centred there, as wide as the screen, its text's size high.
+struct WorldLabel {
+    const pw::TextLabel* label;
+    pw::ScreenRect rect;
+};
+std::vector<WorldLabel> WorldLabels();
+
 // A widget belongs to a button that cannot be pressed (itself or the nearest object above it
 // with a button, whose interactable flag is off): the window greys it out.
 bool LooksDisabled(const pw::Behaviour& widget);

@@ -157,3 +157,32 @@ TEST_F(WindowLayout, TextOnAColouredBackgroundHasContrast) {
 }
 
 }  // namespace
+
+namespace {
+
+bool CanvasShown(const char* path) {
+    for (const auto& root : pw::Runtime::Get().Roots()) {
+        if (root->name == path) return root->GetComponent<pw::Canvas>()->enabled();
+    }
+    return false;
+}
+
+// A touch goes to what is drawn on top: an open dialog takes the touches on it.
+TEST_F(WindowLayout, AnOpenDialogTakesTheTouchesOnIt) {
+    Play("press.json");
+    ASSERT_TRUE(pw::Ui::TapAt({965, 1775}));  // the settings button
+    Frames(3);  // the dialog stops the game's clock: frames, not game seconds
+    ASSERT_FALSE(CanvasShown("MarketCanvas"));
+    EXPECT_TRUE(pw::Ui::TapAt({170, 495}));   // where the shop button lies under the dialog
+    EXPECT_FALSE(CanvasShown("MarketCanvas"));
+
+    pw::Runtime::Get().Reset();
+    RegisterGameComponents();
+    Play("workshop.json");
+    ASSERT_TRUE(pw::Ui::TapAt({1010, 1840}));  // the settings button
+    const float scale = pw::Time::Scale();
+    EXPECT_TRUE(pw::Ui::TapAt({300, 1300}));   // on the dialog's panel, over the tap-to-speed layer
+    EXPECT_EQ(pw::Time::Scale(), scale);
+}
+
+}  // namespace
