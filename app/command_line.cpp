@@ -7,7 +7,9 @@
 
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
+#include "app/option_checks.h"
 #include "app/picture_check.h"
+#include "app/report_command.h"
 #include "scenes/scene_file.h"
 #if PUMPWORKS_HAS_WINDOW
 #include "app/window_front_end.h"
@@ -17,23 +19,24 @@ namespace app {
 
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CLI::App cli{"pumpworks: an idle game of a tire workshop and a coin press line"};
+    cli.name("pumpworks");
     cli.set_version_flag("--version", std::string("pumpworks ") + PUMPWORKS_VERSION);
     cli.require_subcommand(0, 1);
 
+    // Numbers are taken as text and read here, so that a wrong one is named with what was meant.
+    std::string seconds, minutes, seed = "1";
     SimOptions sim;
-    double minutes = 0;
     auto* simCmd = cli.add_subcommand("sim", "run the game headless and print what happens");
-    auto* secondsOpt = simCmd->add_option("--seconds", sim.seconds, "real seconds to run (60 frames each)")
-                           ->check(CLI::NonNegativeNumber);
-    auto* minutesOpt =
-        simCmd->add_option("--minutes", minutes, "game minutes to run")->check(CLI::NonNegativeNumber);
+    auto* secondsOpt = simCmd->add_option("--seconds", seconds, "real seconds to run (60 frames each)");
+    auto* minutesOpt = simCmd->add_option("--minutes", minutes, "game minutes to run");
     secondsOpt->excludes(minutesOpt);
-    simCmd->add_option("--seed", sim.seed, "seed of the random numbers");
+    simCmd->add_option("--seed", seed, "seed of the random numbers (default 1)");
     simCmd->add_option("--scene", sim.scene, "scene to play (workshop, press)");
     simCmd->add_option("--save-dir", sim.saveDir,
-                       "folder of the saved game (default: a fresh temporary one)");
-    simCmd->add_option("--player", sim.player, "idle (only watches) or tapper (taps in bursts)")
-        ->check(CLI::IsMember({"idle", "tapper"}));
+                       "folder of the saved game (default: a fresh one in memory)");
+    simCmd->add_option(
+        "--player", sim.player,
+        "idle (only watches), tapper (taps in bursts), buyer, planner, buyer+tap, planner+tap");
 
     std::string playScene = "workshop";
     std::string playSaveDir;
@@ -43,7 +46,8 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string screenshot, windowSize;
     double screenshotAfter = 3;
     bool debugOverlay = false;
-    auto* shotOpt = playCmd->add_option("--screenshot", screenshot, "play, write the window as this PNG file, quit");
+    auto* shotOpt =
+        playCmd->add_option("--screenshot", screenshot, "play, write the window as this PNG file, quit");
     playCmd->add_option("--after", screenshotAfter, "seconds of play before the screenshot (default 3)")
         ->check(CLI::NonNegativeNumber)
         ->needs(shotOpt);
@@ -58,9 +62,10 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         });
     std::vector<std::string> clicks;
     playCmd
-        ->add_option("--click", clicks,
-                     "with --screenshot: click the design-screen point X,Y (1080 x 1920, from the bottom-left) "
-                     "after SECONDS of play, as SECONDS:X,Y; may be repeated")
+        ->add_option(
+            "--click", clicks,
+            "with --screenshot: click the design-screen point X,Y (1080 x 1920, from the bottom-left) "
+            "after SECONDS of play, as SECONDS:X,Y; may be repeated")
         ->needs(shotOpt)
         ->check([](const std::string& v) {
             double t = 0;
@@ -72,6 +77,8 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         });
     playCmd->add_flag("--debug", debugOverlay, "show the frame rate and time scale (F3 toggles them)");
 
+    ReportCommand report(cli);
+
     std::string checkFile;
     auto* sceneCmd = cli.add_subcommand("scene", "work with scene files");
     auto* checkCmd =
@@ -79,11 +86,21 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     checkCmd->add_option("FILE", checkFile, "the scene file")->required();
     sceneCmd->require_subcommand(1);
 
+    if (argc <= 1) {
+        err << cli.help();
+        return kUsageStatus;
+    }
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e, out, err);
+        if (e.get_exit_code() == 0) return cli.exit(e, out, err);  // --help, --version
+        err << "pumpworks: " << e.what() << "\nRun with --help for more information.\n";
+        return kUsageStatus;
     }
+    auto usage = [&](const std::string& command, const std::string& message) {
+        err << "pumpworks " << command << ": " << message << "\n";
+        return kUsageStatus;
+    };
 
     if (*checkCmd) {
         RegisterAllComponents();
@@ -99,13 +116,32 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return 0;
     }
     if (*simCmd) {
+        std::string error;
+        if (!sim.scene.empty())
+            if (error = CheckScene("--scene", sim.scene); !error.empty()) return usage("sim", error);
+        if (error = CheckPlayer("--player", sim.player); !error.empty()) return usage("sim", error);
+        const auto seedValue =
+            ReadNumber("--seed", seed, {"a seed", 0, 4294967295.0, true, "4294967295"}, error);
+        if (!seedValue) return usage("sim", error);
+        sim.seed = static_cast<uint32_t>(*seedValue);
         if (*minutesOpt) {
-            sim.seconds = minutes * 60;
+            const auto m =
+                ReadNumber("--minutes", minutes,
+                           {"a number of minutes", 0, kGameWeekMinutes, false, "10080 (a game week)"}, error);
+            if (!m) return usage("sim", error);
+            sim.seconds = *m * 60;
             sim.secondsAreGame = true;
+        } else if (*secondsOpt) {
+            const auto s = ReadNumber(
+                "--seconds", seconds,
+                {"a number of seconds", 0, kGameWeekMinutes * 60, false, "604800 (a week)"}, error);
+            if (!s) return usage("sim", error);
+            sim.seconds = *s;
         }
         return RunSim(sim, out, err);
     }
     if (*playCmd) {
+        if (std::string error = CheckScene("--scene", playScene); !error.empty()) return usage("play", error);
 #if PUMPWORKS_HAS_WINDOW
         PlayOptions play;
         play.scene = playScene;
@@ -139,10 +175,12 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         headless.saveDir = playSaveDir.empty() ? "-" : playSaveDir;  // "-": the player's own saved game
         headless.seconds = 3 * 60;
         headless.secondsAreGame = true;
+        headless.play = true;
         return RunSim(headless, out, err);
     }
-    out << cli.help();
-    return 0;
+    if (report.Chosen()) return report.Run(out, err);
+    err << cli.help();
+    return kUsageStatus;
 }
 
 }  // namespace app

@@ -12,8 +12,7 @@ void RegisterAllComponents() {
     done = true;
     RegisterGameComponents();
     // The game's two scenes, read afresh from their files at every load.
-    scenes::RegisterSceneFile("workshop", "workshop.json");
-    scenes::RegisterSceneFile("press", "press.json");
+    for (const std::string& name : SceneNames()) scenes::RegisterSceneFile(name, name + ".json");
 }
 
 bool OpenStore(const std::string& dir, std::string& message) {
@@ -23,6 +22,11 @@ bool OpenStore(const std::string& dir, std::string& message) {
         return false;
     }
     return true;
+}
+
+const std::vector<std::string>& SceneNames() {
+    static const std::vector<std::string> names{"press", "workshop"};
+    return names;
 }
 
 std::string ScenesFolder() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -12,5 +13,7 @@ void RegisterAllComponents();
 // in memory when no store can be opened at all.
 bool OpenStore(const std::string& dir, std::string& message);
 std::string ScenesFolder();
+// The names of the game's scenes, in alphabetical order.
+const std::vector<std::string>& SceneNames();
 
 }  // namespace app

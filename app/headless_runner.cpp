@@ -1,60 +1,21 @@
 #include "app/headless_runner.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/game_setup.h"
 #include "app/sim_report.h"
 #include "platform/application.h"
-#include "platform/input.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/time.h"
-#include "platform/ui.h"
 #include "platform/wall_clock.h"
 
 namespace app {
 namespace {
-
-// A store folder of its own for a run that was given none; removed when the run ends.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "pumpworks-sim-XXXXXX").string();
-        if (char* p = mkdtemp(tmpl.data())) path_ = p;
-    }
-    ~TemporaryFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// The tapper: a burst of taps on the middle of the play area every so often. A tap on a control
-// presses it; anywhere else it touches the play area, as a finger would.
-class Tapper {
-public:
-    void Step(int64_t frame) {
-        constexpr int64_t kBurstEvery = 60 * 15;  // frames: a burst every 15 s of real time
-        constexpr int64_t kTapEvery = 9;          // frames between the taps of a burst
-        constexpr int kTapsPerBurst = 6;
-        int64_t inBurst = frame % kBurstEvery;
-        if (inBurst % kTapEvery != 0 || inBurst / kTapEvery >= kTapsPerBurst) return;
-        pw::Vector2 p = pw::Ui::ScreenSize() * 0.5f;
-        if (!pw::Ui::TapAt(p)) pw::Input::Tap(1, p);
-        ++taps_;
-    }
-    int taps() const { return taps_; }
-
-private:
-    int taps_ = 0;
-};
 
 std::string Clock(double seconds) {
     char buf[32];
@@ -65,68 +26,104 @@ std::string Clock(double seconds) {
 
 }  // namespace
 
-int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+HeadlessGame::~HeadlessGame() {
+    if (!started_) return;
+    pw::Settings::Close();
+    pw::Runtime::Get().Reset();
+}
+
+bool HeadlessGame::Start(std::ostream& err) {
+    const std::optional<PlayerKind> kind = ParsePlayer(options_.player);
+    if (!kind) {
+        err << "pumpworks: no player '" << options_.player << "'\n";
+        return false;
+    }
     RegisterAllComponents();
     auto& rt = pw::Runtime::Get();
     rt.Reset();
-    pw::Random::Seed(options.seed);
+    started_ = true;
+    pw::Random::Seed(options_.seed);
 
     // The run's own clock: wall-clock delays count the simulated real time, so runs repeat.
-    int64_t frames = 0;
-    const double frame = options.frameSeconds;
-    pw::WallClock::SetSource([&] { return static_cast<int64_t>(std::llround(frames * frame * 1000.0)); });
+    const double frame = options_.frameSeconds;
+    pw::WallClock::SetSource(
+        [this, frame] { return static_cast<int64_t>(std::llround(frames_ * frame * 1000.0)); });
 
-    TemporaryFolder temp;
-    std::string dir = options.saveDir.empty()  ? temp.path()
-                      : options.saveDir == "-" ? std::string()
-                                               : options.saveDir;
+    // Without a save folder the run keeps its store in memory: nothing is made on disk.
     std::string message;
-    if (!OpenStore(dir, message)) err << "pumpworks: " << message << "\n";
+    if (options_.saveDir.empty())
+        pw::Settings::OpenInMemory();
+    else if (!OpenStore(options_.saveDir == "-" ? std::string() : options_.saveDir, message))
+        err << "pumpworks: " << message << "\n";
 
-    SceneReport report;
-    if (!options.scene.empty()) {
+    if (!options_.scene.empty()) {
         std::string error;
-        if (!rt.LoadScene(options.scene, &error)) {
+        if (!rt.LoadScene(options_.scene, &error)) {
             err << "pumpworks: " << error << "\n";
-            pw::Settings::Close();
-            rt.Reset();
-            return 1;
+            return false;
         }
-        report = ReportFor(options.scene);
     }
+    player_.emplace(*kind);
+    player_->Begin(options_.scene);
+    // A game stopped at time scale 0 (a settings panel left open) would never get there.
+    frameLimit_ = options_.secondsAreGame ? static_cast<int64_t>(options_.seconds / frame * 20) + 600
+                                          : static_cast<int64_t>(std::llround(options_.seconds / frame));
+    return true;
+}
 
-    Tapper tapper;
-    const bool tapping = options.player == "tapper";
+std::string HeadlessGame::Step() {
+    std::string pressed = Act();
+    Advance();
+    return pressed;
+}
+
+void HeadlessGame::Advance() {
+    pw::Runtime::Get().Step(options_.frameSeconds);
+    ++frames_;
+}
+
+bool HeadlessGame::Done() const {
+    if (frames_ >= frameLimit_ || pw::Application::QuitRequested()) return true;
+    return options_.secondsAreGame && pw::Time::NowExact() >= options_.seconds - 1e-9;
+}
+
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+    const auto began = std::chrono::steady_clock::now();
+    HeadlessGame game(options);
+    if (!game.Start(err)) return 1;
+    SceneReport report = options.scene.empty() ? SceneReport{} : ReportFor(options.scene);
+
     double nextMinute = 60;
-    auto stepOnce = [&] {
-        if (tapping) tapper.Step(frames);
-        rt.Step(frame);
-        ++frames;
+    if (options.play && report.minuteLine) {
+        // The state as loaded: one frame runs the start hooks that set it up.
+        game.Step();
+        out << Clock(pw::Time::NowExact()) << "  " << report.minuteLine() << "\n";
+    }
+    while (!game.Done()) {
+        game.Step();
         if (report.minuteLine && pw::Time::NowExact() >= nextMinute - 1e-9) {
             out << Clock(pw::Time::NowExact()) << "  " << report.minuteLine() << "\n";
             nextMinute += 60;
         }
-    };
-    if (options.secondsAreGame) {
-        // A game stopped at time scale 0 (a settings panel left open) would never get there.
-        const auto frameLimit = static_cast<int64_t>(options.seconds / frame * 20) + 600;
-        while (pw::Time::NowExact() < options.seconds - 1e-9 && frames < frameLimit &&
-               !pw::Application::QuitRequested())
-            stepOnce();
-    } else {
-        const auto total = static_cast<int64_t>(std::llround(options.seconds / frame));
-        while (frames < total && !pw::Application::QuitRequested()) stepOnce();
     }
 
+    const Player& player = game.player();
     char line[200];
-    std::snprintf(line, sizeof line, "frames stepped: %lld, game time reached: %.3f s, real time: %.3f s",
-                  static_cast<long long>(frames), pw::Time::NowExact(), frames * frame);
+    if (options.play) {
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        std::snprintf(line, sizeof line, "played %s of game time in %.2f s of real time (%lld frames)",
+                      Clock(pw::Time::NowExact()).c_str(), took, static_cast<long long>(game.frames()));
+    } else {
+        std::snprintf(line, sizeof line, "frames stepped: %lld, game time reached: %.3f s, real time: %.3f s",
+                      static_cast<long long>(game.frames()), pw::Time::NowExact(),
+                      game.frames() * options.frameSeconds);
+    }
     out << line;
-    if (tapping) out << ", taps: " << tapper.taps();
+    if (ParsePlayer(options.player)->taps) out << ", taps: " << player.taps();
+    if (ParsePlayer(options.player)->buying != PlayerKind::Buying::None)
+        out << ", purchases: " << player.purchases();
     out << "\n";
     if (report.summary) out << "summary: " << report.summary() << "\n";
-    pw::Settings::Close();
-    rt.Reset();
     return 0;
 }
 

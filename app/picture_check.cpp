@@ -86,7 +86,8 @@ private:
         const bool plain = name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
                            name != "." && name != "..";
         if (plain && std::filesystem::is_regular_file(file, ec)) return;
-        problems_ += fileName_ + ": " + where + ": no picture '" + name + "' (expected " + file.string() + ")\n";
+        problems_ +=
+            fileName_ + ": " + where + ": no picture '" + name + "' (expected " + file.string() + ")\n";
     }
 
     const std::string& fileName_;

@@ -6,15 +6,9 @@
 
 #include "audio/AudioManager.h"
 #include "platform/audio.h"
-#include "platform/render.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
 #include "platform/settings.h"
-#include "press/Coin.h"
-#include "press/CollectBox.h"
 #include "press/MyUiManager.h"
-#include "press/PoolManager.h"
-#include "press/PressMachine.h"
+#include "press/coin_census.h"
 #include "scenes/scene_file.h"
 #include "state/game_data.h"
 #include "state/keys.h"
@@ -22,40 +16,8 @@
 namespace app {
 namespace {
 
-// Where every coin object of the line is right now. A coin object is never destroyed, so
-// `made` is also how far the pool has grown.
-struct CoinCensus {
-    int made = 0;     // copies of the coin template in the scene
-    int waiting = 0;  // queued in the pool, ready for the next cut
-    int inBoxes = 0;  // active, inside a collection box
-    int onLine = 0;   // active anywhere else: dropping, riding, falling
-    int strokes = 0;  // paying press strokes so far (each plays its steam once)
-};
-
-void Walk(const pw::SceneObject& o, CoinCensus& c) {
-    if (o.GetComponent<Tarnwick::Coin>() != nullptr) {
-        ++c.made;
-        if (o.activeInHierarchy()) {
-            const pw::SceneObject* parent = o.parent();
-            if (parent != nullptr && parent->GetComponent<Tarnwick::CollectBox>() != nullptr)
-                ++c.inBoxes;
-            else
-                ++c.onLine;
-        }
-        return;  // nothing of the line lives inside a coin object
-    }
-    if (const auto* press = o.GetComponent<Tarnwick::PressMachine>(); press && press->pressSteam)
-        c.strokes += press->pressSteam->playCount();
-    for (const auto& child : o.children()) Walk(*child, c);
-}
-
-CoinCensus TakeCensus() {
-    CoinCensus c;
-    for (const auto& root : pw::Runtime::Get().Roots())
-        if (root->name != scenes::kTemplatesRoot) Walk(*root, c);
-    if (Tarnwick::PoolManager::Instance && !Tarnwick::PoolManager::Instance->pools.empty())
-        c.waiting = static_cast<int>(Tarnwick::PoolManager::Instance->pools[0].PooledObjects.size());
-    return c;
+Tarnwick::CoinCensus TakeCensus() {
+    return Tarnwick::TakeCoinCensus(scenes::kTemplatesRoot);
 }
 
 int Cuts() {
@@ -66,7 +28,7 @@ int Cuts() {
 std::string MinuteLine() {
     Tarnwick::MyUiManager* panel = Tarnwick::MyUiManager::instance.Get();
     if (panel == nullptr) return "no press panel in the scene";
-    const CoinCensus c = TakeCensus();
+    const Tarnwick::CoinCensus c = TakeCensus();
     char line[320];
     std::snprintf(line, sizeof line,
                   "panel %d  stored %d  income %d/coin  plates %d  stage %d  speed level %d  "
@@ -81,7 +43,7 @@ std::string MinuteLine() {
 std::string Summary() {
     Tarnwick::MyUiManager* panel = Tarnwick::MyUiManager::instance.Get();
     if (panel == nullptr) return "no press panel in the scene";
-    const CoinCensus c = TakeCensus();
+    const Tarnwick::CoinCensus c = TakeCensus();
     // A coin object queued twice, or inactive outside the queue, would show here.
     const int unaccounted = c.made - c.waiting - c.onLine - c.inBoxes;
     const std::string odd = unaccounted == 0 ? "" : ", " + std::to_string(unaccounted) + " unaccounted";

@@ -1,8 +1,7 @@
 #include "app/screenshot.h"
 
-#include <stb_image_write.h>
-
 #include <GL/gl.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <vector>
@@ -22,8 +21,8 @@ bool WriteScreenshot(const std::string& path, int width, int height, std::string
     // GL's rows run bottom to top; a PNG's top to bottom.
     std::vector<unsigned char> flipped(pixels.size());
     for (int y = 0; y < height; ++y) {
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)), row,
-                    flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(height - 1 - y)),
+                    row, flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
     }
     if (stbi_write_png(path.c_str(), width, height, 3, flipped.data(), static_cast<int>(row)) == 0) {
         error = "the screenshot could not be written to " + path;

@@ -28,7 +28,7 @@ struct Sliced {
     float corner;
 };
 constexpr Sliced kSliced[] = {
-    {"button", 0.22f}, {"panel", 0.2f},        {"glow", 0.26f},     {"bar_frame", 0.5f},
+    {"button", 0.22f},   {"panel", 0.2f},      {"glow", 0.26f},     {"bar_frame", 0.5f},
     {"bar_level", 0.5f}, {"bar_health", 0.5f}, {"bar_boost", 0.5f},
 };
 
@@ -143,7 +143,8 @@ MeasureText UiPainter::Measurer() const {
 }
 
 const UiPainter::Texture* UiPainter::Picture(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second.id != 0 ? &it->second : nullptr;
+    if (auto it = textures_.find(name); it != textures_.end())
+        return it->second.id != 0 ? &it->second : nullptr;
     Texture& t = textures_[name];
     const std::string file = (std::filesystem::path(folder_) / (name + ".png")).string();
     int channels = 0;
@@ -185,7 +186,8 @@ void UiPainter::DrawPicture(ImDrawList& list, const std::string& name, const Win
         const float srcShort = static_cast<float>(std::min(t->width, t->height));
         const float u = s->corner * srcShort / static_cast<float>(t->width);
         const float v = s->corner * srcShort / static_cast<float>(t->height);
-        const float corner = std::min({s->corner * std::min(r.width, r.height), r.width * 0.5f, r.height * 0.5f});
+        const float corner =
+            std::min({s->corner * std::min(r.width, r.height), r.width * 0.5f, r.height * 0.5f});
         const float xs[4] = {r.x, r.x + corner, r.Right() - corner, r.Right()};
         const float ys[4] = {r.y, r.y + corner, r.Bottom() - corner, r.Bottom()};
         const float us[4] = {0, u, 1 - u, 1};
@@ -193,8 +195,8 @@ void UiPainter::DrawPicture(ImDrawList& list, const std::string& name, const Win
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-                list.AddImage(tex, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]},
-                              colour);
+                list.AddImage(tex, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
+                              {us[i + 1], vs[j + 1]}, colour);
             }
         }
     } else {
@@ -248,15 +250,16 @@ void UiPainter::Draw(ImDrawList& list, const render::Letterbox& box, double real
             }
         } else if (auto* raw = dynamic_cast<pw::RawImage*>(w.widget)) {
             if (raw->texture.empty()) {
-                list.AddRectFilled({r.x, r.y}, {r.Right(), r.Bottom()}, tint(raw->color), Rounding(r, box.scale));
+                list.AddRectFilled({r.x, r.y}, {r.Right(), r.Bottom()}, tint(raw->color),
+                                   Rounding(r, box.scale));
             } else {
                 DrawPicture(list, raw->texture, r, tint(raw->color), 1);
             }
         } else if (auto* drop = dynamic_cast<pw::Dropdown*>(w.widget)) {
             const bool off = !drop->IsPressable();
             const float rounding = std::min(r.width, r.height) * 0.2f;
-            list.AddRectFilled({r.x, r.y}, {r.Right(), r.Bottom()}, off ? IM_COL32(70, 70, 76, 200) : IM_COL32(44, 52, 70, 235),
-                               rounding);
+            list.AddRectFilled({r.x, r.y}, {r.Right(), r.Bottom()},
+                               off ? IM_COL32(70, 70, 76, 200) : IM_COL32(44, 52, 70, 235), rounding);
             list.AddRect({r.x, r.y}, {r.Right(), r.Bottom()}, IM_COL32(255, 255, 255, 140), rounding, 0,
                          std::max(1.0f, 3 * box.scale));
             const int v = drop->value();
@@ -264,7 +267,8 @@ void UiPainter::Draw(ImDrawList& list, const render::Letterbox& box, double real
                 pw::TextLabel text;
                 text.text = drop->options[static_cast<size_t>(v)];
                 text.fontSize = std::min(48.0f, w.rect.height * 0.4f);
-                pw::ScreenRect inner{w.rect.x + w.rect.width * 0.06f, w.rect.y, w.rect.width * 0.7f, w.rect.height};
+                pw::ScreenRect inner{w.rect.x + w.rect.width * 0.06f, w.rect.y, w.rect.width * 0.7f,
+                                     w.rect.height};
                 DrawLabel(list, text, inner, box, off);
             }
             const float ax = r.Right() - r.width * 0.16f, ay = r.y + r.height * 0.5f, s = r.height * 0.12f;
@@ -281,7 +285,8 @@ void UiPainter::Draw(ImDrawList& list, const render::Letterbox& box, double real
         const float k = static_cast<float>((realSeconds - t.since) / kTapMarkSeconds);
         const float radius = (30 + 60 * k) * box.scale;
         const int alpha = static_cast<int>(220 * (1 - k));
-        list.AddCircle({t.at.x, t.at.y}, radius, IM_COL32(255, 255, 255, alpha), 32, std::max(2.0f, 9 * box.scale));
+        list.AddCircle({t.at.x, t.at.y}, radius, IM_COL32(255, 255, 255, alpha), 32,
+                       std::max(2.0f, 9 * box.scale));
         list.AddCircleFilled({t.at.x, t.at.y}, radius * 0.45f, IM_COL32(255, 240, 160, alpha / 2), 24);
     }
     list.PopClipRect();

@@ -54,7 +54,8 @@ bool WindowRect::Inside(const WindowRect& outer) const {
 }
 
 bool WindowRect::Overlaps(const WindowRect& o) const {
-    return x < o.Right() - kSlack && o.x < Right() - kSlack && y < o.Bottom() - kSlack && o.y < Bottom() - kSlack;
+    return x < o.Right() - kSlack && o.x < Right() - kSlack && y < o.Bottom() - kSlack &&
+           o.y < Bottom() - kSlack;
 }
 
 WindowRect ToWindowRect(const render::Letterbox& box, const pw::ScreenRect& r) {
@@ -90,7 +91,8 @@ std::vector<RichLine> ParseRichText(std::string_view text, pw::Color base, float
                 const std::string_view inner = text.substr(i + 1, close - i - 1);
                 const size_t eq = inner.find('=');
                 const std::string_view name = inner.substr(0, eq);
-                const std::string_view value = eq == std::string_view::npos ? std::string_view() : inner.substr(eq + 1);
+                const std::string_view value =
+                    eq == std::string_view::npos ? std::string_view() : inner.substr(eq + 1);
                 bool taken = true;
                 pw::Color colour;
                 float size = 0;
@@ -125,8 +127,8 @@ std::vector<RichLine> ParseRichText(std::string_view text, pw::Color base, float
     return lines;
 }
 
-LabelLayout LayOutLabel(const pw::TextLabel& label, const pw::ScreenRect& design, const render::Letterbox& box,
-                        const MeasureText& measure) {
+LabelLayout LayOutLabel(const pw::TextLabel& label, const pw::ScreenRect& design,
+                        const render::Letterbox& box, const MeasureText& measure) {
     LabelLayout out;
     out.rect = ToWindowRect(box, design);
     const std::vector<RichLine> lines = ParseRichText(label.text, label.color, label.fontSize);
@@ -177,7 +179,8 @@ void CollectWorldLabels(const pw::SceneObject& o, const pw::Camera& cam, std::ve
     if (!o.activeInHierarchy()) return;
     if (o.GetComponent<pw::Canvas>() != nullptr) return;  // the screen's widgets
     if (o.GetComponent<pw::RectPlacement>() == nullptr) {
-        if (const auto* label = o.GetComponent<pw::TextLabel>(); label && label->enabled() && !label->text.empty()) {
+        if (const auto* label = o.GetComponent<pw::TextLabel>();
+            label && label->enabled() && !label->text.empty()) {
             const pw::Vector3 at = cam.WorldToScreenPoint(o.transform().position());
             if (at.z > cam.nearClipPlane) {
                 const float h = label->fontSize * 1.4f;

@@ -47,7 +47,7 @@ using MeasureText = std::function<float(std::string_view text, float pixelSize)>
 struct PlacedRun {
     std::string text;
     pw::Color color;
-    float size = 0;  // window pixels
+    float size = 0;      // window pixels
     float x = 0, y = 0;  // top-left, window pixels
 };
 struct LabelLayout {
@@ -57,8 +57,8 @@ struct LabelLayout {
 };
 // The label's text centred in its rectangle; text wider or taller than the rectangle is scaled
 // down to fit it.
-LabelLayout LayOutLabel(const pw::TextLabel& label, const pw::ScreenRect& design, const render::Letterbox& box,
-                        const MeasureText& measure);
+LabelLayout LayOutLabel(const pw::TextLabel& label, const pw::ScreenRect& design,
+                        const render::Letterbox& box, const MeasureText& measure);
 
 // Text labels on objects of the world (no screen placement), where the main camera shows their
 // object: a band of the screen centred there, as wide as the screen, its text's size high.

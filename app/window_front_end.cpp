@@ -10,14 +10,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <vector>
-
-#include <GL/gl.h>
 
 #include "app/game_setup.h"
 #include "app/screenshot.h"
 #include "app/ui_draw.h"
+#include "app/window_session.h"
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -27,99 +25,28 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "render/letterbox.h"
+#include "render/world_renderer.h"
 
 namespace app {
 namespace {
 
+constexpr float kGameWidth = render::kDesignWidth, kGameHeight = render::kDesignHeight;
+
 struct View {
     render::Letterbox box;
-    // Game screen (bottom-left origin) to window pixels (top-left origin).
-    ImVec2 ToWindow(float x, float y) const {
-        render::WindowPoint p = box.ToWindow(x, y);
-        return {p.x, p.y};
-    }
+    // Game screen (bottom-left origin) to window pixels (top-left origin), through the letterbox.
     pw::Vector2 ToGame(float x, float y) const {
         render::WindowPoint p = box.ToDesign(x, y);
         return {p.x, p.y};
     }
 };
 
-ImU32 ToImColor(pw::Color c, float shade = 1.0f) {
-    auto ch = [&](float v) { return static_cast<int>(std::clamp(v * shade, 0.0f, 1.0f) * 255.0f); };
-    return IM_COL32(ch(c.r), ch(c.g), ch(c.b), static_cast<int>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
+View ViewOf(const WindowSession& s) {
+    return {render::Letterbox::Fit(static_cast<float>(s.width), static_cast<float>(s.height))};
 }
 
-struct Face {
-    std::array<ImVec2, 4> points;
-    float depth;
-    ImU32 color;
-};
-
-void CollectShapes(pw::SceneObject& o, const pw::Camera& cam, const View& view, std::vector<Face>& faces,
-                   std::vector<std::pair<float, std::pair<ImVec2, std::pair<float, ImU32>>>>& discs) {
-    if (!o.activeInHierarchy()) return;
-    if (auto* shape = o.GetComponent<pw::Shape>(); shape && shape->visible) {
-        const pw::Transform& t = o.transform();
-        pw::Vector3 half = pw::Vector3::Scale(shape->size, t.lossyScale()) * 0.5f;
-        pw::Quaternion r = t.rotation();
-        pw::Vector3 c = t.position();
-        pw::Color col = shape->DrawColor();
-        if (shape->kind == pw::ShapeKind::Sphere) {
-            pw::Vector3 s = cam.WorldToScreenPoint(c);
-            pw::Vector3 edge = cam.WorldToScreenPoint(c + cam.transform().right() * half.x);
-            if (s.z > cam.nearClipPlane) {
-                float radius = std::fabs(edge.x - s.x) * view.box.scale;
-                discs.push_back({s.z, {view.ToWindow(s.x, s.y), {radius, ToImColor(col)}}});
-            }
-        } else {
-            // A box (the other primitives are drawn as their bounding box).
-            static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-            static const float kShade[6] = {0.7f, 0.7f, 0.55f, 1.0f, 0.85f, 0.85f};
-            pw::Vector3 corners[8];
-            bool visible = true;
-            for (int i = 0; i < 8; ++i) {
-                pw::Vector3 local{(i & 4) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                  (i & 1) ? half.z : -half.z};
-                if (shape->kind == pw::ShapeKind::Plane || shape->kind == pw::ShapeKind::Quad) local.y = 0;
-                corners[i] = cam.WorldToScreenPoint(c + r * local);
-                if (corners[i].z <= cam.nearClipPlane) visible = false;
-            }
-            if (visible) {
-                for (int f = 0; f < 6; ++f) {
-                    Face face;
-                    face.depth = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        const pw::Vector3& p = corners[kFaces[f][k]];
-                        face.points[static_cast<size_t>(k)] = view.ToWindow(p.x, p.y);
-                        face.depth += p.z * 0.25f;
-                    }
-                    face.color = ToImColor(col, kShade[f]);
-                    faces.push_back(face);
-                }
-            }
-        }
-    }
-    for (auto& ch : o.children()) CollectShapes(*ch, cam, view, faces, discs);
-}
-
-void DrawScene(const View& view) {
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    const render::Letterbox& b = view.box;
-    dl->AddRectFilled({0, 0}, {b.windowWidth, b.windowHeight}, IM_COL32(0, 0, 0, 255));  // the bars
-    dl->PushClipRect({b.x, b.y}, {b.x + b.width, b.y + b.height}, true);
-    dl->AddRectFilled({b.x, b.y}, {b.x + b.width, b.y + b.height}, IM_COL32(40, 44, 52, 255));
-    const pw::Camera* cam = pw::Camera::main();
-    if (!cam) return;
-    std::vector<Face> faces;
-    std::vector<std::pair<float, std::pair<ImVec2, std::pair<float, ImU32>>>> discs;
-    for (auto& root : pw::Runtime::Get().Roots()) CollectShapes(*root, *cam, view, faces, discs);
-    // Painter's order: far first.
-    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
-    std::sort(discs.begin(), discs.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (auto& f : faces) dl->AddConvexPolyFilled(f.points.data(), 4, f.color);
-    for (auto& d : discs) dl->AddCircleFilled(d.second.first, d.second.second.first, d.second.second.second);
-    dl->PopClipRect();
+double RealNow(const WindowSession& s) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.openedAt).count();
 }
 
 // The frame-rate and time-scale overlay, with the switch between the two lines.
@@ -127,7 +54,8 @@ void DrawDebugOverlay(pw::Runtime& rt) {
     ImGui::SetNextWindowPos({4, 4});
     ImGui::SetNextWindowBgAlpha(0.5f);
     ImGui::Begin("##debug", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
-    ImGui::Text("%s  x%.2f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(), ImGui::GetIO().Framerate);
+    ImGui::Text("%s  x%.2f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
+                ImGui::GetIO().Framerate);
     for (const char* name : {"workshop", "press"}) {
         ImGui::SameLine();
         if (ImGui::SmallButton(name)) rt.LoadScene(name);
@@ -135,150 +63,232 @@ void DrawDebugOverlay(pw::Runtime& rt) {
     ImGui::End();
 }
 
+// A scripted click goes through the same events as the player's.
+void PushScriptedClicks(WindowSession& s, const View& view) {
+    while (s.nextClick < s.options.clicks.size() && s.options.clicks[s.nextClick].atSeconds <= s.played) {
+        const PlayOptions::Click& c = s.options.clicks[s.nextClick++];
+        render::WindowPoint at = view.box.ToWindow(c.x, c.y);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event click{};
+            click.type = type;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            click.button.x = static_cast<Sint32>(std::lround(at.x));
+            click.button.y = static_cast<Sint32>(std::lround(at.y));
+            click.button.windowID = SDL_GetWindowID(s.window);
+            SDL_PushEvent(&click);
+        }
+    }
+}
+
+// Writes the screenshots that are due (GL back buffer of the frame just drawn); after the last
+// one the run ends.
+void TakeScheduledShots(WindowSession& s, int drawW, int drawH) {
+    while (s.nextShot < s.options.shots.size() && s.options.shots[s.nextShot].afterSeconds <= s.played) {
+        const PlayOptions::Shot& shot = s.options.shots[s.nextShot++];
+        if (std::string error; !WriteScreenshot(shot.file, drawW, drawH, error)) {
+            s.shotError = error;
+            s.status = 1;
+        }
+        if (s.nextShot == s.options.shots.size()) s.running = false;
+    }
+}
+
 }  // namespace
 
-int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, bool& opened) {
-    opened = false;
+bool OpenWindow(WindowSession& s) {
     // Without a display there is nothing to open; the caller plays headless.
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) return 1;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window =
-        SDL_CreateWindow("pumpworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-    if (!window) {
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    s.window = SDL_CreateWindow("pumpworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width,
+                                s.options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!s.window) {
         SDL_Quit();
-        return 1;
+        return false;
     }
-    SDL_GLContext gl = SDL_GL_CreateContext(window);
-    if (!gl) {
-        SDL_DestroyWindow(window);
+    s.gl = SDL_GL_CreateContext(s.window);
+    if (!s.gl) {
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
         SDL_Quit();
-        return 1;
+        return false;
     }
-    opened = true;
     SDL_GL_SetSwapInterval(1);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing of ours goes next to the player's files
-    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    auto painter = std::make_unique<UiPainter>();
-    if (std::string fontError; !painter->LoadFont(GameFontPath(), fontError)) err << "pumpworks: " << fontError << "\n";
-    painter->SetPicturesFolder(PicturesFolder());
-    bool debugOverlay = options.debug;
+    s.imgui = true;
+    s.painter = std::make_shared<UiPainter>();
+    if (!s.painter->LoadFont(GameFontPath(), s.fontError)) s.fontError = "window: " + s.fontError;
+    s.painter->SetPicturesFolder(PicturesFolder());
+    s.debugOverlay = s.options.debug;
+    s.openedAt = std::chrono::steady_clock::now();
+    s.world = std::make_shared<render::WorldRenderer>();
+    if (!s.world->Init(s.glError)) s.world.reset();  // the widgets still draw; StartGame says why
+    s.width = s.options.width;
+    s.height = s.options.height;
+    return true;
+}
 
+void StartGame(WindowSession& s, std::ostream& err) {
     RegisterAllComponents();
     auto& rt = pw::Runtime::Get();
     rt.Reset();
     std::string message;
-    if (!OpenStore(options.saveDir, message)) err << "pumpworks: " << message << "\n";
-    pw::Screen::SetSize(static_cast<int>(render::kDesignWidth), static_cast<int>(render::kDesignHeight));
-    pw::Ui::SetScreenSize({render::kDesignWidth, render::kDesignHeight});
-    int status = 0;
+    if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
+    if (!s.glError.empty()) err << "pumpworks: " << s.glError << "\n";
+    if (!s.fontError.empty()) err << "pumpworks: " << s.fontError << "\n";
+    pw::Screen::SetSize(static_cast<int>(kGameWidth), static_cast<int>(kGameHeight));
+    pw::Ui::SetScreenSize({kGameWidth, kGameHeight});
     std::string error;
-    if (!rt.LoadScene(options.scene, &error)) {
+    s.gameStarted = true;
+    if (!rt.LoadScene(s.options.scene, &error)) {
         err << "pumpworks: " << error << "\n";
-        status = 1;
+        s.status = 1;
     }
+    s.running = s.status == 0;
+    s.lastStep = std::chrono::steady_clock::now();
+}
 
-    auto last = std::chrono::steady_clock::now();
-    bool running = status == 0;
-    double played = 0;  // real seconds the game has been stepped
-    size_t nextShot = 0, nextClick = 0;
-    const auto startedAt = std::chrono::steady_clock::now();
-    auto realNow = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count(); };
-    while (running && !pw::Application::QuitRequested()) {
-        SDL_Event e;
-        int w = options.width, h = options.height;
-        SDL_GetWindowSize(window, &w, &h);
-        View view{render::Letterbox::Fit(static_cast<float>(w), static_cast<float>(h))};
-        // A scripted click goes through the same events as the player's.
-        while (nextClick < options.clicks.size() && options.clicks[nextClick].atSeconds <= played) {
-            const PlayOptions::Click& c = options.clicks[nextClick++];
-            render::WindowPoint at = view.box.ToWindow(c.x, c.y);
-            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-                SDL_Event click{};
-                click.type = type;
-                click.button.button = SDL_BUTTON_LEFT;
-                click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                click.button.x = static_cast<Sint32>(std::lround(at.x));
-                click.button.y = static_cast<Sint32>(std::lround(at.y));
-                click.button.windowID = SDL_GetWindowID(window);
-                SDL_PushEvent(&click);
+void PollEvents(WindowSession& s) {
+    auto& rt = pw::Runtime::Get();
+    SDL_GetWindowSize(s.window, &s.width, &s.height);
+    const View view = ViewOf(s);
+    PushScriptedClicks(s, view);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT) s.running = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            rt.SendApplicationPause(true);
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED)
+            rt.SendApplicationPause(false);
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) s.debugOverlay = !s.debugOverlay;
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+            !ImGui::GetIO().WantCaptureMouse &&
+            view.box.Contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) {
+            pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            // A press on a control is the control's; anywhere else it touches the play area.
+            if (!pw::Ui::TapAt(p)) {
+                pw::Input::FeedMouseButton(true, p);
+                s.painter->AddTapMark({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                                      RealNow(s));
             }
         }
-        while (SDL_PollEvent(&e)) {
-            ImGui_ImplSDL2_ProcessEvent(&e);
-            if (e.type == SDL_QUIT) running = false;
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                rt.SendApplicationPause(true);
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED)
-                rt.SendApplicationPause(false);
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) debugOverlay = !debugOverlay;
-            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
-                !ImGui::GetIO().WantCaptureMouse &&
-                view.box.Contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) {
-                pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                // A press on a control is the control's; anywhere else it touches the play area.
-                if (!pw::Ui::TapAt(p)) {
-                    pw::Input::FeedMouseButton(true, p);
-                    painter->AddTapMark({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, realNow());
-                }
-            }
-            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
-                pw::Input::FeedMouseButton(
-                    false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            if (e.type == SDL_MOUSEMOTION)
-                pw::Input::FeedMouseMotion(
-                    view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        }
-        auto now = std::chrono::steady_clock::now();
-        double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
-        last = now;
-        rt.Step(dt);
-        played += dt;
-
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        DrawScene(view);
-        painter->Draw(*ImGui::GetForegroundDrawList(), view.box, realNow());
-        if (debugOverlay) DrawDebugOverlay(rt);
-        ImGui::Render();
-        int drawableW = w, drawableH = h;
-        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
-        glViewport(0, 0, drawableW, drawableH);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        while (nextShot < options.shots.size() && options.shots[nextShot].afterSeconds <= played) {
-            const PlayOptions::Shot& shot = options.shots[nextShot++];
-            if (std::string shotError; !WriteScreenshot(shot.file, drawableW, drawableH, shotError)) {
-                err << "pumpworks: " << shotError << "\n";
-                status = 1;
-            }
-            if (nextShot == options.shots.size()) running = false;
-        }
-        SDL_GL_SwapWindow(window);
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
+            pw::Input::FeedMouseButton(
+                false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        if (e.type == SDL_MOUSEMOTION)
+            pw::Input::FeedMouseMotion(
+                view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
     }
+    if (pw::Application::QuitRequested()) s.running = false;
+}
 
-    rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
-    pw::Settings::Close();
-    rt.Reset();
-    painter.reset();  // its textures go while the GL context is still there
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
+void StepGameBy(WindowSession& s, double realSeconds) {
+    s.frameSeconds = realSeconds;
+    pw::Runtime::Get().Step(realSeconds);
+    s.played += realSeconds;
+}
+
+void StepGame(WindowSession& s) {
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::min(std::chrono::duration<double>(now - s.lastStep).count(), 0.1);
+    s.lastStep = now;
+    StepGameBy(s, dt);
+}
+
+void DrawFrame(WindowSession& s) {
+    auto& rt = pw::Runtime::Get();
+    const View view = ViewOf(s);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    s.painter->Draw(*ImGui::GetForegroundDrawList(), view.box, RealNow(s));
+    if (s.debugOverlay) DrawDebugOverlay(rt);
+    ImGui::Render();
+    int drawW = 0, drawH = 0;
+    SDL_GL_GetDrawableSize(s.window, &drawW, &drawH);
+    glViewport(0, 0, drawW, drawH);
+    glClearColor(0, 0, 0, 1);  // the bars beside or above the letterboxed screen
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (s.world) {
+        const render::PixelRect screen =
+            render::Letterbox::Fit(static_cast<float>(drawW), static_cast<float>(drawH)).GlViewport();
+        std::string error;
+        if (!s.world->Draw(render::Viewport{screen.x, screen.y, screen.w, screen.h}, &error) &&
+            s.glError.empty())
+            s.glError = error;
+        glViewport(0, 0, drawW, drawH);
+    }
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    TakeScheduledShots(s, drawW, drawH);
+    if (s.keepFrame) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(s.window, &w, &h);
+        s.frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        // Looked up rather than linked, so the window needs no GL library of its own at link time.
+        using ReadPixels = void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+        static auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+        if (readPixels) readPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frame.data());
+    }
+    SDL_GL_SwapWindow(s.window);
+}
+
+void PaceFrame(WindowSession&) {}
+
+int CloseWindow(WindowSession& s, std::ostream& out) {
+    if (s.gameStarted) {
+        auto& rt = pw::Runtime::Get();
+        rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
+        pw::Settings::Close();
+        rt.Reset();
+        s.gameStarted = false;
+    }
+    if (s.world) {
+        s.world->Shutdown();
+        s.world.reset();
+    }
+    s.painter.reset();  // its textures go while the GL context is still there
+    if (s.imgui) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        s.imgui = false;
+    }
+    if (s.gl) SDL_GL_DeleteContext(s.gl);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.gl = nullptr;
+    s.window = nullptr;
     SDL_Quit();
-    if (status == 0) out << "Saved. See you soon.\n";
-    return status;
+    if (s.status == 0) out << "Saved. See you soon.\n";
+    return s.status;
+}
+
+int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, bool& opened) {
+    WindowSession s;
+    s.options = options;
+    opened = OpenWindow(s);
+    if (!opened) return 1;
+    StartGame(s, err);
+    while (s.running) {
+        PollEvents(s);
+        if (!s.running) break;
+        StepGame(s);
+        DrawFrame(s);
+        PaceFrame(s);
+    }
+    if (!s.shotError.empty()) err << "pumpworks: " << s.shotError << "\n";
+    return CloseWindow(s, out);
 }
 
 }  // namespace app

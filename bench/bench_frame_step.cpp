@@ -1,6 +1,11 @@
-// One frame step of a scene of 1,000 behaviours that do nothing: the engine's own cost per frame.
+// The engine's own cost per frame step:
+//   FrameStepBehaviours/N   N behaviours with empty frame and physics-step updates
+//   FrameStepNoHooks/N      N behaviours that override no walked hook (they cost nothing)
+//   FrameStepSleepers/N     N suspended routines of which none is due
+// "per_behaviour" is the step's time divided by N.
 #include <benchmark/benchmark.h>
 
+#include "platform/routine.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
 
@@ -13,18 +18,52 @@ public:
     void OnFixedUpdate() override {}
 };
 
-void BM_FrameStep1000Behaviours(benchmark::State& state) {
+class Quiet final : public pw::Behaviour {
+    PW_COMPONENT(Quiet)
+};
+
+class Sleeper final : public pw::Behaviour {
+    PW_COMPONENT(Sleeper)
+public:
+    pw::Routine Sleep() { co_await pw::WaitSeconds{1e6f}; }
+};
+
+template <class B>
+void StepOver(benchmark::State& state) {
     auto& rt = pw::Runtime::Get();
     rt.Reset();
+    const auto n = static_cast<int>(state.range(0));
     {
         pw::Runtime::BuildScope scene;
-        for (int i = 0; i < 1000; ++i) pw::SceneObject::Create("idle")->AddComponent<Idle>();
+        for (int i = 0; i < n; ++i) pw::SceneObject::Create("idle")->AddComponent<B>();
     }
     rt.Step(1.0 / 60);  // start hooks
     for (auto _ : state) rt.Step(1.0 / 60);
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.counters["per_behaviour"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     rt.Reset();
 }
-BENCHMARK(BM_FrameStep1000Behaviours);
+
+void BM_FrameStepBehaviours(benchmark::State& state) {
+    StepOver<Idle>(state);
+}
+BENCHMARK(BM_FrameStepBehaviours)->Arg(1000)->Arg(100000);
+
+void BM_FrameStepNoHooks(benchmark::State& state) {
+    StepOver<Quiet>(state);
+}
+BENCHMARK(BM_FrameStepNoHooks)->Arg(1000)->Arg(100000);
+
+void BM_FrameStepSleepers(benchmark::State& state) {
+    auto& rt = pw::Runtime::Get();
+    rt.Reset();
+    auto* s = pw::SceneObject::Create("sleepers")->AddComponent<Sleeper>();
+    rt.Step(1.0 / 60);
+    for (int64_t i = 0; i < state.range(0); ++i) s->StartRoutine(s->Sleep());
+    rt.Step(1.0 / 60);
+    for (auto _ : state) rt.Step(1.0 / 60);
+    rt.Reset();
+}
+BENCHMARK(BM_FrameStepSleepers)->Arg(100000);
 
 }  // namespace

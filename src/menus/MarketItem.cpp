@@ -4,10 +4,10 @@
 
 #include "menus/MarketData.h"
 #include "menus/MarketManager.h"
-#include "menus/saturating_math.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "state/game_data.h"
+#include "state/saturating.h"
 #include "state/stored_settings2.h"
 
 namespace Tarnwick {
@@ -117,7 +117,7 @@ void MarketItem::Select() {
     if (manager && manager->currenMarketSelectedItem) {
         manager->currenMarketSelectedItem->UnSelect();
     } else {
-        pw::Log::Warning("SELECTEDNONFOUND");
+        pw::Log::Info("SELECTEDNONFOUND");
     }
     if (manager) manager->currenMarketSelectedItem = this;
     SetShown(selected, true);
@@ -138,9 +138,9 @@ void MarketItem::Buy() {
 
 void MarketItem::BuySuccess() {
     if (marketItemData.costType == CostType::Gem) {
-        GameData::Gem(menus::SubSaturated(GameData::Gem(), marketItemData.cost));
+        GameData::Gem(saturating::Sub(GameData::Gem(), marketItemData.cost));
     } else if (marketItemData.costType == CostType::Coin) {
-        GameData::Coin(menus::SubSaturated(GameData::Coin(), marketItemData.cost));
+        GameData::Coin(saturating::Sub(GameData::Coin(), marketItemData.cost));
     }
     ItemUnlockByID();
     SetList();

@@ -76,10 +76,10 @@ void MarketManager::ChangeMarket(MarketData& marketData) {
 }
 
 void MarketManager::Select(int32_t id) {
-    pw::Log::Warning(currenMarket);
+    pw::Log::Info(currenMarket);
     if (currenMarket == "Avatar") {
         GameData::Select_Icon(id);
-        pw::Log::Warning(std::to_string(id));
+        pw::Log::Info(std::to_string(id));
     } else {
         GameData::SelectItemNum(id);
     }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "menus/EventManager.h"
-#include "menus/saturating_math.h"
 #include "platform/log.h"
 #include "state/game_data.h"
+#include "state/saturating.h"
 
 namespace Tarnwick {
 
@@ -95,18 +95,18 @@ void UIManager::Click_Skin1() {
 }
 
 void UIManager::Click_Spec1() {
-    GameData::SavePlayerSpec1(menus::AddSaturated(GameData::SavePlayerSpec1(), 1));
+    GameData::SavePlayerSpec1(saturating::Add(GameData::SavePlayerSpec1(), 1));
     if (EventManager* hub = Hub("playerSpecChanged")) hub->PlayerSpecChanged();
 }
 
 void UIManager::Click_Spec2() {
     if (skinSelect)
-        GameData::SavePlayerSpec2(menus::AddSaturated(GameData::SavePlayerSpec2(), skinSelect->value()));
+        GameData::SavePlayerSpec2(saturating::Add(GameData::SavePlayerSpec2(), skinSelect->value()));
     if (EventManager* hub = Hub("playerSpecChanged")) hub->PlayerSpecChanged();
 }
 
 void UIManager::Click_Spec3() {
-    GameData::SavePlayerSpec3(menus::AddSaturated(GameData::SavePlayerSpec3(), 1));
+    GameData::SavePlayerSpec3(saturating::Add(GameData::SavePlayerSpec3(), 1));
     if (EventManager* hub = Hub("playerSpecChanged")) hub->PlayerSpecChanged();
 }
 

@@ -336,8 +336,11 @@ void Mediation_ADS_Manager::ReportMissingSettings() const {
         variables += (variables.empty() ? "" : ", ") + std::string(s.variable);
     }
     if (fields.empty()) return;
-    pw::Log::Warning("Ads are not configured: " + fields + " still unset (set them on " + Describe() +
-                     " or with " + variables + "); " +
-                     (SdkConfigured() ? "those ads will not be requested"
-                                      : "the ad SDK is not started, no ads will be shown"));
+    // One short line for whoever plays this build; the details for whoever builds it, in the log.
+    pw::Log::Warning(SdkConfigured() ? "Some ads are off: this build lacks some of its ad keys"
+                                     : "Ads are off: this build has no ad keys");
+    pw::Log::Info("Ads are not configured: " + fields + " still unset (set them on " + Describe() +
+                  " or with " + variables + "); " +
+                  (SdkConfigured() ? "those ads will not be requested"
+                                   : "the ad SDK is not started, no ads will be shown"));
 }

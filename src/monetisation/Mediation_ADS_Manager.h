@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ads_sdk.h"
 #include "platform/component.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 #include "platform/routine.h"
-#include "platform/sdk.h"
 
 class Mediation_ADS_Manager : public pw::Behaviour {
     PW_COMPONENT(Mediation_ADS_Manager)
@@ -37,8 +37,9 @@ private:
     bool isBannerShowing = false;
     int32_t interstitialRetryAttempt = 0;
     int32_t rewardedRetryAttempt = 0;
-    int32_t rewardedInterstitialRetryAttempt = 0;  // kept for the format's later use; nothing reads it
-    bool isBannerCreated = false;                  // the SDK has been asked to create the banner
+    [[maybe_unused]] int32_t rewardedInterstitialRetryAttempt =
+        0;                         // kept for the format's later use; nothing reads it
+    bool isBannerCreated = false;  // the SDK has been asked to create the banner
 
 public:
     void Fields(pw::FieldVisitor& v) override;

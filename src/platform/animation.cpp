@@ -204,7 +204,7 @@ public:
             if (r.Get() == x) r = nullptr;
     }
     void Step() override {
-        double now = Runtime::Get().gameNow;
+        double now = Runtime::Get().GameSeconds();
         for (size_t i = 0; i < animations.size(); ++i)
             if (Animation* a = animations[i].Get()) a->Advance(now);
         for (size_t i = 0; i < animators.size(); ++i)
@@ -248,7 +248,7 @@ void Animation::Fields(FieldVisitor& v) {
 
 void Animation::OnEnable() {
     Sys().animations.emplace_back(this);
-    last_ = Runtime::Get().gameNow;
+    last_ = Runtime::Get().GameSeconds();
     if (!playing_ && playAutomatically && !clips.empty()) Play();
 }
 
@@ -279,7 +279,7 @@ bool Animation::Play(std::string_view clipName) {
     time_ = 0;
     playing_ = true;
     fresh_ = true;
-    last_ = Runtime::Get().gameNow;
+    last_ = Runtime::Get().GameSeconds();
     return true;
 }
 
@@ -296,6 +296,12 @@ void Animation::Stop() {
     playing_ = false;
     current_ = -1;
     time_ = 0;
+}
+
+const AnimationClip* Animation::currentClip() const {
+    return current_ >= 0 && static_cast<size_t>(current_) < clips.size()
+               ? &clips[static_cast<size_t>(current_)]
+               : nullptr;
 }
 
 bool Animation::isPlaying() const {
@@ -360,7 +366,7 @@ void Animator::Fields(FieldVisitor& v) {
 
 void Animator::OnEnable() {
     Sys().animators.emplace_back(this);
-    last_ = Runtime::Get().gameNow;
+    last_ = Runtime::Get().GameSeconds();
     if (current_ < 0 && !states.empty()) EnterDefault();
 }
 
@@ -405,7 +411,7 @@ void Animator::SetTrigger(std::string_view name) {
             return;
         }
         pending_ = idx;
-        pendingAt_ = Runtime::Get().gameNow;
+        pendingAt_ = Runtime::Get().GameSeconds();
         return;
     }
     LogUnknown(*this, "trigger", name);

@@ -94,6 +94,8 @@ public:
     void SetSpeed(std::string_view clipName, float speed);
     // The playing clip's time in seconds (0 when none plays).
     float time() const { return time_; }
+    // The clip that plays; null when none does.
+    const AnimationClip* currentClip() const;
 
     // Advances to the game time `gameNow` (seconds); the system calls it.
     void Advance(double gameNow);

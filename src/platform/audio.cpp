@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kRecentPlays = 256;
 
 double RealNow() {
-    return Runtime::Get().realNow;
+    return Runtime::Get().RealSeconds();
 }
 
 struct Record {

@@ -26,17 +26,15 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (destroyed_ || !gameObject().activeInHierarchy() || !created_) return;
     auto& rt = Runtime::Get();
-    if (on) {
-        if (!enableSent_) {
-            enableSent_ = true;
-            rt.Invoke(this, "OnEnable", [this] { OnEnable(); });
-        }
-        if (!started_) rt.QueueStart(this);
-    } else if (enableSent_) {
-        enableSent_ = false;
-        rt.Invoke(this, "OnDisable", [this] { OnDisable(); });
+    rt.RefreshWalks(this);
+    if (destroyed_ || !gameObject().activeInHierarchy() || !created_) return;
+    if (!on) {
+        rt.SendDisable(this);
+    } else if (!enableSent_) {
+        rt.SendEnable(this);
+    } else {
+        rt.QueueStart(this);
     }
 }
 

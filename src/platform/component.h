@@ -2,8 +2,10 @@
 // of every engine component that can be switched on and off.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/fields.h"
 #include "platform/object.h"
@@ -25,10 +27,22 @@ public:                                                         \
     std::unique_ptr<::pw::Component> NewSame() const override { \
         return std::make_unique<Class>();                       \
     }                                                           \
+    unsigned OverriddenHooks() const override {                 \
+        return ::pw::detail::HookProbe::Of<Class>();            \
+    }                                                           \
+    friend struct ::pw::detail::HookProbe;                      \
                                                                 \
 private:
 
 #define PW_COMPONENT(Class) PW_COMPONENT_NAMED(Class, #Class)
+
+// The hooks the runtime walks every frame; a behaviour that does not override one is left out
+// of that walk.
+enum HookBit : unsigned { kHookUpdate = 1u, kHookFixedUpdate = 2u, kAllHooks = ~0u };
+
+namespace detail {
+struct HookProbe;
+}
 
 class Component : public Object {
 public:
@@ -36,6 +50,8 @@ public:
 
     virtual const char* TypeName() const = 0;
     virtual std::unique_ptr<Component> NewSame() const = 0;
+    // The walked hooks (HookBit) the class overrides; PW_COMPONENT fills it in.
+    virtual unsigned OverriddenHooks() const { return kAllHooks; }
     // The editor-set fields (see fields.h). The default has none.
     virtual void Fields(FieldVisitor&) {}
 
@@ -96,7 +112,29 @@ private:
     bool enableSent_ = false;  // OnEnable ran and OnDisable has not since
     bool startQueued_ = false;
     bool destroyed_ = false;
-    size_t slot_ = 0;  // index in the runtime's list of behaviours
+    unsigned hooks_ = 0;    // OverriddenHooks(), read once when attached
+    unsigned walking_ = 0;  // the hook walks this behaviour is in (HookBit)
+    size_t slot_ = 0;       // index in the runtime's list of behaviours
+    uint64_t serial_ = 0;   // creation order among behaviours
 };
+
+namespace detail {
+// Tells from the type alone whether a class overrides a walked hook: a class that does not
+// names the base's member.
+struct HookProbe {
+    template <class C>
+    static constexpr unsigned Of() {
+        if constexpr (!std::is_base_of_v<Behaviour, C>) {
+            return 0;
+        } else {
+            unsigned m = 0;
+            if constexpr (!std::is_same_v<decltype(&C::OnUpdate), void (Behaviour::*)()>) m |= kHookUpdate;
+            if constexpr (!std::is_same_v<decltype(&C::OnFixedUpdate), void (Behaviour::*)()>)
+                m |= kHookFixedUpdate;
+            return m;
+        }
+    }
+};
+}  // namespace detail
 
 }  // namespace pw

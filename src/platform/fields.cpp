@@ -1,9 +1,32 @@
 #include "platform/fields.h"
 
+#include <charconv>
 #include <cmath>
 #include <set>
 
 namespace pw {
+
+namespace {
+std::string BoundText(double x) {
+    if (x == std::floor(x) && std::fabs(x) < 1e15) return std::to_string(static_cast<long long>(x));
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, x);
+    return std::string(buf, r.ptr);
+}
+}  // namespace
+
+std::string FieldBounds::Text() const {
+    if (maxItems != std::numeric_limits<size_t>::max())
+        return "at most " + std::to_string(maxItems) + " items";
+    const bool low = std::isfinite(min), high = std::isfinite(max);
+    const std::string from = (minExclusive ? "above " : "at least ") + BoundText(min);
+    if (low && high)
+        return minExclusive ? from + " and at most " + BoundText(max)
+                            : "from " + BoundText(min) + " to " + BoundText(max);
+    if (low) return from;
+    if (high) return "at most " + BoundText(max);
+    return "any value";
+}
 
 const FieldValue* FieldValue::Find(const std::string& key) const {
     if (auto* m = std::get_if<Map>(&value))
@@ -93,7 +116,7 @@ private:
         if (auto* l = std::get_if<FieldValue::List>(&top->value)) {
             l->push_back(std::move(v));
         } else {
-            std::get<FieldValue::Map>(top->value).emplace_back(name, std::move(v));
+            std::get<FieldValue::Map>(top->value).push_back({name, std::move(v)});
         }
     }
     const std::function<FieldValue::RefValue(Object*)>& refToValue_;

@@ -6,11 +6,19 @@
 //       v("Target", Target);          // Ref<T>: a scene object or a component
 //       v("Labels", Labels);          // std::vector of any of these
 //       v("Stats", Stats);            // a struct with its own `void Fields(pw::FieldVisitor&)`
+//       v("Wait_Time", Wait_Time, pw::Above(0));         // a number that drives a timer, loop,
+//       v("poolSize", poolSize, pw::Range(0, 100000));   // count or size states its valid values
+//       v("pools", pools, pw::MaxItems(1000));           // and a list its most items
 //   }
+//
+// A scene file (reading and `scene check`) refuses a value outside its field's bounds, so no file
+// can stall the game with a wait of 0 or flood it with a count of a billion.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +43,38 @@ struct RefType {
 template <class T>
 RefType RefTypeOf() {
     return RefType{T::kTypeName, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
+}
+
+// The valid values of a number field (inclusive unless `minExclusive`), or the most items of a
+// list field. Stated once, where the field is listed; the default accepts everything.
+struct FieldBounds {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minExclusive = false;
+    size_t maxItems = std::numeric_limits<size_t>::max();
+
+    bool Accepts(double x) const { return (minExclusive ? x > min : x >= min) && x <= max; }
+    bool AcceptsItems(size_t n) const { return n <= maxItems; }
+    // "from 0 to 100000", "above 0", "at least 1", "at most 64 items"
+    std::string Text() const;
+};
+// From `min` to `max`, both included.
+constexpr FieldBounds Range(double min, double max) {
+    return FieldBounds{min, max, false, std::numeric_limits<size_t>::max()};
+}
+// `min` or more (up to `max`).
+constexpr FieldBounds AtLeast(double min, double max = std::numeric_limits<double>::infinity()) {
+    return FieldBounds{min, max, false, std::numeric_limits<size_t>::max()};
+}
+// More than `min` (up to `max`): a wait or a span, where 0 would mean every frame without end.
+constexpr FieldBounds Above(double min, double max = std::numeric_limits<double>::infinity()) {
+    return FieldBounds{min, max, true, std::numeric_limits<size_t>::max()};
+}
+// A list of at most `n` items.
+constexpr FieldBounds MaxItems(size_t n) {
+    FieldBounds b;
+    b.maxItems = n;
+    return b;
 }
 
 class FieldVisitor;
@@ -63,6 +103,10 @@ public:
     virtual void Reference(const char* name, RefBase& v, const RefType& type) = 0;
     virtual void Array(const char* name, ArrayAccess& a) = 0;
     virtual void Struct(const char* name, const std::function<void(FieldVisitor&)>& fields) = 0;
+    // The same with the field's bounds; a visitor that does not check them takes the plain form.
+    virtual void BoundedInt(const char* name, int32_t& v, const FieldBounds&) { Int(name, v); }
+    virtual void BoundedFloat(const char* name, float& v, const FieldBounds&) { Float(name, v); }
+    virtual void BoundedArray(const char* name, ArrayAccess& a, const FieldBounds&) { Array(name, a); }
 
     void operator()(const char* name, int32_t& v) { Int(name, v); }
     void operator()(const char* name, float& v) { Float(name, v); }
@@ -72,6 +116,8 @@ public:
     void operator()(const char* name, Vector3& v) { Vec3(name, v); }
     void operator()(const char* name, Quaternion& v) { Quat(name, v); }
     void operator()(const char* name, Color& v) { Colour(name, v); }
+    void operator()(const char* name, int32_t& v, const FieldBounds& b) { BoundedInt(name, v, b); }
+    void operator()(const char* name, float& v, const FieldBounds& b) { BoundedFloat(name, v, b); }
     template <class T>
     void operator()(const char* name, Ref<T>& v) {
         v.SetFieldName(name);
@@ -91,6 +137,8 @@ public:
     }
     template <class T>
     void operator()(const char* name, std::vector<T>& vec);
+    template <class T>
+    void operator()(const char* name, std::vector<T>& vec, const FieldBounds& b);
 };
 
 template <class T>
@@ -116,6 +164,12 @@ void FieldVisitor::operator()(const char* name, std::vector<T>& vec) {
     Array(name, access);
 }
 
+template <class T>
+void FieldVisitor::operator()(const char* name, std::vector<T>& vec, const FieldBounds& b) {
+    VectorAccess<T> access(vec);
+    BoundedArray(name, access, b);
+}
+
 // A neutral tree of field values: what a component's fields look like written out.
 // The deep copy goes component -> FieldValue -> component; scene files go JSON <-> FieldValue.
 struct FieldValue {
@@ -124,13 +178,19 @@ struct FieldValue {
         std::string path;          // set when read from or written to a scene file
         bool isNull = true;
     };
+    struct Entry;  // a key and its value (defined below: it holds a FieldValue)
     using List = std::vector<FieldValue>;
-    using Map = std::vector<std::pair<std::string, FieldValue>>;  // in declaration order
+    using Map = std::vector<Entry>;  // in declaration order
     std::variant<std::monostate, int32_t, float, bool, std::string, Vector2, Vector3, Quaternion, Color,
                  RefValue, List, Map>
         value;
 
     const FieldValue* Find(const std::string& key) const;  // for Map values
+};
+
+struct FieldValue::Entry {
+    std::string first;
+    FieldValue second;
 };
 
 // Writes every field of `fields` into a Map value. `refToValue` turns a present handle into a

@@ -43,7 +43,7 @@ void MarkDestroyed(uint64_t id) {
     if (id < t.size()) t[id] = false;
 }
 [[noreturn]] void AbsentReference(const char* field) {
-    throw AbsentReferenceError(field ? field : "(unnamed handle)");
+    throw AbsentReferenceError{field ? field : "(unnamed handle)"};
 }
 }  // namespace detail
 

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
+#include "platform/time.h"
 #include "platform/transform.h"
 
 namespace pw {
@@ -154,7 +155,7 @@ void ParticleEffect::OnDisable() {
 void ParticleEffect::PlaySelf() {
     if (!gameObject().activeInHierarchy()) return;
     playing_ = true;
-    startedAt_ = Runtime::Get().gameNow;
+    startedAt_ = Runtime::Get().GameSeconds();
     ++playCount_;
 }
 
@@ -177,11 +178,12 @@ void ParticleEffect::Stop(bool withChildren) {
 
 bool ParticleEffect::isPlaying() const {
     if (!playing_) return false;
-    return looping || Runtime::Get().gameNow - startedAt_ + 1e-6 < static_cast<double>(duration);
+    return looping ||
+           Runtime::Get().GameSeconds() - startedAt_ + Time::kSlackSeconds < static_cast<double>(duration);
 }
 
 float ParticleEffect::age() const {
-    return static_cast<float>(Runtime::Get().gameNow - startedAt_);
+    return static_cast<float>(Runtime::Get().GameSeconds() - startedAt_);
 }
 
 // --- Trail --------------------------------------------------------------------------------------
@@ -244,7 +246,7 @@ Vector3 Trail::point(int i) const {
 }
 
 void Trail::Sample() {
-    double now = Runtime::Get().gameNow;
+    double now = Runtime::Get().GameSeconds();
     while (count_ > 0 && now - times_[first_] > static_cast<double>(time)) {
         first_ = (first_ + 1) % kMaxPoints;
         --count_;
@@ -269,6 +271,11 @@ void Shape::Fields(FieldVisitor& v) {
     v("size", size);
     v("color", color);
     v("visible", visible);
+    v("shading", shading);
+    v("pattern", pattern);
+    v("center", center);
+    v("swing", swing);
+    v("swingPhase", swingPhase);
 }
 
 Color Shape::DrawColor() const {

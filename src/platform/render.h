@@ -133,10 +133,33 @@ private:
     int count_ = 0;
 };
 
-enum class ShapeKind : int32_t { Box, Sphere, Cylinder, Capsule, Plane, Quad };
+// Cylinder, capsule and torus stand along their local Y axis (a torus lies flat, its hole facing up);
+// every kind fills the box of `size` centred on the object (plus `center`). Plane and quad are flat
+// in local XZ. A rounded box is a box with softened edges.
+enum class ShapeKind : int32_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Torus, RoundedBox };
+
+// How light falls on a shape: soft (smooth light with a gentle rim), toon (light in two or three
+// flat bands) or unlit (its own colour, for lamps, particles and marks).
+enum class ShapeShading : int32_t { Soft, Toon, Unlit };
+
+// A pattern drawn on the shape: stripes across its local Z (shifted by the main texture offset of
+// its renderer's material, so a belt or banner runs as the game moves the offset), or tread blocks
+// around a torus.
+enum class ShapePattern : int32_t { None, Stripes, Tread };
 
 // What the window draws for an object: a primitive of `size` (world units, before the object's scale)
 // centred on the object, tinted by a renderer's material on the same object when there is one.
+//
+// A model is built from several objects that carry only shapes. The window draws every part with
+// the renderer of its object or, when it has none, of its nearest parent that has one: the part's
+// tint, texture offset and (for a skinned mesh) blend shape 0, where 0 shows the model flat and
+// sagging and 100 as modelled.
+//
+// `swing` (degrees about local X, Y, Z) turns the object and what hangs below it about its own
+// origin in time with the animation playing on it or its nearest animated parent:
+// angle = swing * sin(2 pi (clip time / clip length + swingPhase)). It is drawing only: the game's
+// transforms never see it. Arms and legs of figures use it; a shape's `center` puts the limb below
+// its joint.
 class Shape final : public Component {
     PW_COMPONENT(Shape)
 public:
@@ -144,6 +167,11 @@ public:
     Vector3 size = Vector3::one();
     Color color = Color::white();
     bool visible = true;
+    ShapeShading shading = ShapeShading::Soft;
+    ShapePattern pattern = ShapePattern::None;
+    Vector3 center;  // the primitive's centre in the object's space (before its scale)
+    Vector3 swing;
+    float swingPhase = 0;
 
     void Fields(FieldVisitor& v) override;
 

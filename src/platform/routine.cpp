@@ -42,14 +42,14 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept 
 
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     auto& rt = Runtime::Get();
-    wakeGameTime = (rt.inFixedStep ? rt.fixedNow : rt.gameNow) + static_cast<double>(w.seconds);
-    waitFrame = rt.frameCount;
+    wakeGameTime = rt.NowSeconds() + static_cast<double>(w.seconds);
+    waitFrame = rt.FrameCount();
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
     wakeGameTime = -1e300;
-    waitFrame = Runtime::Get().frameCount;
+    waitFrame = Runtime::Get().FrameCount();
     return {};
 }
 

@@ -31,6 +31,7 @@ public:
         int64_t waitFrame = 0;
         bool killed = false;
         bool running = false;
+        uint64_t serial = 0;       // start order, given by the runtime
         uint64_t ownerObject = 0;  // instance id of the object the routine belongs to
         const Behaviour* starter = nullptr;
         std::exception_ptr failure;

@@ -15,9 +15,8 @@ namespace pw {
 void InstallEngineServices();  // engine_services.cpp
 
 namespace {
-constexpr double kFixedStep = 0.02;
-// Waits are compared with a little slack so that thirty frames of 1/60 s make exactly 0.5 s.
-constexpr double kTimeSlack = 1e-6;
+constexpr double kFixedStep = Time::kFixedStepSeconds;
+constexpr double kTimeSlack = Time::kSlackSeconds;
 constexpr uint32_t kDefaultSeed = 12345u;
 
 template <class F>
@@ -44,10 +43,6 @@ void Runtime::ReportAbsent(const Component* who, const char* hook, const std::st
                field + "; the rest of that call was skipped");
 }
 
-void Runtime::RunHookGuarded(Component* who, const char* hook, const std::function<void()>& f) {
-    Invoke(who, hook, f);
-}
-
 // ---- objects -------------------------------------------------------------------------------
 
 SceneObject* Runtime::AdoptRoot(std::unique_ptr<SceneObject> o) {
@@ -71,6 +66,8 @@ void Runtime::ObjectMade(SceneObject* o) {
 
 void Runtime::BehaviourAttached(Behaviour* b) {
     b->slot_ = behaviours_.size();
+    b->serial_ = nextBehaviourSerial_++;
+    b->hooks_ = b->OverriddenHooks();
     behaviours_.push_back(b);
 }
 
@@ -78,6 +75,118 @@ void Runtime::QueueStart(Behaviour* b) {
     if (b->started_ || b->startQueued_) return;
     b->startQueued_ = true;
     pendingStarts_.push_back(b);
+}
+
+void Runtime::SendCreate(Behaviour* b) {
+    if (b->created_) return;
+    b->created_ = true;
+    Invoke(b, "OnCreate", [b] { b->OnCreate(); });
+}
+
+void Runtime::SendEnable(Behaviour* b) {
+    b->enableSent_ = true;
+    Invoke(b, "OnEnable", [b] { b->OnEnable(); });
+    QueueStart(b);
+}
+
+void Runtime::SendDisable(Behaviour* b) {
+    if (!b->enableSent_) return;
+    b->enableSent_ = false;
+    Invoke(b, "OnDisable", [b] { b->OnDisable(); });
+}
+
+void Runtime::SendDestroy(Behaviour* b) {
+    if (b->created_ && !b->destroyed_) Invoke(b, "OnDestroy", [b] { b->OnDestroy(); });
+}
+
+void Runtime::DetachBehaviour(Behaviour* b) {
+    b->destroyed_ = true;
+    RefreshWalks(b);
+    if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
+        behaviours_[b->slot_] = nullptr;
+        behavioursDirty_ = true;
+    }
+    if (b->startQueued_) std::replace(pendingStarts_.begin(), pendingStarts_.end(), b, (Behaviour*)nullptr);
+}
+
+// ---- the walks over one hook ---------------------------------------------------------------
+
+void Runtime::HookWalk::Join(Behaviour* b, uint64_t serial) {
+    if (cursor == kNotWalking) {
+        joining.push_back({serial, b});
+        return;
+    }
+    auto it = std::lower_bound(entries.begin(), entries.end(), serial,
+                               [](const Entry& e, uint64_t s) { return e.serial < s; });
+    const auto at = static_cast<size_t>(it - entries.begin());
+    if (it != entries.end() && it->serial == serial) {
+        it->behaviour = b;  // back into its own hole
+        return;
+    }
+    entries.insert(it, Entry{serial, b});
+    if (at <= cursor) ++cursor;  // behind the walk: it waits for the next one
+}
+
+void Runtime::HookWalk::Leave(uint64_t serial) {
+    for (size_t i = 0; i < joining.size(); ++i)
+        if (joining[i].serial == serial) {
+            joining.erase(joining.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    auto it = std::lower_bound(entries.begin(), entries.end(), serial,
+                               [](const Entry& e, uint64_t s) { return e.serial < s; });
+    if (it != entries.end() && it->serial == serial && it->behaviour) {
+        it->behaviour = nullptr;
+        holes = true;
+    }
+}
+
+void Runtime::HookWalk::Prepare() {
+    if (joining.empty() && !holes) return;
+    std::sort(joining.begin(), joining.end(),
+              [](const Entry& a, const Entry& b) { return a.serial < b.serial; });
+    scratch.clear();
+    size_t j = 0;
+    for (const Entry& e : entries) {
+        while (j < joining.size() && joining[j].serial < e.serial) scratch.push_back(joining[j++]);
+        if (j < joining.size() && joining[j].serial == e.serial) continue;  // rejoined: the new entry stays
+        if (e.behaviour) scratch.push_back(e);
+    }
+    while (j < joining.size()) scratch.push_back(joining[j++]);
+    entries.swap(scratch);
+    joining.clear();
+    holes = false;
+}
+
+template <class F>
+void Runtime::HookWalk::Walk(F&& f) {
+    Prepare();
+    for (cursor = 0; cursor < entries.size(); ++cursor)
+        if (Behaviour* b = entries[cursor].behaviour) f(b);
+    cursor = kNotWalking;
+}
+
+void Runtime::HookWalk::Clear() {
+    entries.clear();
+    joining.clear();
+    holes = false;
+    cursor = kNotWalking;
+}
+
+void Runtime::RefreshWalks(Behaviour* b) {
+    const bool walked = b->started_ && b->enabled_ && !b->destroyed_ && b->gameObject().activeInHierarchy();
+    const unsigned want = walked ? (b->hooks_ & (kHookUpdate | kHookFixedUpdate)) : 0u;
+    if (want == b->walking_) return;
+    auto apply = [&](unsigned bit, HookWalk& walk) {
+        if ((want & bit) == (b->walking_ & bit)) return;
+        if (want & bit)
+            walk.Join(b, b->serial_);
+        else
+            walk.Leave(b->serial_);
+    };
+    apply(kHookUpdate, updates_);
+    apply(kHookFixedUpdate, fixedUpdates_);
+    b->walking_ = want;
 }
 
 void Runtime::ActivateHooks(SceneObject* o) {
@@ -90,28 +199,16 @@ void Runtime::ActivateHooks(SceneObject* o) {
     for (size_t i = 0; i < comps.size() && o->activeInHierarchy(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(comps[i].get());
         if (!b || b->destroyed_) continue;
-        if (!b->created_) {
-            b->created_ = true;
-            Invoke(b, "OnCreate", [b] { b->OnCreate(); });
-        }
-        if (b->enabled_ && !b->enableSent_ && o->activeInHierarchy() && !b->destroyed_) {
-            b->enableSent_ = true;
-            Invoke(b, "OnEnable", [b] { b->OnEnable(); });
-            QueueStart(b);
-        }
+        SendCreate(b);
+        if (b->enabled_ && !b->enableSent_ && o->activeInHierarchy() && !b->destroyed_) SendEnable(b);
     }
 }
 
 void Runtime::DeactivateHooks(SceneObject* o) {
     if (o->activeInHierarchy()) return;  // a hook switched it back on meanwhile
     const auto& comps = o->components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
-        if (b && b->enableSent_) {
-            b->enableSent_ = false;
-            Invoke(b, "OnDisable", [b] { b->OnDisable(); });
-        }
-    }
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(comps[i].get())) SendDisable(b);
     KillRoutinesOf(o);
 }
 
@@ -177,7 +274,9 @@ SceneObject* Runtime::CreateCopy(const SceneObject& original, SceneObject* paren
         }
         return true;
     };
-    for (auto& [src, dst] : pairs) {
+    for (auto& pair : pairs) {
+        Component* src = pair.first;
+        Component* dst = pair.second;
         FieldValue fv = WriteFields([src](FieldVisitor& v) { src->Fields(v); }, toValue);
         FieldReadError err;
         if (!ReadFields(
@@ -199,12 +298,12 @@ SceneObject* Runtime::CreateCopy(const SceneObject& original, Vector3 position, 
 void Runtime::Destroy(SceneObject* object, float delaySeconds) {
     if (!object) return;
     double delay = delaySeconds > 0 ? delaySeconds : 0.0;
-    destroys_.push_back({Ref<SceneObject>(object), {}, gameNow + delay});
+    destroys_.push_back({Ref<SceneObject>(object), {}, gameNow_ + delay});
 }
 
 void Runtime::Destroy(Component* component) {
     if (!component) return;
-    destroys_.push_back({{}, Ref<Component>(component), gameNow});
+    destroys_.push_back({{}, Ref<Component>(component), gameNow_});
 }
 
 void Runtime::KeepAcrossScenes(SceneObject* object) {
@@ -216,19 +315,12 @@ void Runtime::KeepAcrossScenes(SceneObject* object) {
 void Runtime::DestroyTreeHooks(SceneObject* root) {
     WalkTree(root, [](SceneObject* o) { o->destroyPending = true; });
     WalkTree(root, [this](SceneObject* o) {
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o->components()[i].get());
-            if (b && b->enableSent_) {
-                b->enableSent_ = false;
-                Invoke(b, "OnDisable", [b] { b->OnDisable(); });
-            }
-        }
+        for (size_t i = 0; i < o->components().size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(o->components()[i].get())) SendDisable(b);
     });
     WalkTree(root, [this](SceneObject* o) {
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o->components()[i].get());
-            if (b && b->created_ && !b->destroyed_) Invoke(b, "OnDestroy", [b] { b->OnDestroy(); });
-        }
+        for (size_t i = 0; i < o->components().size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(o->components()[i].get())) SendDestroy(b);
         KillRoutinesOf(o);
     });
 }
@@ -236,17 +328,8 @@ void Runtime::DestroyTreeHooks(SceneObject* root) {
 void Runtime::ForgetTree(SceneObject* root) {
     WalkTree(root, [this](SceneObject* o) {
         --liveObjects_;
-        for (auto& c : o->components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
-            if (!b) continue;
-            b->destroyed_ = true;
-            if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
-                behaviours_[b->slot_] = nullptr;
-                behavioursDirty_ = true;
-            }
-            if (b->startQueued_)
-                std::replace(pendingStarts_.begin(), pendingStarts_.end(), b, (Behaviour*)nullptr);
-        }
+        for (auto& c : o->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) DetachBehaviour(b);
     });
 }
 
@@ -268,52 +351,70 @@ void Runtime::DestroyNow(SceneObject* o) {
     // `owned` dies here: every handle into the tree reads absent from now on.
 }
 
+void Runtime::DestroyComponentNow(Component* c) {
+    if (dynamic_cast<Transform*>(c)) return;  // an object always keeps its transform
+    SceneObject& owner = c->gameObject();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        SendDisable(b);
+        SendDestroy(b);
+        KillRoutinesStartedBy(b);
+        DetachBehaviour(b);
+    }
+    auto& comps = owner.components_;
+    comps.erase(std::remove_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; }),
+                comps.end());
+}
+
 void Runtime::DestroyImmediate(SceneObject* object) {
     DestroyNow(object);
 }
 
 void Runtime::RunDestroys() {
-    // Destroy hooks may ask for more destroys; those that are due join this same pass.
-    for (size_t i = 0; i < destroys_.size();) {
-        if (destroys_[i].dueGameTime > gameNow + kTimeSlack) {
-            ++i;
+    // One pass in the order asked; destroys asked for by destroy hooks join the end of it, and
+    // those already due are done in this same pass.
+    destroysKept_.clear();
+    for (size_t i = 0; i < destroys_.size(); ++i) {
+        PendingDestroy d = destroys_[i];  // a copy: hooks may add to the list
+        if (d.dueGameTime > gameNow_ + kTimeSlack) {
+            destroysKept_.push_back(d);
             continue;
         }
-        PendingDestroy d = destroys_[i];
-        destroys_.erase(destroys_.begin() + static_cast<std::ptrdiff_t>(i));
         if (SceneObject* o = d.object.Get()) {
             DestroyNow(o);
         } else if (Component* c = d.component.Get()) {
-            if (dynamic_cast<Transform*>(c)) continue;  // an object always keeps its transform
-            SceneObject& owner = c->gameObject();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
-                if (b->enableSent_) {
-                    b->enableSent_ = false;
-                    Invoke(b, "OnDisable", [b] { b->OnDisable(); });
-                }
-                if (b->created_) Invoke(b, "OnDestroy", [b] { b->OnDestroy(); });
-                KillRoutinesStartedBy(b);
-                b->destroyed_ = true;
-                if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
-                    behaviours_[b->slot_] = nullptr;
-                    behavioursDirty_ = true;
-                }
-                if (b->startQueued_)
-                    std::replace(pendingStarts_.begin(), pendingStarts_.end(), b, (Behaviour*)nullptr);
-            }
-            auto& comps = owner.components_;
-            comps.erase(std::remove_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; }),
-                        comps.end());
+            DestroyComponentNow(c);
         }
-        i = 0;  // the list may have changed under us
     }
+    destroys_.swap(destroysKept_);
+    destroysKept_.clear();
 }
 
 // ---- routines ------------------------------------------------------------------------------
 
+namespace {
+// The heap's order: the earliest wake on top, the earlier start first among equal wakes.
+struct WakesLater {
+    template <class W>
+    bool operator()(const W& a, const W& b) const {
+        return a.wakeGameTime != b.wakeGameTime ? a.wakeGameTime > b.wakeGameTime : a.serial > b.serial;
+    }
+};
+
+void ReportFailure(Routine::promise_type& p) {
+    if (!p.failure) return;
+    try {
+        std::rethrow_exception(p.failure);
+    } catch (const detail::AbsentReferenceError& e) {
+        Runtime::ReportAbsent(const_cast<Behaviour*>(p.starter), "a timed routine", e.field);
+    } catch (...) {
+        Log::Error("a timed routine failed");
+    }
+}
+}  // namespace
+
 void Runtime::AddRoutine(Routine::Handle h) {
     auto& p = h.promise();
-    p.waitFrame = frameCount;
+    p.waitFrame = frameCount_;
     p.wakeGameTime = -1e300;
     p.running = true;
     const Behaviour* starter = p.starter;
@@ -324,77 +425,116 @@ void Runtime::AddRoutine(Routine::Handle h) {
     p.running = false;
     bool ownerActive = starter && !starter->destroyed_ && starter->gameObject().activeInHierarchy();
     if (h.done() || p.killed || !ownerActive) {
-        if (h.done() && p.failure) {
-            try {
-                std::rethrow_exception(p.failure);
-            } catch (const detail::AbsentReferenceError& e) {
-                ReportAbsent(const_cast<Behaviour*>(starter), "a timed routine", e.field);
-            } catch (...) {
-                Log::Error("a timed routine failed");
-            }
-        }
+        if (h.done()) ReportFailure(p);
         h.destroy();
         return;
     }
-    routines_.push_back(h);
     ++starter->gameObject().liveRoutines;
+    p.serial = nextRoutineSerial_++;  // after its first run: a routine it started comes first
+    Suspend(h);
+}
+
+void Runtime::Suspend(Routine::Handle h) {
+    auto& p = h.promise();
+    if (p.wakeGameTime == -1e300) {
+        nextFrame_.push_back({p.wakeGameTime, p.serial, h});
+        return;
+    }
+    sleeping_.push_back({p.wakeGameTime, p.serial, h});
+    std::push_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
+}
+
+void Runtime::Finish(Routine::Handle h) {
+    auto& p = h.promise();
+    if (h.done()) ReportFailure(p);
+    // The owner is alive here: destroys happen later in the step.
+    if (p.starter) --p.starter->gameObject().liveRoutines;
+    h.destroy();
+}
+
+bool Runtime::KillWhere(Waiting& w, uint64_t ownerId, const Behaviour* starter) {
+    if (!w.handle) return false;
+    auto& p = w.handle.promise();
+    if (p.killed || (starter ? p.starter != starter : p.ownerObject != ownerId)) return false;
+    p.killed = true;
+    if (p.running) return false;  // it ends when it comes back
+    if (p.starter) --p.starter->gameObject().liveRoutines;
+    w.handle.destroy();
+    w.handle = nullptr;
+    return true;
 }
 
 void Runtime::KillRoutinesOf(SceneObject* o) {
     if (o->liveRoutines <= 0) return;
-    uint64_t id = o->InstanceId();
-    for (auto& h : routines_) {
-        if (!h || h.promise().ownerObject != id || h.promise().killed) continue;
-        h.promise().killed = true;
-        if (!h.promise().running) {
-            h.destroy();
-            h = nullptr;
-            --o->liveRoutines;
-        }
-    }
+    const uint64_t id = o->InstanceId();
+    for (auto& w : sleeping_)
+        if (KillWhere(w, id, nullptr)) ++deadSleeping_;
+    for (auto& w : nextFrame_) KillWhere(w, id, nullptr);
+    for (auto& w : due_) KillWhere(w, id, nullptr);
 }
 
 void Runtime::KillRoutinesStartedBy(const Behaviour* b) {
-    for (auto& h : routines_) {
-        if (!h || h.promise().starter != b || h.promise().killed) continue;
-        h.promise().killed = true;
-        if (!h.promise().running) {
-            h.destroy();
-            h = nullptr;
-            --b->gameObject().liveRoutines;
-        }
-    }
+    for (auto& w : sleeping_)
+        if (KillWhere(w, 0, b)) ++deadSleeping_;
+    for (auto& w : nextFrame_) KillWhere(w, 0, b);
+    for (auto& w : due_) KillWhere(w, 0, b);
 }
 
 void Runtime::RunRoutines() {
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Routine::Handle h = routines_[i];
-        if (!h) continue;
-        auto& p = h.promise();
-        if (!p.killed) {
-            if (p.waitFrame >= frameCount || gameNow + kTimeSlack < p.wakeGameTime) continue;
-            p.running = true;
-            h.resume();
-            p.running = false;
-        }
-        if (h.done() || p.killed) {
-            if (h.done() && p.failure) {
-                try {
-                    std::rethrow_exception(p.failure);
-                } catch (const detail::AbsentReferenceError& e) {
-                    ReportAbsent(const_cast<Behaviour*>(p.starter), "a timed routine", e.field);
-                } catch (...) {
-                    Log::Error("a timed routine failed");
-                }
-            }
-            // The owner is alive here: destroys happen later in the step.
-            if (p.starter) --p.starter->gameObject().liveRoutines;
-            h.destroy();
-            routines_[i] = nullptr;
-        }
+    // Killed routines left in the heap are dropped once they outnumber the live ones.
+    if (deadSleeping_ > 64 && deadSleeping_ * 2 > sleeping_.size()) {
+        sleeping_.erase(std::remove_if(sleeping_.begin(), sleeping_.end(), [](auto& w) { return !w.handle; }),
+                        sleeping_.end());
+        std::make_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
+        deadSleeping_ = 0;
     }
-    routines_.erase(std::remove(routines_.begin(), routines_.end(), nullptr), routines_.end());
+    // What is due now, in start order; anything started or suspended during the walk waits for
+    // the next frame step.
+    due_.clear();
+    const double now = gameNow_ + kTimeSlack;
+    size_t keptNextFrame = 0;
+    for (auto& w : nextFrame_) {
+        if (!w.handle) continue;
+        if (w.handle.promise().waitFrame >= frameCount_)
+            nextFrame_[keptNextFrame++] = w;
+        else
+            due_.push_back(w);
+    }
+    nextFrame_.resize(keptNextFrame);
+    while (!sleeping_.empty() && !(now < sleeping_.front().wakeGameTime)) {
+        std::pop_heap(sleeping_.begin(), sleeping_.end(), WakesLater{});
+        Waiting w = sleeping_.back();
+        sleeping_.pop_back();
+        if (!w.handle) {
+            --deadSleeping_;
+            continue;
+        }
+        due_.push_back(w);
+    }
+    if (due_.empty()) return;
+    // Routines suspended earlier in this frame step (started by a frame update, say) go back to
+    // sleep untouched.
+    std::sort(due_.begin(), due_.end(),
+              [](const Waiting& a, const Waiting& b) { return a.serial < b.serial; });
+    for (size_t i = 0; i < due_.size(); ++i) {
+        Routine::Handle h = due_[i].handle;
+        if (!h) continue;  // killed by a routine resumed before it
+        auto& p = h.promise();
+        if (p.waitFrame >= frameCount_) {
+            due_[i].handle = nullptr;
+            Suspend(h);
+            continue;
+        }
+        p.running = true;
+        h.resume();
+        p.running = false;
+        due_[i].handle = nullptr;
+        if (h.done() || p.killed)
+            Finish(h);
+        else
+            Suspend(h);
+    }
+    due_.clear();
 }
 
 // ---- the frame step ------------------------------------------------------------------------
@@ -410,45 +550,38 @@ void Runtime::RunSystems(Phase phase) {
 
 void Runtime::RunStarts() {
     if (pendingStarts_.empty()) return;
-    std::vector<Behaviour*> batch;
-    batch.swap(pendingStarts_);
-    for (Behaviour* b : batch) {
+    startBatch_.clear();
+    startBatch_.swap(pendingStarts_);
+    for (Behaviour* b : startBatch_) {
         if (!b) continue;
         b->startQueued_ = false;
         if (b->started_ || b->destroyed_) continue;
         if (!b->isActiveAndEnabled()) continue;  // queued again when it is enabled
         b->started_ = true;
+        RefreshWalks(b);
         Invoke(b, "OnStart", [b] { b->OnStart(); });
     }
+    startBatch_.clear();
 }
 
 void Runtime::RunFixedSteps() {
     // After a long frame (a stall, a debugger) physics does not try to run the whole gap.
-    const auto owed = static_cast<int64_t>(std::floor((gameNow + kTimeSlack) / kFixedStep)) - fixedStepsDone;
+    const auto owed =
+        static_cast<int64_t>(std::floor((gameNow_ + kTimeSlack) / kFixedStep)) - fixedStepsDone_;
     const auto maxSteps = static_cast<int64_t>(Time::kMaxPhysicsSecondsPerFrame / kFixedStep);
-    if (owed > maxSteps) fixedStepsDone += owed - maxSteps;
-    while (static_cast<double>(fixedStepsDone + 1) * kFixedStep <= gameNow + kTimeSlack) {
-        ++fixedStepsDone;
-        fixedNow = static_cast<double>(fixedStepsDone) * kFixedStep;
-        inFixedStep = true;
-        size_t n = behaviours_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->enabled_ && !b->destroyed_ && b->gameObject().activeInHierarchy())
-                Invoke(b, "OnFixedUpdate", [b] { b->OnFixedUpdate(); });
-        }
+    if (owed > maxSteps) fixedStepsDone_ += owed - maxSteps;
+    while (static_cast<double>(fixedStepsDone_ + 1) * kFixedStep <= gameNow_ + kTimeSlack) {
+        ++fixedStepsDone_;
+        fixedNow_ = static_cast<double>(fixedStepsDone_) * kFixedStep;
+        inFixedStep_ = true;
+        fixedUpdates_.Walk([this](Behaviour* b) { Invoke(b, "OnFixedUpdate", [b] { b->OnFixedUpdate(); }); });
         RunSystems(Phase::Physics);
-        inFixedStep = false;
+        inFixedStep_ = false;
     }
 }
 
 void Runtime::RunUpdates() {
-    size_t n = behaviours_.size();  // behaviours made during the walk join after it
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabled_ && !b->destroyed_ && b->gameObject().activeInHierarchy())
-            Invoke(b, "OnUpdate", [b] { b->OnUpdate(); });
-    }
+    updates_.Walk([this](Behaviour* b) { Invoke(b, "OnUpdate", [b] { b->OnUpdate(); }); });
 }
 
 void Runtime::CompactBehaviours() {
@@ -467,11 +600,11 @@ void Runtime::CompactBehaviours() {
 void Runtime::Step(double realSeconds) {
     if (realSeconds < 0) realSeconds = 0;
     insideStep_ = true;
-    ++frameCount;
-    realFrame = realSeconds;
-    realNow += realSeconds;
-    gameFrame = realSeconds * static_cast<double>(timeScale);
-    gameNow += gameFrame;
+    ++frameCount_;
+    realFrame_ = realSeconds;
+    realNow_ += realSeconds;
+    gameFrame_ = realSeconds * static_cast<double>(timeScale_);
+    gameNow_ += gameFrame_;
 
     RunStarts();
     RunFixedSteps();
@@ -555,9 +688,15 @@ void Runtime::AddPauseListener(std::function<void(bool)> listener) {
 }
 
 void Runtime::Reset() {
-    for (auto& h : routines_)
-        if (h) h.destroy();
-    routines_.clear();
+    auto destroyAll = [](std::vector<Waiting>& list) {
+        for (auto& w : list)
+            if (w.handle) w.handle.destroy();
+        list.clear();
+    };
+    destroyAll(sleeping_);
+    destroyAll(nextFrame_);
+    destroyAll(due_);
+    deadSleeping_ = 0;
     // Objects go without hooks: a reset is not part of any game's life.
     std::vector<std::unique_ptr<SceneObject>> roots;
     roots.swap(roots_);
@@ -567,6 +706,8 @@ void Runtime::Reset() {
                 if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->destroyed_ = true;
         });
     }
+    updates_.Clear();
+    fixedUpdates_.Clear();
     roots.clear();
     behaviours_.clear();
     pendingStarts_.clear();
@@ -577,11 +718,11 @@ void Runtime::Reset() {
     behavioursDirty_ = false;
     buildDepth_ = 0;
     liveObjects_ = 0;
-    gameNow = gameFrame = realNow = realFrame = fixedNow = 0;
-    inFixedStep = false;
-    timeScale = 1.0f;
-    frameCount = 0;
-    fixedStepsDone = 0;
+    gameNow_ = gameFrame_ = realNow_ = realFrame_ = fixedNow_ = 0;
+    inFixedStep_ = false;
+    timeScale_ = 1.0f;
+    frameCount_ = 0;
+    fixedStepsDone_ = 0;
     insideStep_ = false;
     for (auto& [ph, s] : systems_) s->Reset();
     WallClock::Reset();

@@ -12,6 +12,7 @@
 //   9. Phase::Late (the settings autosave check)
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,30 +94,83 @@ public:
     template <class F>
     void Invoke(Component* who, const char* hook, F&& f);
 
+    // The clock, as of the current frame step (see time.h for the game's view of it).
+    double GameSeconds() const { return gameNow_; }  // game time of this frame step
+    // Game time as the game reads it: inside a physics step, the time of that step.
+    double NowSeconds() const { return inFixedStep_ ? fixedNow_ : gameNow_; }
+    double FrameGameSeconds() const { return gameFrame_; }
+    double RealSeconds() const { return realNow_; }
+    double FrameRealSeconds() const { return realFrame_; }
+    bool InFixedStep() const { return inFixedStep_; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale > 0 ? scale : 0.0f; }
+    int64_t FrameCount() const { return frameCount_; }
+    int64_t FixedStepsDone() const { return fixedStepsDone_; }
+
     // --- internal to the engine layer ---
     struct Internal;
     void ObjectMade(SceneObject* o);
     void BehaviourAttached(Behaviour* b);
     void QueueStart(Behaviour* b);
+    // The lifecycle steps of one behaviour, each written once.
+    void SendCreate(Behaviour* b);       // the creation hook, the first time only
+    void SendEnable(Behaviour* b);       // the enable hook, then the start hook is queued
+    void SendDisable(Behaviour* b);      // the disable hook when an enable hook ran since the last
+    void SendDestroy(Behaviour* b);      // the destroy hook of a created behaviour
+    void DetachBehaviour(Behaviour* b);  // the behaviour leaves every list of the runtime
+    // A behaviour's started, enabled, destroyed or active-in-hierarchy state changed: it joins
+    // or leaves the walks of the hooks it overrides.
+    void RefreshWalks(Behaviour* b);
     void ActivateHooks(SceneObject* o);    // hooks for an object that became active in hierarchy
     void DeactivateHooks(SceneObject* o);  // and for one that stopped being
     bool Building() const { return buildDepth_ > 0; }
     void AddRoutine(Routine::Handle h);
     void KillRoutinesOf(SceneObject* o);
     void KillRoutinesStartedBy(const Behaviour* b);
-    void RunHookGuarded(Component* who, const char* hook, const std::function<void()>& f);
     static void ReportAbsent(const Component* who, const char* hook, const std::string& field);
     SceneObject* AdoptRoot(std::unique_ptr<SceneObject> o);
     std::unique_ptr<SceneObject> DetachRoot(SceneObject* o);
 
-    double gameNow = 0, gameFrame = 0, realNow = 0, realFrame = 0, fixedNow = 0;
-    bool inFixedStep = false;
-    float timeScale = 1.0f;
-    int64_t frameCount = 0;
-    int64_t fixedStepsDone = 0;
-
 private:
     Runtime();
+
+    // The behaviours one hook is walked over: those that override it and are started, enabled,
+    // active in hierarchy and alive, in creation order. A behaviour that leaves during a walk
+    // leaves a hole (filled in or compacted before the next walk); one that joins during a walk
+    // is put in its place at once, so the walk reaches it when it is still ahead; one that joins
+    // outside a walk waits in `joining` until the next walk begins.
+    struct HookWalk {
+        struct Entry {
+            uint64_t serial;
+            Behaviour* behaviour;  // null: a hole
+        };
+        std::vector<Entry> entries;  // by serial
+        std::vector<Entry> joining;
+        std::vector<Entry> scratch;
+        size_t cursor = kNotWalking;
+        bool holes = false;
+        static constexpr size_t kNotWalking = static_cast<size_t>(-1);
+
+        void Join(Behaviour* b, uint64_t serial);
+        void Leave(uint64_t serial);
+        void Prepare();  // before a walk: merges the joining, compacts the holes
+        template <class F>
+        void Walk(F&& f);
+        void Clear();
+    };
+
+    // Suspended routines. Those waiting for game time sit in a heap by wake time; those waiting
+    // for the next frame in a list. A frame resumes what is due in the order the routines were
+    // started, so it costs what wakes, not what waits.
+    struct Waiting {
+        double wakeGameTime;
+        uint64_t serial;         // start order
+        Routine::Handle handle;  // null once killed
+    };
+    void Suspend(Routine::Handle h);  // after a run up to a wait: into the heap or the list
+    void Finish(Routine::Handle h);   // a routine that ended, failed or was killed
+    bool KillWhere(Waiting& w, uint64_t ownerId, const Behaviour* starter);
+
     void RunStarts();
     void RunFixedSteps();
     void RunUpdates();
@@ -125,20 +179,35 @@ private:
     void RunSystems(Phase phase);
     void CompactBehaviours();
     void DestroyNow(SceneObject* o);
+    void DestroyComponentNow(Component* c);
     void DestroyTreeHooks(SceneObject* o);
     void ForgetTree(SceneObject* o);
     bool DoLoadScene(const std::string& name, std::string* error);
 
+    double gameNow_ = 0, gameFrame_ = 0, realNow_ = 0, realFrame_ = 0, fixedNow_ = 0;
+    bool inFixedStep_ = false;
+    float timeScale_ = 1.0f;
+    int64_t frameCount_ = 0;
+    int64_t fixedStepsDone_ = 0;
+
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Behaviour*> behaviours_;  // every live behaviour, in creation order
+    uint64_t nextBehaviourSerial_ = 1;
+    HookWalk updates_, fixedUpdates_;
     std::vector<Behaviour*> pendingStarts_;
+    std::vector<Behaviour*> startBatch_;
     struct PendingDestroy {
         Ref<SceneObject> object;
         Ref<Component> component;
         double dueGameTime;
     };
     std::vector<PendingDestroy> destroys_;
-    std::vector<Routine::Handle> routines_;
+    std::vector<PendingDestroy> destroysKept_;
+    std::vector<Waiting> sleeping_;   // a min-heap by (wake time, serial)
+    std::vector<Waiting> nextFrame_;  // by serial
+    std::vector<Waiting> due_;        // the batch being resumed, by serial
+    size_t deadSleeping_ = 0;         // killed entries still in the heap
+    uint64_t nextRoutineSerial_ = 1;
     std::vector<std::pair<Phase, System*>> systems_;
     std::vector<std::function<void(bool)>> pauseListeners_;
     std::vector<std::pair<std::string, SceneLoader>> scenes_;

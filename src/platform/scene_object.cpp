@@ -55,13 +55,8 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
         auto& rt = Runtime::Get();
         rt.BehaviourAttached(b);
         if (activeInHierarchy_ && !rt.Building()) {
-            b->created_ = true;
-            rt.Invoke(b, "OnCreate", [b] { b->OnCreate(); });
-            if (b->enabled_ && !b->destroyed_ && activeInHierarchy_) {
-                b->enableSent_ = true;
-                rt.Invoke(b, "OnEnable", [b] { b->OnEnable(); });
-                rt.QueueStart(b);
-            }
+            rt.SendCreate(b);
+            if (b->enabled_ && !b->destroyed_ && activeInHierarchy_) rt.SendEnable(b);
         }
     }
     return raw;
@@ -94,6 +89,9 @@ void SceneObject::MarkActive(bool parentActive, std::vector<SceneObject*>& chang
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     changed.push_back(this);
+    auto& rt = Runtime::Get();
+    for (auto& c : components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) rt.RefreshWalks(b);
     for (auto& ch : children_) ch->MarkActive(now, changed);
 }
 

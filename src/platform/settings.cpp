@@ -278,6 +278,12 @@ bool Open(const std::string& directory) {
     return true;
 }
 
+void OpenInMemory() {
+    Close();
+    S().values.clear();
+    S().dirty.clear();
+}
+
 void Close() {
     Store& s = S();
     if (!s.db.IsOpen()) return;

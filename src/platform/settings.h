@@ -37,6 +37,9 @@ bool Save();
 // is moved aside under a new name, one line says so, and the game starts as a fresh install. Returns false
 // only when no store could be opened at all (then the game runs in memory).
 bool Open(const std::string& directory);
+// An empty store kept in memory only, nothing read or written on disk (an open store is saved and
+// closed first).
+void OpenInMemory();
 // Saves, then closes. The values stay readable in memory (a later Open replaces them with what the
 // file holds, keeping only changes that were never saved).
 void Close();

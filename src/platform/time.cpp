@@ -4,30 +4,28 @@
 
 namespace pw::Time {
 float Scale() {
-    return Runtime::Get().timeScale;
+    return Runtime::Get().TimeScale();
 }
 void SetScale(float scale) {
-    Runtime::Get().timeScale = scale > 0 ? scale : 0.0f;
+    Runtime::Get().SetTimeScale(scale);
 }
 float Now() {
-    auto& r = Runtime::Get();
-    return static_cast<float>(r.inFixedStep ? r.fixedNow : r.gameNow);
+    return static_cast<float>(Runtime::Get().NowSeconds());
 }
 double NowExact() {
-    auto& r = Runtime::Get();
-    return r.inFixedStep ? r.fixedNow : r.gameNow;
+    return Runtime::Get().NowSeconds();
 }
 float FrameSeconds() {
     auto& r = Runtime::Get();
-    return r.inFixedStep ? kFixedStepSeconds : static_cast<float>(r.gameFrame);
+    return r.InFixedStep() ? kFixedStepSeconds : static_cast<float>(r.FrameGameSeconds());
 }
 float RealNow() {
-    return static_cast<float>(Runtime::Get().realNow);
+    return static_cast<float>(Runtime::Get().RealSeconds());
 }
 float RealFrameSeconds() {
-    return static_cast<float>(Runtime::Get().realFrame);
+    return static_cast<float>(Runtime::Get().FrameRealSeconds());
 }
 long long FrameCount() {
-    return Runtime::Get().frameCount;
+    return Runtime::Get().FrameCount();
 }
 }  // namespace pw::Time

@@ -8,14 +8,14 @@
 
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "platform/time.h"
 #include "platform/transform.h"
 
 namespace pw {
 
 namespace {
 constexpr float kPi = 3.14159265f;
-// Game time is summed from frame times; a tween due at the very moment of a frame step ends in it.
-constexpr double kTimeSlack = 1e-6;
+constexpr double kTimeSlack = Time::kSlackSeconds;
 
 float OutBounce(float t) {
     constexpr float n1 = 7.5625f, d1 = 2.75f;
@@ -177,7 +177,7 @@ public:
         s.target = &target;
         s.tr = tr;
         s.duration = seconds;
-        s.last = Runtime::Get().gameNow;
+        s.last = Runtime::Get().GameSeconds();
         order_.emplace_back(idx, gen);
         ++live_;
         return Tween(idx, gen);
@@ -195,7 +195,7 @@ public:
     }
 
     void Step() override {
-        double now = Runtime::Get().gameNow;
+        double now = Runtime::Get().GameSeconds();
         // Callbacks may begin tweens: they join the end of the list and take their start values in
         // this same pass (their time since beginning is 0).
         for (size_t i = 0; i < order_.size(); ++i) {

@@ -6,7 +6,7 @@ namespace pw {
 
 void TweenAnimation::Fields(FieldVisitor& v) {
     v("animationType", animationType);
-    v("duration", duration);
+    v("duration", duration, pw::Range(0, 3600));
     v("delay", delay);
     v("ease", ease);
     v("loops", loops);
@@ -14,7 +14,7 @@ void TweenAnimation::Fields(FieldVisitor& v) {
     v("endValue", endValue);
     v("isRelative", isRelative);
     v("strength", strength);
-    v("vibrato", vibrato);
+    v("vibrato", vibrato, pw::Range(0, 1000));  // a shake walks vibrato x duration segments
     v("randomness", randomness);
     v("fadeOut", fadeOut);
     v("autoPlay", autoPlay);

@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/component.h"
@@ -88,54 +89,56 @@ using Invoker = std::function<void(Component&, const Arguments&)>;
 bool RegisterRaw(std::string typeName, std::string method, Parameter parameter, bool (*accepts)(Component*),
                  Invoker invoker);
 
-template <class T>
-bool Register(std::string method, void (T::*m)()) {
-    return RegisterRaw(
-        T::kTypeName, std::move(method), Parameter::None,
-        [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
-        [m](Component& c, const Arguments&) { (static_cast<T&>(c).*m)(); });
+// What a handler's one parameter takes from a binding's arguments.
+template <class P>
+struct Argument {
+    static_assert(sizeof(P) == 0, "a button method takes nothing, or one int32_t, float, bool or string");
+};
+template <>
+struct Argument<int32_t> {
+    static constexpr Parameter kKind = Parameter::Int;
+    static int32_t From(const Arguments& a) { return a.intValue; }
+};
+template <>
+struct Argument<float> {
+    static constexpr Parameter kKind = Parameter::Float;
+    static float From(const Arguments& a) { return a.floatValue; }
+};
+template <>
+struct Argument<bool> {
+    static constexpr Parameter kKind = Parameter::Bool;
+    static bool From(const Arguments& a) { return a.boolValue; }
+};
+template <>
+struct Argument<std::string> {
+    static constexpr Parameter kKind = Parameter::String;
+    static std::string From(const Arguments& a) { return std::string(a.stringValue); }
+};
+template <>
+struct Argument<std::string_view> {
+    static constexpr Parameter kKind = Parameter::String;
+    static std::string_view From(const Arguments& a) { return a.stringValue; }
+};
+
+template <class... P>
+constexpr Parameter KindOf() {
+    if constexpr (sizeof...(P) == 0)
+        return Parameter::None;
+    else
+        return (Argument<std::remove_cvref_t<P>>::kKind, ...);
 }
-template <class T>
-bool Register(std::string method, void (T::*m)(int32_t)) {
+
+// Registers `method`, a member of T taking nothing or one argument (int32_t, float, bool, or a
+// string by value, const reference or view), under T's scene type name.
+template <class T, class... P>
+bool Register(std::string method, void (T::*m)(P...)) {
+    static_assert(sizeof...(P) <= 1, "a button method takes at most one argument");
     return RegisterRaw(
-        T::kTypeName, std::move(method), Parameter::Int,
+        T::kTypeName, std::move(method), KindOf<P...>(),
         [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
-        [m](Component& c, const Arguments& a) { (static_cast<T&>(c).*m)(a.intValue); });
-}
-template <class T>
-bool Register(std::string method, void (T::*m)(float)) {
-    return RegisterRaw(
-        T::kTypeName, std::move(method), Parameter::Float,
-        [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
-        [m](Component& c, const Arguments& a) { (static_cast<T&>(c).*m)(a.floatValue); });
-}
-template <class T>
-bool Register(std::string method, void (T::*m)(bool)) {
-    return RegisterRaw(
-        T::kTypeName, std::move(method), Parameter::Bool,
-        [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
-        [m](Component& c, const Arguments& a) { (static_cast<T&>(c).*m)(a.boolValue); });
-}
-template <class T>
-bool Register(std::string method, void (T::*m)(std::string)) {
-    return RegisterRaw(
-        T::kTypeName, std::move(method), Parameter::String,
-        [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
-        [m](Component& c, const Arguments& a) { (static_cast<T&>(c).*m)(std::string(a.stringValue)); });
-}
-template <class T>
-bool Register(std::string method, void (T::*m)(const std::string&)) {
-    return RegisterRaw(
-        T::kTypeName, std::move(method), Parameter::String,
-        [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
-        [m](Component& c, const Arguments& a) { (static_cast<T&>(c).*m)(std::string(a.stringValue)); });
-}
-template <class T>
-bool Register(std::string method, void (T::*m)(std::string_view)) {
-    return RegisterRaw(
-        T::kTypeName, std::move(method), Parameter::String,
-        [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
-        [m](Component& c, const Arguments& a) { (static_cast<T&>(c).*m)(a.stringValue); });
+        [m](Component& c, const Arguments& a) {
+            (static_cast<T&>(c).*m)(Argument<std::remove_cvref_t<P>>::From(a)...);
+        });
 }
 
 // Whether some registered type offers `method` (for scene checks and the inspector).

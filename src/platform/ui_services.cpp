@@ -1,5 +1,7 @@
 #include "platform/ui_services.h"
 
+#include "platform/ads_sdk.h"
+#include "platform/analytics_sdk.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/component_registry.h"
@@ -7,6 +9,7 @@
 #include "platform/haptics.h"
 #include "platform/runtime.h"
 #include "platform/sdk.h"
+#include "platform/social_sdk.h"
 #include "platform/ui.h"
 
 // The input layer asks the widgets whether a touch lands on a control.

@@ -5,7 +5,7 @@
 #include "platform/scene_object.h"
 #include "platform/tween.h"
 #include "press/MyUiManager.h"
-#include "press/saturating_add.h"
+#include "state/saturating.h"
 
 namespace Tarnwick {
 
@@ -49,7 +49,7 @@ pw::Vector3 Coin::WhichFallingPoint() {
         state_WichDirection = State_WichDirection::Left;
         if (leftPoint) point = leftPoint->position();
     }
-    whichpoint = SaturatingAdd(whichpoint, 1);
+    whichpoint = saturating::Add(whichpoint, 1);
     return point;
 }
 

@@ -4,8 +4,8 @@
 #include "audio/haptic_gate.h"
 #include "press/MyUiManager.h"
 #include "press/PoolManager.h"
-#include "press/saturating_add.h"
 #include "state/game_data.h"
+#include "state/saturating.h"
 
 namespace Tarnwick {
 namespace {
@@ -34,7 +34,7 @@ void CoinController::OnTriggerExit(pw::Collider& other) {
     if (coinBasePoint && MyUiManager::instance)
         MyUiManager::instance->InstateEarnCanva(coinBasePoint->position());
     if (MyUiManager::instance)
-        GameData::Coin(SaturatingAdd(GameData::Coin(), MyUiManager::instance->incomeCoin));
+        GameData::Coin(saturating::Add(GameData::Coin(), MyUiManager::instance->incomeCoin));
 }
 
 void CoinController::GetCoin() {

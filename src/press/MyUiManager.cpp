@@ -14,11 +14,11 @@
 #include "platform/time.h"
 #include "press/CamAnim.h"
 #include "press/Knife.h"
-#include "press/saturating_add.h"
-#include "press/workshop_links.h"
 #include "state/game_data.h"
 #include "state/game_utility.h"
 #include "state/keys.h"
+#include "state/saturating.h"
+#include "workshop/UI_Manager.h"
 
 namespace Tarnwick {
 namespace {
@@ -117,7 +117,7 @@ void MyUiManager::OnUpdate() {
 
 void MyUiManager::OpenPlates() {
     if (Knife::Instance && Knife::Instance->knifeRotationSpeed >= 50.0f)
-        GameData::Save_Turn(SaturatingSub(GameData::Save_Turn(), 1));
+        GameData::Save_Turn(saturating::Sub(GameData::Save_Turn(), 1));
 
     const int32_t plateTotal = static_cast<int32_t>(std::min<size_t>(plates.size(), INT32_MAX));
     if (platesCount >= plateTotal && countButton) countButton->interactable = false;
@@ -151,12 +151,12 @@ void MyUiManager::Income() {
         NotEnoughMoney();
     } else {
         const int32_t price = _incomeButtonValue;
-        coin = SaturatingSub(coin, price);
-        GameData::Coin(SaturatingSub(GameData::Coin(), price));
-        _incomeButtonValue = SaturatingAdd(_incomeButtonValue, kIncomePriceStep);
-        GameData::BgmCount(SaturatingAdd(GameData::BgmCount(), kIncomePriceStep));
-        incomeCoin = SaturatingAdd(incomeCoin, 1);
-        GameData::SavePlayerSpec1(SaturatingAdd(GameData::SavePlayerSpec1(), 1));
+        coin = saturating::Sub(coin, price);
+        GameData::Coin(saturating::Sub(GameData::Coin(), price));
+        _incomeButtonValue = saturating::Add(_incomeButtonValue, kIncomePriceStep);
+        GameData::BgmCount(saturating::Add(GameData::BgmCount(), kIncomePriceStep));
+        incomeCoin = saturating::Add(incomeCoin, 1);
+        GameData::SavePlayerSpec1(saturating::Add(GameData::SavePlayerSpec1(), 1));
         RaiseStored(Pref_Str1);
         PlayEffect(income_Effect_Obj);
         Vibrate_Call();
@@ -171,12 +171,12 @@ void MyUiManager::Count() {
         NotEnoughMoney();
     } else {
         const int32_t price = _countCoinValue;
-        coin = SaturatingSub(coin, price);
-        GameData::Coin(SaturatingSub(GameData::Coin(), price));
-        _countCoinValue = SaturatingAdd(_countCoinValue, kCountPriceStep);
-        GameData::SavePlayerSpec2(SaturatingAdd(GameData::SavePlayerSpec2(), kCountPriceStep));
-        platesCount = SaturatingAdd(platesCount, 1);
-        GameData::Gem(SaturatingAdd(GameData::Gem(), 1));
+        coin = saturating::Sub(coin, price);
+        GameData::Coin(saturating::Sub(GameData::Coin(), price));
+        _countCoinValue = saturating::Add(_countCoinValue, kCountPriceStep);
+        GameData::SavePlayerSpec2(saturating::Add(GameData::SavePlayerSpec2(), kCountPriceStep));
+        platesCount = saturating::Add(platesCount, 1);
+        GameData::Gem(saturating::Add(GameData::Gem(), 1));
         OpenPlates();
         RaiseStored(Pref_Str2);
         PlayEffect(count_Effect_Obj);
@@ -191,10 +191,10 @@ void MyUiManager::Speed() {
         NotEnoughMoney();
     } else {
         const int32_t price = _speedCoinValue;
-        coin = SaturatingSub(coin, price);
-        GameData::Coin(SaturatingSub(GameData::Coin(), price));
-        _speedCoinValue = SaturatingAdd(_speedCoinValue, kSpeedPriceStep);
-        GameData::SavePlayerSpec3(SaturatingAdd(GameData::SavePlayerSpec3(), kSpeedPriceStep));
+        coin = saturating::Sub(coin, price);
+        GameData::Coin(saturating::Sub(GameData::Coin(), price));
+        _speedCoinValue = saturating::Add(_speedCoinValue, kSpeedPriceStep);
+        GameData::SavePlayerSpec3(saturating::Add(GameData::SavePlayerSpec3(), kSpeedPriceStep));
         RaiseStored(Pref_Str3);
         PlayEffect(speed_Effect_Obj);
         if (Knife::Instance) Knife::Instance->Set_Upgrade_Knif_speed();
@@ -229,20 +229,21 @@ void MyUiManager::Quit() {
 // A developer's shortcut: no forced save, unlike every other write of the balance.
 void MyUiManager::BT_Direct_Add_Money_for_TEST() {
     pw::Settings::SetInt(keys::GOLD_SAVE_STRING,
-                         SaturatingAdd(pw::Settings::GetInt(keys::GOLD_SAVE_STRING, 0), kTestMoney));
+                         saturating::Add(pw::Settings::GetInt(keys::GOLD_SAVE_STRING, 0), kTestMoney));
     coin = GameData::Coin();
 }
 
 // The levels are read from the store at every refresh: the workshop raises the income and speed
 // levels too, and its purchases must show here.
 void MyUiManager::LevelTextUpdate() {
-    SetText(income_LVL_TXT, "LVL " + std::to_string(SaturatingAdd(StoredLevel(Pref_Str1), 1)));
-    SetText(count_LVL_TXT, "LVL " + std::to_string(SaturatingAdd(StoredLevel(Pref_Str2), 1)));
-    SetText(speed_LVL_TXT, "LVL " + std::to_string(SaturatingAdd(StoredLevel(Pref_Str3), 1)));
+    SetText(income_LVL_TXT, "LVL " + std::to_string(saturating::Add(StoredLevel(Pref_Str1), 1)));
+    SetText(count_LVL_TXT, "LVL " + std::to_string(saturating::Add(StoredLevel(Pref_Str2), 1)));
+    SetText(speed_LVL_TXT, "LVL " + std::to_string(saturating::Add(StoredLevel(Pref_Str3), 1)));
 }
 
 void MyUiManager::NotEnoughMoney() {
-    WorkshopLinks::ShowNotEnoughDialog();
+    if (UI_Manager::instance && UI_Manager::instance->Not_EnoughDialog)
+        UI_Manager::instance->Not_EnoughDialog->SetActive(true);
 }
 
 void MyUiManager::PlayEffect(const pw::Ref<pw::SceneObject>& effectObject) {
@@ -254,7 +255,7 @@ void MyUiManager::PlayEffect(const pw::Ref<pw::SceneObject>& effectObject) {
 void MyUiManager::ReportLevelStart() {
     if (Analytics_LVL_Data_sent_Manager::Instance)
         Analytics_LVL_Data_sent_Manager::Instance->Corvel_LVL_Start_Data_Sent(
-            SaturatingAdd(StoredLevel(Pref_Str2), 1));
+            saturating::Add(StoredLevel(Pref_Str2), 1));
 }
 
 void MyUiManager::Vibrate_Call() {
@@ -267,7 +268,7 @@ int32_t MyUiManager::StoredLevel(const std::string& upgradeName) {
 
 void MyUiManager::RaiseStored(const std::string& upgradeName) {
     const std::string key = keys::UpgradeSlot(upgradeName);
-    pw::Settings::SetInt(key, SaturatingAdd(pw::Settings::GetInt(key, 0), 1));
+    pw::Settings::SetInt(key, saturating::Add(pw::Settings::GetInt(key, 0), 1));
 }
 
 }  // namespace Tarnwick

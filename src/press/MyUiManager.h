@@ -81,7 +81,7 @@ public:
 
 private:
     void LevelTextUpdate();
-    void NotEnoughMoney();
+    void NotEnoughMoney();  // the workshop's not-enough dialog, through `UI_Manager::instance`
     void PlayEffect(const pw::Ref<pw::SceneObject>& effectObject);
     void ReportLevelStart();
     void Vibrate_Call();

@@ -9,7 +9,7 @@
 namespace Tarnwick {
 
 void PoolManager::Fields(pw::FieldVisitor& v) {
-    v("pools", pools);
+    v("pools", pools, pw::MaxItems(64));
 }
 
 void PoolManager::OnCreate() {

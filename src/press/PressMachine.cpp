@@ -4,8 +4,8 @@
 #include "platform/scene_object.h"
 #include "platform/tween.h"
 #include "press/MyUiManager.h"
-#include "press/saturating_add.h"
 #include "state/game_data.h"
+#include "state/saturating.h"
 
 namespace Tarnwick {
 namespace {
@@ -61,8 +61,8 @@ void PressMachine::PressAnimation(pw::Ref<pw::Transform> press, float time, floa
                                   pw::Ref<pw::ParticleEffect> pressSteam) {
     if (MyUiManager::instance) {
         MyUiManager& panel = *MyUiManager::instance.Get();
-        panel.coin = SaturatingAdd(panel.coin, panel.incomeCoin);
-        GameData::Coin(SaturatingAdd(GameData::Coin(), panel.incomeCoin));
+        panel.coin = saturating::Add(panel.coin, panel.incomeCoin);
+        GameData::Coin(saturating::Add(GameData::Coin(), panel.incomeCoin));
     }
     if (!press) return;
     pw::Ref<PressMachine> self(this);

@@ -5,9 +5,8 @@
 #include "platform/runtime.h"
 #include "platform/transform.h"
 #include "press/MyUiManager.h"
-#include "press/saturating_add.h"
-#include "press/workshop_links.h"
 #include "state/game_data.h"
+#include "state/saturating.h"
 
 namespace Tarnwick {
 
@@ -25,8 +24,8 @@ void UpgradeController::OnUpdate() {
 
     if (MyUiManager::instance) {
         MyUiManager& panel = *MyUiManager::instance.Get();
-        panel.coin = SaturatingAdd(panel.coin, panel.incomeCoin / 2);
-        GameData::Coin(SaturatingAdd(GameData::Coin(), panel.incomeCoin));
+        panel.coin = saturating::Add(panel.coin, panel.incomeCoin / 2);
+        GameData::Coin(saturating::Add(GameData::Coin(), panel.incomeCoin));
     }
 
     haptics::SelectionPulse();
@@ -41,7 +40,7 @@ void UpgradeController::OnUpdate() {
         if (earnCanvas) pw::Destroy(pw::CreateCopy(*earnCanvas, point, pw::Quaternion::identity()), 0.8f);
     }
 
-    if (Tap_script) WorkshopLinks::TapToSpeed(*Tap_script);
+    if (Tap_script) Tap_script->BT_Tap_To_Speed_Inc();
 }
 
 }  // namespace Tarnwick

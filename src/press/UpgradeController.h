@@ -6,6 +6,7 @@
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/scene_object.h"
+#include "workshop/TAP_TAP_to_speedUP_Manager.h"
 
 namespace Tarnwick {
 
@@ -19,8 +20,7 @@ private:
     pw::Touch touch;
 
 public:
-    // The workshop's tap-to-speed manager (optional); it is called by its bindable method.
-    pw::Ref<pw::Behaviour> Tap_script;
+    pw::Ref<TAP_TAP_to_speedUP_Manager> Tap_script;  // optional: the workshop's tap-to-speed
 
     void Fields(pw::FieldVisitor& v) override;
 

@@ -17,8 +17,8 @@ struct WindowPoint {
     float x = 0, y = 0;
 };
 
-struct Viewport {  // GL's: pixels from the bottom-left corner of the window
-    int x = 0, y = 0, width = 0, height = 0;
+struct PixelRect {  // whole pixels from the bottom-left corner of the window, as glViewport takes them
+    int x = 0, y = 0, w = 0, h = 0;
 };
 
 struct Letterbox {
@@ -52,11 +52,11 @@ struct Letterbox {
         return windowX >= x && windowX < x + width && windowY >= y && windowY < y + height;
     }
     // The design screen as a GL viewport (whole pixels, inside the window).
-    Viewport GlViewport() const {
-        Viewport v;
+    PixelRect GlViewport() const {
+        PixelRect v;
         v.x = static_cast<int>(std::lround(x));
-        v.width = static_cast<int>(std::lround(width));
-        v.height = static_cast<int>(std::lround(height));
+        v.w = static_cast<int>(std::lround(width));
+        v.h = static_cast<int>(std::lround(height));
         v.y = static_cast<int>(std::lround(windowHeight - y - height));
         return v;
     }

@@ -4,9 +4,147 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace scenes::detail {
 namespace {
+
+// Builds the JSON tree from the parser's events. nlohmann's own builder inserts each key of an
+// ordered object by a search through the keys before it (quadratic in the keys of one object);
+// here the keys of an object are gathered beside a hash set and the object is made once, at its end.
+class Builder {
+public:
+    using string_t = Json::string_t;
+
+    bool null() { return Value(Json(nullptr)); }
+    bool boolean(bool b) { return Value(Json(b)); }
+    bool number_integer(Json::number_integer_t i) { return Value(Json(i)); }
+    bool number_unsigned(Json::number_unsigned_t u) { return Value(Json(u)); }
+    bool number_float(Json::number_float_t d, const string_t&) { return Value(Json(d)); }
+    bool string(string_t& s) { return Value(Json(std::move(s))); }
+    bool binary(Json::binary_t&) { return Value(Json(nullptr)); }  // JSON text has none
+
+    bool start_object(std::size_t) { return Open(true); }
+    bool key(string_t& k) {
+        Level& level = stack_.back();
+        if (k.size() > kMaxNameBytes)
+            return Fault("a key of " + std::to_string(k.size()) + " bytes (" + Excerpt(k, 40) +
+                         "); no key of a scene file is longer than " + std::to_string(kMaxNameBytes));
+        if (!level.keys.insert(k).second)
+            return Fault("the key " + Json(Excerpt(k, 40)).dump() +
+                         " appears twice in one JSON object (the second would silently replace the first)");
+        level.key = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        Level level = std::move(stack_.back());
+        stack_.pop_back();
+        Json object = Json::object();
+        auto& members = object.get_ref<Json::object_t&>();
+        members.reserve(level.members.size());
+        for (auto& [k, v] : level.members) members.emplace_back(std::move(k), std::move(v));
+        return Value(std::move(object));
+    }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_array() {
+        Json array = std::move(stack_.back().array);
+        stack_.pop_back();
+        return Value(std::move(array));
+    }
+    explicit Builder(std::string_view text) : text_(text) {}
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error while
+        // parsing value - invalid literal; last read: '<the token, however long>'"
+        std::string what = e.what();
+        size_t at = what.find("at line ");
+        size_t colon = at == std::string::npos ? at : what.find(": ", at);
+        std::string text;
+        if (colon != std::string::npos) {
+            place_ = what.substr(at + 3, colon - at - 3);
+            text = what.substr(colon + 2);
+        } else {
+            // "[json.exception.out_of_range.406] number overflow parsing '1e999'": no place given
+            size_t close = what.find("] ");
+            text = close == std::string::npos ? what : what.substr(close + 2);
+            size_t end = std::min(position, text_.size());
+            size_t lineStart = end == 0 ? std::string_view::npos : text_.rfind('\n', end - 1);
+            place_ = "line " + std::to_string(1 + std::count(text_.begin(), text_.begin() + end, '\n')) +
+                     ", column " +
+                     std::to_string(end - (lineStart == std::string_view::npos ? 0 : lineStart + 1));
+        }
+        const std::string lastRead = "last read: '";
+        if (size_t lr = text.find(lastRead); lr != std::string::npos && text.back() == '\'') {
+            std::string token = text.substr(lr + lastRead.size(), text.size() - lr - lastRead.size() - 1);
+            text = text.substr(0, lr + lastRead.size()) + Excerpt(token, 40) + "'";
+        }
+        problem_ = "not valid JSON: " + text;
+        return false;
+    }
+
+    Json Take() { return std::move(root_); }
+    const std::string& place() const { return place_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    struct Level {
+        bool object = false;
+        Json array;                                         // a list's items
+        std::vector<std::pair<std::string, Json>> members;  // an object's members, in order
+        std::unordered_set<std::string> keys;
+        std::string key;  // of the member being read
+    };
+
+    bool Open(bool object) {
+        if (stack_.size() >= static_cast<size_t>(kMaxJsonDepth))
+            return Fault("the JSON is nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+        Level level;
+        level.object = object;
+        if (!object) level.array = Json::array();
+        stack_.push_back(std::move(level));
+        return true;
+    }
+    bool Value(Json v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return true;
+        }
+        Level& level = stack_.back();
+        if (level.object) {
+            level.members.emplace_back(std::move(level.key), std::move(v));
+            return true;
+        }
+        auto& items = level.array.get_ref<Json::array_t&>();
+        if (items.size() >= kMaxListItems)
+            return Fault("a list of more than " + std::to_string(kMaxListItems) + " items");
+        items.push_back(std::move(v));
+        return true;
+    }
+    // Where the parser is, as a JSON path: objects[2].components[0].fields
+    std::string Path() const {
+        std::string path;
+        for (size_t i = 0; i + 1 < stack_.size(); ++i) {
+            const Level& l = stack_[i];
+            if (l.object) {
+                path += (path.empty() ? "" : ".") + l.key;
+            } else {
+                path += "[" + std::to_string(l.array.size()) + "]";
+            }
+        }
+        return path;
+    }
+    bool Fault(std::string text) {
+        std::string path = Path();
+        place_ = path.empty() ? "the top level" : "at " + Excerpt(path, 120);
+        problem_ = "not a valid scene: " + std::move(text);
+        return false;
+    }
+
+    std::string_view text_;
+    std::vector<Level> stack_;
+    Json root_;
+    std::string place_, problem_;
+};
 
 std::string PlainText(const Json& v) {
     return v.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -109,30 +247,10 @@ public:
 
     std::string faultField, faultText;
 
-    void Int(const char* n, int32_t&) override {
-        const Json* j = Take(n);
-        if (!j) return;
-        if (!j->is_number_integer()) {
-            Fail(n, "a whole number", DescribeJson(*j));
-            return;
-        }
-        constexpr auto lo = std::numeric_limits<int32_t>::min();
-        constexpr auto hi = std::numeric_limits<int32_t>::max();
-        bool fits = j->is_number_unsigned() ? j->get<uint64_t>() <= static_cast<uint64_t>(hi)
-                                            : (j->get<int64_t>() >= lo && j->get<int64_t>() <= hi);
-        if (!fits) {
-            Fail(n, "a whole number from -2147483648 to 2147483647 (32 bits)",
-                 "the whole number " + PlainText(*j));
-            return;
-        }
-        Add(n, pw::FieldValue{static_cast<int32_t>(j->get<int64_t>())});
-    }
-    void Float(const char* n, float&) override {
-        const Json* j = Take(n);
-        if (!j) return;
-        float f;
-        if (Number(*j, f, n, "a number")) Add(n, pw::FieldValue{f});
-    }
+    void Int(const char* n, int32_t&) override { TakeInt(n, nullptr); }
+    void BoundedInt(const char* n, int32_t&, const pw::FieldBounds& b) override { TakeInt(n, &b); }
+    void Float(const char* n, float&) override { TakeFloat(n, nullptr); }
+    void BoundedFloat(const char* n, float&, const pw::FieldBounds& b) override { TakeFloat(n, &b); }
     void Bool(const char* n, bool&) override {
         const Json* j = Take(n);
         if (!j) return;
@@ -175,10 +293,15 @@ public:
         }
         Add(n, pw::FieldValue{rv});
     }
-    void Array(const char* n, pw::ArrayAccess& a) override {
+    void Array(const char* n, pw::ArrayAccess& a) override { TakeArray(n, a, nullptr); }
+    void BoundedArray(const char* n, pw::ArrayAccess& a, const pw::FieldBounds& b) override {
+        TakeArray(n, a, &b);
+    }
+    void TakeArray(const char* n, pw::ArrayAccess& a, const pw::FieldBounds* b) {
         const Json* j = Take(n);
         if (!j) return;
         if (!j->is_array()) return Fail(n, "a list [...]", DescribeJson(*j));
+        if (b && !b->AcceptsItems(j->size())) return Fail(n, "a list of " + b->Text(), DescribeJson(*j));
         pw::FieldValue list;
         list.value = pw::FieldValue::List{};
         a.Resize(j->size());
@@ -204,6 +327,43 @@ public:
     }
 
 private:
+    void TakeInt(const char* n, const pw::FieldBounds* b) {
+        const Json* j = Take(n);
+        if (!j) return;
+        if (!j->is_number_integer()) {
+            Fail(n, b ? "a whole number " + b->Text() : "a whole number", DescribeJson(*j));
+            return;
+        }
+        constexpr auto lo = std::numeric_limits<int32_t>::min();
+        constexpr auto hi = std::numeric_limits<int32_t>::max();
+        bool fits = j->is_number_unsigned() ? j->get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                            : (j->get<int64_t>() >= lo && j->get<int64_t>() <= hi);
+        if (!fits) {
+            Fail(
+                n,
+                b ? "a whole number " + b->Text() : "a whole number from -2147483648 to 2147483647 (32 bits)",
+                "the whole number " + PlainText(*j));
+            return;
+        }
+        const auto i = static_cast<int32_t>(j->get<int64_t>());
+        if (b && !b->Accepts(i)) {
+            Fail(n, "a whole number " + b->Text(), "the whole number " + PlainText(*j));
+            return;
+        }
+        Add(n, pw::FieldValue{i});
+    }
+    void TakeFloat(const char* n, const pw::FieldBounds* b) {
+        const Json* j = Take(n);
+        if (!j) return;
+        float f;
+        if (!Number(*j, f, n, "a number")) return;
+        if (b && !b->Accepts(f)) {
+            Fail(n, "a number " + b->Text(), DescribeJson(*j));
+            return;
+        }
+        Add(n, pw::FieldValue{f});
+    }
+
     struct Level {
         const Json* json;
         std::vector<std::string> known;  // every field the list named, present or not
@@ -228,7 +388,7 @@ private:
         if (auto* l = std::get_if<pw::FieldValue::List>(&top->value)) {
             l->push_back(std::move(v));
         } else {
-            std::get<pw::FieldValue::Map>(top->value).emplace_back(n, std::move(v));
+            std::get<pw::FieldValue::Map>(top->value).push_back({n, std::move(v)});
         }
     }
 
@@ -295,6 +455,30 @@ private:
 
 }  // namespace
 
+std::string Excerpt(std::string_view text, size_t keep) {
+    if (text.size() <= keep) return std::string(text);
+    auto start = [&](size_t i) {  // back to the first byte of a UTF-8 character
+        while (i > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+        return i;
+    };
+    size_t head = start(keep / 2), tail = start(text.size() - keep / 2);
+    return std::string(text.substr(0, head)) + "..." + std::string(text.substr(tail)) + " (" +
+           std::to_string(text.size()) + " bytes)";
+}
+
+bool ParseJson(std::string_view text, Json& out, std::string& place, std::string& problem) {
+    Builder builder(text);
+    bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json,
+                              /*strict=*/true, /*ignore_comments=*/true);
+    if (!ok) {
+        place = builder.place();
+        problem = builder.problem().empty() ? "not valid JSON" : builder.problem();
+        return false;
+    }
+    out = builder.Take();
+    return true;
+}
+
 std::string DescribeJson(const Json& v) {
     switch (v.type()) {
         case Json::value_t::null:
@@ -307,9 +491,7 @@ std::string DescribeJson(const Json& v) {
         case Json::value_t::number_float:
             return "a number " + NumberText(v.get<double>());
         case Json::value_t::string: {
-            std::string s = PlainText(v);  // quoted and escaped
-            if (s.size() > 42) s = s.substr(0, 38) + "...\"";
-            return "text " + s;
+            return "text " + PlainText(Json(Excerpt(v.get_ref<const std::string&>(), 40)));
         }
         case Json::value_t::array:
             if (v.empty()) return "an empty list";

@@ -7,6 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fields.h"
@@ -16,6 +17,25 @@ namespace scenes::detail {
 // Keeps the order of keys as written, so faults are met in file order and written files keep
 // fields in declaration order.
 using Json = nlohmann::ordered_json;
+
+// What a scene file may hold at most. Past these it is refused with a message that names the
+// limit: reading stays linear in the file's size and its memory a small multiple of it.
+inline constexpr size_t kMaxFileBytes = size_t{64} << 20;  // 64 MiB
+inline constexpr int kMaxJsonDepth = 512;                  // JSON lists and objects inside each other
+inline constexpr size_t kMaxNameBytes = 256;               // object names, tags, type names, JSON keys
+inline constexpr size_t kMaxListItems = 1000000;           // items of one JSON list
+inline constexpr size_t kMaxComponents = 100000;           // components on one object
+inline constexpr size_t kMaxObjects = 1000000;             // objects of one file, templates included
+
+// A piece of input as a message quotes it: whole when short, else its start and end around "..."
+// (cut at whole UTF-8 characters), so a 2 MB name never makes a 4 MB message.
+std::string Excerpt(std::string_view text, size_t keep = 60);
+
+// Parses scene-file JSON (comments allowed) without a quadratic path: every key is checked
+// against the others of its object in a hash set, and the limits above hold. On a fault returns
+// false and fills `place` ("line 3, column 7" or a JSON path such as "objects[2].components[0]",
+// empty for the whole file) and `problem`.
+bool ParseJson(std::string_view text, Json& out, std::string& place, std::string& problem);
 
 // How a value reads in a message: text "five", a whole number 12, a number 2.5, true, null,
 // a list of 3 items, an object.

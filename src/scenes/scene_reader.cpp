@@ -9,13 +9,15 @@
 //
 // Components are made before their objects exist, so a component's Fields must only list its
 // members, never reach for its object.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/component_registry.h"
@@ -28,11 +30,14 @@ namespace scenes {
 namespace {
 
 using detail::DescribeJson;
+using detail::Excerpt;
 using detail::Json;
+using detail::kMaxComponents;
+using detail::kMaxNameBytes;
+using detail::kMaxObjects;
 
 // Deeper than this is a mistake in the file (and would only cost stack).
 constexpr int kMaxDepth = 100;
-constexpr int kMaxJsonDepth = 512;
 
 // The first fault of a file, with its whole message. Thrown and caught inside this file only,
 // never through a component's code.
@@ -40,8 +45,9 @@ struct Fault {
     std::string text;
 };
 
-std::string Quoted(const std::string& s) {
-    return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+// A piece of the file as a message quotes it: in quotes, escaped, and cut to a short excerpt.
+std::string Quoted(std::string_view s) {
+    return Json(Excerpt(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // A reference as a message quotes it: compact JSON, with anything nested left as [...] or
@@ -50,12 +56,19 @@ std::string Shallow(const Json& ref) {
     auto plain = [](const Json& v) {
         if (v.is_array()) return std::string("[...]");
         if (v.is_object()) return std::string("{...}");
+        if (v.is_string()) return Quoted(v.get_ref<const std::string&>());
         return v.dump(-1, ' ', false, Json::error_handler_t::replace);
     };
     if (!ref.is_object()) return plain(ref);
     std::string out = "{";
-    for (auto it = ref.begin(); it != ref.end(); ++it)
+    size_t shown = 0;
+    for (auto it = ref.begin(); it != ref.end(); ++it) {
+        if (++shown > 4) {
+            out += ",...";
+            break;
+        }
         out += (out.size() > 1 ? "," : "") + Quoted(it.key()) + ":" + plain(*it);
+    }
     return out + "}";
 }
 
@@ -65,7 +78,7 @@ std::string KeyList(std::initializer_list<const char*> keys) {
     return out;
 }
 
-// Edit distance, for "did you mean" on a misspelt component type.
+// Edit distance, for "did you mean" on a misspelt component type (both names are short).
 size_t Distance(const std::string& a, const std::string& b) {
     std::vector<size_t> row(b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -85,24 +98,42 @@ size_t Distance(const std::string& a, const std::string& b) {
 
 struct PlannedComponent {
     std::string type;
-    std::string label;  // "component TextLabel", or "component TextLabel (index 1)" beside others of its type
+    size_t sameType = 1, rank = 0;  // components of its type on the object, and its place among them
     std::unique_ptr<pw::Component> instance;
     pw::Component* raw = nullptr;
     bool enabled = true;
     const Json* fields = nullptr;
     pw::FieldValue values;
+
+    // "component TextLabel", or "component TextLabel (index 1)" beside others of its type
+    std::string Label() const {
+        return "component " + type + (sameType > 1 ? " (index " + std::to_string(rank) + ")" : "");
+    }
 };
 
+// Paths and places are made only for a message: a file of deep, long-named objects must not
+// cost a path string per object.
 struct PlannedObject {
     std::string name;
     std::string tag = "Untagged";
     bool active = true;
-    std::string path;   // as a reference writes it: "Stand/Slot_1", "#templates/Zombie/Head"
-    std::string where;  // `object "Stand/Slot_1"`
+    bool templateTop = false;  // a template itself (a child of the hidden holder)
+    int templateIndex = -1;    // the template it belongs to, -1 outside the templates
+    const PlannedObject* parent = nullptr;
     pw::FieldValue transform;
     std::vector<PlannedComponent> components;
     std::vector<PlannedObject> children;
     pw::SceneObject* built = nullptr;
+
+    // As a reference writes it: "Stand/Slot_1", "#templates/Zombie/Head"
+    std::string Path() const {
+        std::vector<const PlannedObject*> chain;
+        for (const PlannedObject* o = this; o; o = o->parent) chain.push_back(o);
+        std::string path = chain.back()->templateIndex >= 0 ? kTemplatesPrefix : "";
+        for (size_t i = chain.size(); i-- > 0;) path += chain[i]->name + (i ? "/" : "");
+        return path;
+    }
+    std::string Where() const { return "object " + Quoted(Path()); }
 };
 
 // What a reference names: an object, the transform of one, or one of its components.
@@ -119,8 +150,11 @@ public:
     void Plan(std::string_view text) {
         root_ = Parse(text);
         PlanTop();
+        for (auto& o : objects_) Link(o, nullptr);
+        for (auto& o : templates_) Link(o, nullptr);
         for (auto& o : objects_) PlanFields(o);
         for (auto& o : templates_) PlanFields(o);
+        CheckCopyCycles();
     }
 
     void Build() {
@@ -143,68 +177,45 @@ private:
     }
 
     void CheckKeys(const Json& j, std::initializer_list<const char*> allowed,
-                   const std::string& where) const {
+                   const std::function<std::string()>& where) const {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool ok =
                 std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
             if (!ok)
-                Stop(where,
+                Stop(where(),
                      "unknown key " + Quoted(it.key()) + " (the keys here are " + KeyList(allowed) + ")");
         }
+    }
+
+    void CheckName(const std::string& name, const char* what,
+                   const std::function<std::string()>& where) const {
+        if (name.size() > kMaxNameBytes)
+            Stop(where(), std::string("\"") + what + "\": " + Quoted(name) + " is longer than " +
+                              std::to_string(kMaxNameBytes) + " bytes");
     }
 
     // ---- parsing -------------------------------------------------------------------------
 
     Json Parse(std::string_view text) const {
-        // nlohmann keeps the last of two equal keys silently; a scene file that says a thing twice
-        // is a mistake worth a message.
-        std::vector<std::unordered_set<std::string>> open;
-        std::string twice;
-        bool tooDeep = false;
-        auto watch = [&](int depth, Json::parse_event_t event, Json& parsed) {
-            // Copies and messages of JSON values recurse; what is nested past any sensible scene
-            // is dropped at once and refused below, before it can cost the stack.
-            if (depth > kMaxJsonDepth) {
-                tooDeep = true;
-                return false;
-            }
-            switch (event) {
-                case Json::parse_event_t::object_start:
-                    open.emplace_back();
-                    break;
-                case Json::parse_event_t::object_end:
-                    if (!open.empty()) open.pop_back();
-                    break;
-                case Json::parse_event_t::key:
-                    if (!open.empty() && !open.back().insert(parsed.get<std::string>()).second &&
-                        twice.empty())
-                        twice = parsed.get<std::string>();
-                    break;
-                default:
-                    break;
-            }
-            return true;
-        };
+        if (text.empty()) Stop("", "the file is empty (a scene file is a JSON object {\"objects\": [...]})");
         if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
-            Stop("", "the file is empty (a scene file is a JSON object {\"objects\": [...]})");
-        Json j;
-        try {
-            j = Json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/true,
-                            /*ignore_comments=*/true);
-        } catch (const Json::parse_error& e) {
-            // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ..."
-            std::string what = e.what();
-            size_t at = what.find("at line ");
-            size_t colon = at == std::string::npos ? at : what.find(": ", at);
-            if (colon == std::string::npos) Stop("", "not valid JSON: " + what);
-            Stop(what.substr(at + 3, colon - at - 3), "not valid JSON: " + what.substr(colon + 2));
+            Stop("",
+                 "the file holds nothing but blank space (a scene file is a JSON object {\"objects\": "
+                 "[...]})");
+        if (text.substr(0, 3) == "\xEF\xBB\xBF")
+            Stop("line 1, column 1",
+                 "the file starts with a byte-order mark (U+FEFF); save it as UTF-8 without one");
+        // The parser would take a NUL for the end of the text and never see what follows it.
+        if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+            size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + nul, '\n'));
+            size_t lineStart = text.rfind('\n', nul);
+            size_t column = nul - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+            Stop("line " + std::to_string(line) + ", column " + std::to_string(column),
+                 "a NUL byte; a scene file is text, and nothing may follow the document");
         }
-        if (tooDeep)
-            Stop("", "not a valid scene: the JSON is nested more than " + std::to_string(kMaxJsonDepth) +
-                         " levels deep");
-        if (!twice.empty())
-            Stop("", "not a valid scene: the key " + Quoted(twice) +
-                         " appears twice in one JSON object (the second would silently replace the first)");
+        Json j;
+        std::string place, problem;
+        if (!detail::ParseJson(text, j, place, problem)) Stop(place, problem);
         return j;
     }
 
@@ -217,7 +228,7 @@ private:
                  "top, "
                  "found " +
                      DescribeJson(root_));
-        CheckKeys(root_, {"scene", "objects", "templates"}, "the top level");
+        CheckKeys(root_, {"scene", "objects", "templates"}, [] { return std::string("the top level"); });
         if (auto it = root_.find("scene"); it != root_.end() && !it->is_string())
             Stop("the top level", "\"scene\": expected text (the scene's name), found " + DescribeJson(*it));
         PlanList("objects", false, objects_);
@@ -230,42 +241,50 @@ private:
         if (!it->is_array())
             Stop("the top level",
                  Quoted(key) + ": expected a list of objects [...], found " + DescribeJson(*it));
-        for (size_t i = 0; i < it->size(); ++i)
-            out.push_back(
-                PlanObject((*it)[i], "", std::string(key) + "[" + std::to_string(i) + "]", templates, 0));
+        out.reserve(it->size());
+        for (size_t i = 0; i < it->size(); ++i) {
+            auto slot = [key, i] { return std::string(key) + "[" + std::to_string(i) + "]"; };
+            out.push_back(PlanObject((*it)[i], nullptr, slot, templates ? static_cast<int>(i) : -1, 0));
+        }
     }
 
-    PlannedObject PlanObject(const Json& j, const std::string& parentPath, const std::string& slot,
-                             bool inTemplates, int depth) {
+    // `parent` is the planned parent (its children are still being planned, so only its name,
+    // parent and template index may be read), `slot` the place of this object for messages.
+    PlannedObject PlanObject(const Json& j, const PlannedObject* parent,
+                             const std::function<std::string()>& slot, int templateIndex, int depth) {
         if (depth > kMaxDepth)
-            Stop(slot, "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
-        if (!j.is_object()) Stop(slot, "expected an object {\"name\": ...}, found " + DescribeJson(j));
+            Stop(slot(), "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+        if (++objectCount_ > kMaxObjects)
+            Stop(slot(), "the file has more than " + std::to_string(kMaxObjects) +
+                             " objects, the most a scene may hold");
+        if (!j.is_object()) Stop(slot(), "expected an object {\"name\": ...}, found " + DescribeJson(j));
         PlannedObject o;
+        o.templateIndex = templateIndex;
+        o.templateTop = templateIndex >= 0 && !parent;
         auto name = j.find("name");
-        if (name == j.end()) Stop(slot, "\"name\" is missing (every object needs one)");
-        if (!name->is_string()) Stop(slot, "\"name\": expected text, found " + DescribeJson(*name));
+        if (name == j.end()) Stop(slot(), "\"name\" is missing (every object needs one)");
+        if (!name->is_string()) Stop(slot(), "\"name\": expected text, found " + DescribeJson(*name));
         o.name = name->get<std::string>();
-        if (o.name.empty()) Stop(slot, "\"name\" is empty (a path could not name this object)");
+        if (o.name.empty()) Stop(slot(), "\"name\" is empty (a path could not name this object)");
+        CheckName(o.name, "name", slot);
         if (o.name.find('/') != std::string::npos)
-            Stop(slot,
+            Stop(slot(),
                  "\"name\": " + Quoted(o.name) + " contains \"/\", which separates the names of a path");
-        if (parentPath.empty() && !inTemplates && o.name == kTemplatesRoot)
-            Stop(slot, "the name " + Quoted(o.name) + " is kept for the holder of the templates");
-        if (parentPath.empty()) {
-            o.path = inTemplates ? kTemplatesPrefix + o.name : o.name;
-        } else {
-            o.path = parentPath + "/" + o.name;
-        }
-        o.where = "object " + Quoted(o.path);
-        CheckKeys(j, {"name", "tag", "active", "transform", "components", "children"}, o.where);
+        if (!parent && templateIndex < 0 && o.name == kTemplatesRoot)
+            Stop(slot(), "the name " + Quoted(o.name) + " is kept for the holder of the templates");
+        // Until the tree is linked, this object's path goes through the parent given here.
+        o.parent = parent;
+        auto where = [&o] { return o.Where(); };
+        CheckKeys(j, {"name", "tag", "active", "transform", "components", "children"}, where);
 
         if (auto t = j.find("tag"); t != j.end()) {
-            if (!t->is_string()) Stop(o.where, "\"tag\": expected text, found " + DescribeJson(*t));
+            if (!t->is_string()) Stop(where(), "\"tag\": expected text, found " + DescribeJson(*t));
             o.tag = t->get<std::string>();
+            CheckName(o.tag, "tag", where);
         }
         if (auto a = j.find("active"); a != j.end()) {
             if (!a->is_boolean())
-                Stop(o.where, "\"active\": expected true or false, found " + DescribeJson(*a));
+                Stop(where(), "\"active\": expected true or false, found " + DescribeJson(*a));
             o.active = a->get<bool>();
         }
         o.transform.value = pw::FieldValue::Map{};
@@ -278,40 +297,51 @@ private:
             };
             if (!detail::ShapeFields(
                     *t, [&probe](pw::FieldVisitor& v) { probe.Fields(v); }, noRefs, o.transform, field, text))
-                Stop(o.where + ", transform" + (field.empty() ? "" : ", field " + field), text);
+                Stop(where() + ", transform" + (field.empty() ? "" : ", field " + field), text);
         }
         if (auto cs = j.find("components"); cs != j.end()) {
             if (!cs->is_array())
-                Stop(o.where,
+                Stop(where(),
                      "\"components\": expected a list of components [...], found " + DescribeJson(*cs));
-            for (size_t i = 0; i < cs->size(); ++i)
-                o.components.push_back(PlanComponent((*cs)[i], o.where, i));
+            if (cs->size() > kMaxComponents)
+                Stop(where(), "\"components\": a list of " + std::to_string(cs->size()) +
+                                  " components; an object holds at most " + std::to_string(kMaxComponents));
+            o.components.reserve(cs->size());
+            for (size_t i = 0; i < cs->size(); ++i) o.components.push_back(PlanComponent((*cs)[i], o, i));
             NameComponents(o);
         }
         if (auto ch = j.find("children"); ch != j.end()) {
             if (!ch->is_array())
-                Stop(o.where, "\"children\": expected a list of objects [...], found " + DescribeJson(*ch));
-            for (size_t i = 0; i < ch->size(); ++i)
-                o.children.push_back(PlanObject((*ch)[i], o.path,
-                                                o.where + ", children[" + std::to_string(i) + "]",
-                                                inTemplates, depth + 1));
+                Stop(where(), "\"children\": expected a list of objects [...], found " + DescribeJson(*ch));
+            o.children.reserve(ch->size());
+            for (size_t i = 0; i < ch->size(); ++i) {
+                auto childSlot = [&o, i] { return o.Where() + ", children[" + std::to_string(i) + "]"; };
+                o.children.push_back(PlanObject((*ch)[i], &o, childSlot, templateIndex, depth + 1));
+            }
         }
+        o.parent = nullptr;  // linked for good once the whole tree stands still
         return o;
     }
 
-    PlannedComponent PlanComponent(const Json& j, const std::string& where, size_t index) const {
-        std::string slot = where + ", components[" + std::to_string(index) + "]";
+    static void Link(PlannedObject& o, const PlannedObject* parent) {
+        o.parent = parent;
+        for (auto& ch : o.children) Link(ch, &o);
+    }
+
+    PlannedComponent PlanComponent(const Json& j, const PlannedObject& o, size_t index) const {
+        auto slot = [&o, index] { return o.Where() + ", components[" + std::to_string(index) + "]"; };
         if (!j.is_object())
-            Stop(slot, "expected a component {\"type\": ..., \"fields\": {...}}, found " + DescribeJson(j));
+            Stop(slot(), "expected a component {\"type\": ..., \"fields\": {...}}, found " + DescribeJson(j));
         auto type = j.find("type");
-        if (type == j.end()) Stop(slot, "\"type\" is missing (the name of the component type)");
-        if (!type->is_string()) Stop(slot, "\"type\": expected text, found " + DescribeJson(*type));
+        if (type == j.end()) Stop(slot(), "\"type\" is missing (the name of the component type)");
+        if (!type->is_string()) Stop(slot(), "\"type\": expected text, found " + DescribeJson(*type));
         PlannedComponent c;
         c.type = type->get<std::string>();
-        std::string at = where + ", component " + c.type;
+        CheckName(c.type, "type", slot);
+        auto at = [&o, &c] { return o.Where() + ", component " + Excerpt(c.type); };
         CheckKeys(j, {"type", "enabled", "fields"}, at);
         if (c.type == pw::Transform::kTypeName)
-            Stop(at, "the transform is written under \"transform\" of the object, not as a component");
+            Stop(at(), "the transform is written under \"transform\" of the object, not as a component");
         c.instance = pw::ComponentRegistry::Create(c.type);
         if (!c.instance) {
             std::string text =
@@ -319,20 +349,24 @@ private:
             std::string best;
             size_t bestDistance = 3;
             for (auto& known : pw::ComponentRegistry::Names()) {
+                size_t gap = known.size() > c.type.size() ? known.size() - c.type.size()
+                                                          : c.type.size() - known.size();
+                if (gap >= bestDistance) continue;  // the distance is at least the gap
                 size_t d = Distance(c.type, known);
                 if (d < bestDistance) {
                     bestDistance = d;
                     best = known;
                 }
             }
-            Stop(at, text + (best.empty() ? ")" : "; did you mean " + Quoted(best) + "?)"));
+            Stop(at(), text + (best.empty() ? ")" : "; did you mean " + Quoted(best) + "?)"));
         }
         c.raw = c.instance.get();
         if (auto e = j.find("enabled"); e != j.end()) {
-            if (!e->is_boolean()) Stop(at, "\"enabled\": expected true or false, found " + DescribeJson(*e));
+            if (!e->is_boolean())
+                Stop(at(), "\"enabled\": expected true or false, found " + DescribeJson(*e));
             c.enabled = e->get<bool>();
             if (!c.enabled && !dynamic_cast<pw::Behaviour*>(c.raw))
-                Stop(at,
+                Stop(at(),
                      "\"enabled\": false, but this component is not a behaviour and cannot be switched off");
         }
         if (auto f = j.find("fields"); f != j.end()) c.fields = &*f;
@@ -340,16 +374,11 @@ private:
         return c;
     }
 
+    // Counts per type in one pass, so an object of many components costs no more than their number.
     static void NameComponents(PlannedObject& o) {
-        for (auto& c : o.components) {
-            size_t same = 0, mine = 0;
-            for (auto& other : o.components) {
-                if (other.type != c.type) continue;
-                if (&other == &c) mine = same;
-                ++same;
-            }
-            c.label = "component " + c.type + (same > 1 ? " (index " + std::to_string(mine) + ")" : "");
-        }
+        std::unordered_map<std::string_view, size_t> seen;
+        for (auto& c : o.components) c.rank = seen[c.type]++;
+        for (auto& c : o.components) c.sameType = seen[c.type];
     }
 
     // ---- plan: fields and references -----------------------------------------------------
@@ -361,13 +390,14 @@ private:
         };
         for (auto& c : o.components) {
             if (!c.fields) continue;
-            std::string at = o.where + ", " + c.label;
+            auto at = [&o, &c] { return o.Where() + ", " + c.Label(); };
+            planning_ = {&o, &c};
             std::string field, text;
             pw::Component* raw = c.raw;
             if (!detail::ShapeFields(
                     *c.fields, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, c.values, field,
                     text))
-                Stop(at + (field.empty() ? "" : ", field " + field), text);
+                Stop(at() + (field.empty() ? "" : ", field " + field), text);
             // Reading the values into the unattached component now proves they will be taken
             // when the scene is built (objects are not there yet, so their handles stay empty).
             pw::FieldReadError err;
@@ -378,7 +408,7 @@ private:
             };
             if (!pw::ReadFields(
                     c.values, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, dry, err))
-                Stop(at + (err.fieldPath.empty() ? "" : ", field " + err.fieldPath), err.message);
+                Stop(at() + (err.fieldPath.empty() ? "" : ", field " + err.fieldPath), err.message);
         }
         for (auto& ch : o.children) PlanFields(ch);
     }
@@ -450,13 +480,9 @@ private:
                 if (type.accepts(&probeTransform_)) {
                     t.transform = true;
                 } else {
-                    for (auto& c : object->components)
-                        if (type.accepts(c.raw)) {
-                            t.component = &c;
-                            break;
-                        }
+                    t.component = FirstOfType(*object, type);
                     if (!t.component) {
-                        problem = "the reference " + shown + " names " + object->where + ", which has no " +
+                        problem = "the reference " + shown + " names " + object->Where() + ", which has no " +
                                   type.name;
                         return false;
                     }
@@ -474,29 +500,32 @@ private:
                 t.transform = true;
                 candidate = &probeTransform_;
             } else {
-                int64_t seen = 0;
-                for (auto& c : object->components) {
-                    if (c.type != name) continue;
-                    if (seen++ == index) {
-                        t.component = &c;
-                        candidate = c.raw;
-                    }
+                const std::vector<const PlannedComponent*>& same = OfTypeName(*object, name);
+                const auto seen = static_cast<int64_t>(same.size());
+                if (index < seen) {
+                    t.component = same[static_cast<size_t>(index)];
+                    candidate = t.component->raw;
                 }
                 if (!t.component) {
-                    problem = "the reference " + shown + " names nothing: " + object->where +
-                              (seen == 0 ? " has no component " + name
+                    problem = "the reference " + shown + " names nothing: " + object->Where() +
+                              (seen == 0 ? " has no component " + Excerpt(name)
                                          : " has " + std::to_string(seen) + " component" +
-                                               (seen == 1 ? " " : "s ") + name + ", so there is no index " +
-                                               std::to_string(index));
+                                               (seen == 1 ? " " : "s ") + Excerpt(name) +
+                                               ", so there is no index " + std::to_string(index));
                     return false;
                 }
             }
             if (!type.accepts(candidate)) {
                 problem = std::string("expected a reference to ") + type.name + ", found the component " +
-                          name + " on " + object->where;
+                          Excerpt(name) + " on " + object->Where();
                 return false;
             }
         }
+        // A template's reference to a template (itself included, but then only as an object: its
+        // own components are its parts) is a way it can be copied from the copy.
+        if (object->templateTop && planning_.object && planning_.object->templateIndex >= 0 &&
+            (planning_.object->templateIndex != object->templateIndex || (wantsObject && !component)))
+            copies_.push_back({planning_.object->templateIndex, object->templateIndex, planning_});
         targets_.push_back(t);
         out.path = "@" + std::to_string(targets_.size() - 1);
         return true;
@@ -527,24 +556,18 @@ private:
         const PlannedObject* at = nullptr;
         while (true) {
             size_t slash = rest.find('/');
-            std::string part(rest.substr(0, slash));
+            std::string_view part = rest.substr(0, slash);
             if (part.empty()) {
                 problem = "the reference " + shown +
                           " has an empty name in its path (a leading, trailing or doubled \"/\")";
                 return nullptr;
             }
-            const PlannedObject* found = nullptr;
-            size_t count = 0;
-            for (auto& o : *level)
-                if (o.name == part) {
-                    if (!found) found = &o;
-                    ++count;
-                }
+            auto [found, count] = Lookup(*level, part);
             // "object "Stand" has no child named ...", "the top level has 2 objects named ...",
             // "there is no template named ..."
             const std::string named = " named " + Quoted(part);
             if (count == 0) {
-                std::string why = at          ? "object " + Quoted(at->path) + " has no child" + named
+                std::string why = at          ? at->Where() + " has no child" + named
                                   : templates ? "there is no template" + named
                                               : "the top level has no object" + named;
                 problem = "the reference " + shown + " names nothing: " + why;
@@ -552,7 +575,7 @@ private:
             }
             if (count > 1) {
                 const std::string n = std::to_string(count);
-                std::string why = at ? "object " + Quoted(at->path) + " has " + n + " children" + named
+                std::string why = at          ? at->Where() + " has " + n + " children" + named
                                   : templates ? "there are " + n + " templates" + named
                                               : "the top level has " + n + " objects" + named;
                 problem = "the reference " + shown + " is ambiguous: " + why + " (give them different names)";
@@ -579,7 +602,7 @@ private:
         pw::Transform& t = so->transform();
         if (!pw::ReadFields(
                 o.transform, [&t](pw::FieldVisitor& v) { t.Fields(v); }, none, err))
-            pw::Log::Error(file_ + ": " + o.where + ", transform: " + err.message);
+            pw::Log::Error(file_ + ": " + o.Where() + ", transform: " + err.message);
         for (auto& c : o.components) {
             so->AttachComponent(std::move(c.instance));
             if (auto* b = dynamic_cast<pw::Behaviour*>(c.raw)) b->SetEnabled(c.enabled);
@@ -605,17 +628,153 @@ private:
             // Checked in full while planning; a failure here would be a fault of the engine.
             if (!pw::ReadFields(
                     c.values, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, err))
-                pw::Log::Error(file_ + ": " + o.where + ", " + c.label + ", field " + err.fieldPath + ": " +
-                               err.message);
+                pw::Log::Error(file_ + ": " + o.Where() + ", " + c.Label() + ", field " + err.fieldPath +
+                               ": " + err.message);
         }
         for (auto& ch : o.children) Fill(ch);
     }
+
+    // ---- lookups without a quadratic path -------------------------------------------------
+    // Paths, component names and types are looked up once per reference; a list of many
+    // siblings or components gets a hash index the first time it is searched.
+
+    static constexpr size_t kScanAtMost = 16;
+
+    std::pair<const PlannedObject*, size_t> Lookup(const std::vector<PlannedObject>& level,
+                                                   std::string_view name) const {
+        if (level.size() <= kScanAtMost) {
+            const PlannedObject* found = nullptr;
+            size_t count = 0;
+            for (auto& o : level)
+                if (o.name == name) {
+                    if (!found) found = &o;
+                    ++count;
+                }
+            return {found, count};
+        }
+        auto [it, fresh] = names_.try_emplace(&level);
+        if (fresh)
+            for (auto& o : level) {
+                auto& entry = it->second[o.name];
+                if (!entry.first) entry.first = &o;
+                ++entry.second;
+            }
+        auto hit = it->second.find(name);
+        return hit == it->second.end() ? std::pair<const PlannedObject*, size_t>{nullptr, 0} : hit->second;
+    }
+
+    const std::vector<const PlannedComponent*>& OfTypeName(const PlannedObject& o,
+                                                           const std::string& name) const {
+        auto [it, fresh] = byTypeName_.try_emplace(&o);
+        if (fresh)
+            for (auto& c : o.components) it->second[c.type].push_back(&c);
+        static const std::vector<const PlannedComponent*> none;
+        auto hit = it->second.find(name);
+        return hit == it->second.end() ? none : hit->second;
+    }
+
+    const PlannedComponent* FirstOfType(const PlannedObject& o, const pw::RefType& type) const {
+        auto key = std::make_pair(&o, std::string_view(type.name));
+        auto [it, fresh] = firstOfType_.try_emplace(key, nullptr);
+        if (fresh)
+            for (auto& c : o.components)
+                if (type.accepts(c.raw)) {
+                    it->second = &c;
+                    break;
+                }
+        return it->second;
+    }
+
+    // ---- copies that copy themselves -----------------------------------------------------
+
+    struct Planning {
+        const PlannedObject* object = nullptr;
+        const PlannedComponent* component = nullptr;
+    };
+    struct CopyEdge {
+        int from, to;
+        Planning at;
+    };
+
+    // A template whose references lead back to it could copy itself from every copy, without
+    // end: refused, naming the templates of the cycle and the reference that begins it.
+    void CheckCopyCycles() const {
+        const size_t n = templates_.size();
+        if (copies_.empty()) return;
+        std::vector<std::vector<const CopyEdge*>> out(n);
+        for (auto& e : copies_) out[static_cast<size_t>(e.from)].push_back(&e);
+        // Depth first, without recursion: 0 unseen, 1 on the current path, 2 done.
+        std::vector<int> state(n, 0);
+        std::vector<std::pair<size_t, size_t>> stack;  // template, its next edge
+        std::vector<const CopyEdge*> via;              // the edges of the current path
+        for (size_t start = 0; start < n; ++start) {
+            if (state[start] != 0) continue;
+            stack.push_back({start, 0});
+            state[start] = 1;
+            while (!stack.empty()) {
+                auto& [t, next] = stack.back();
+                if (next == out[t].size()) {
+                    state[t] = 2;
+                    stack.pop_back();
+                    if (!via.empty()) via.pop_back();
+                    continue;
+                }
+                const CopyEdge* e = out[t][next++];
+                const auto to = static_cast<size_t>(e->to);
+                if (state[to] == 1) ReportCycle(via, e);
+                if (state[to] == 0) {
+                    state[to] = 1;
+                    via.push_back(e);
+                    stack.push_back({to, 0});
+                }
+            }
+        }
+    }
+
+    [[noreturn]] void ReportCycle(const std::vector<const CopyEdge*>& via, const CopyEdge* last) const {
+        // The cycle: the edges of the path from where `last` leads back to, then `last`.
+        size_t first = via.size();  // a template naming itself: `last` alone
+        for (size_t k = via.size(); k-- > 0;)
+            if (via[k]->from == last->to) {
+                first = k;
+                break;
+            }
+        std::vector<const CopyEdge*> cycle(via.begin() + static_cast<std::ptrdiff_t>(first), via.end());
+        cycle.push_back(last);
+        auto name = [this](int t) { return Quoted(templates_[static_cast<size_t>(t)].name); };
+        std::string chain = name(cycle.front()->from);
+        for (const CopyEdge* e : cycle) chain += " -> " + name(e->to);
+        const CopyEdge* e = cycle.front();
+        Stop(
+            "template " + name(e->from),
+            std::string(cycle.size() == 1 ? "it copies itself" : "it copies itself through other templates") +
+                ", so every copy would make another without end: " + chain + " (" + e->at.object->Where() +
+                ", " + e->at.component->Label() + " names template " + name(e->to) + ")");
+    }
+
+    struct PairHash {
+        size_t operator()(const std::pair<const PlannedObject*, std::string_view>& k) const {
+            return std::hash<const void*>()(k.first) ^ (std::hash<std::string_view>()(k.second) << 1);
+        }
+    };
 
     std::string file_;
     Json root_;
     std::vector<PlannedObject> objects_, templates_;
     std::vector<Target> targets_;
     pw::Transform probeTransform_;  // what a transform field accepts is tested on this
+    size_t objectCount_ = 0;
+    Planning planning_;             // the component whose fields are being planned
+    std::vector<CopyEdge> copies_;  // template -> template references
+    mutable std::unordered_map<const std::vector<PlannedObject>*,
+                               std::unordered_map<std::string_view, std::pair<const PlannedObject*, size_t>>>
+        names_;
+    mutable std::unordered_map<const PlannedObject*,
+                               std::unordered_map<std::string, std::vector<const PlannedComponent*>>>
+        byTypeName_;
+    mutable std::unordered_map<std::pair<const PlannedObject*, std::string_view>, const PlannedComponent*,
+                               PairHash>
+        firstOfType_;
 };
 
 template <class F>
@@ -639,26 +798,59 @@ namespace detail {
 bool ReadTextFile(const std::string& path, const std::string& shownAs, std::string& text,
                   std::string& error) {
     const std::string where = shownAs + ": " + (shownAs == path ? std::string() : path + ": ");
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = where + "is a folder, not a scene file";
-        return false;
-    }
+    // Opened without blocking, so a FIFO with no writer cannot hang the game; only a regular
+    // file is read, and only up to the size limit.
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         int e = errno;
         error =
             where + "cannot open the file" + (e ? std::string(" (") + std::strerror(e) + ")" : std::string());
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        error = where + "the file could not be read to its end";
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = where + "cannot read the file (" + std::strerror(errno) + ")";
         return false;
     }
-    text = std::move(all).str();
+    if (!S_ISREG(st.st_mode)) {
+        const char* what = S_ISDIR(st.st_mode)                          ? "a folder"
+                           : S_ISFIFO(st.st_mode)                       ? "a pipe (FIFO)"
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                           : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                                        : "not a regular file";
+        error = where + "is " + what + ", not a scene file (only a regular file is read)";
+        return false;
+    }
+    const std::string limit = std::to_string(kMaxFileBytes >> 20) + " MiB";
+    auto tooBig = [&](const std::string& size) {
+        error = where + "the file is " + size + ", more than a scene file may be (" + limit + ")";
+        return false;
+    };
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
+        return tooBig(std::to_string(st.st_size) + " bytes");
+    text.clear();
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (true) {
+        if (got == text.size()) {
+            if (text.size() > kMaxFileBytes) return tooBig("over " + limit);  // it grew while read
+            text.resize(std::min(text.size() + 4096, kMaxFileBytes + 1));
+        }
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = where + "the file could not be read to its end (" + std::strerror(errno) + ")";
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    text.resize(got);
     return true;
 }
 }  // namespace detail

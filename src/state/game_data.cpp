@@ -1,10 +1,10 @@
 #include "state/game_data.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "platform/settings.h"
 #include "state/keys.h"
+#include "state/saturating.h"
 
 namespace Tarnwick {
 namespace {
@@ -50,7 +50,7 @@ void GameData::Slider(float value) {
 // the product stops at the int limits instead of wrapping to a negative maximum.
 float GameData::PlayerMaxExp() {
     const int64_t product = static_cast<int64_t>(PlayerLevel()) * 500;
-    return static_cast<float>(static_cast<int32_t>(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX)));
+    return static_cast<float>(saturating::Clamp(product));
 }
 
 int32_t GameData::PlayerLevel() {

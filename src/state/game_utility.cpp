@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -14,21 +13,10 @@
 #include "platform/scene_object.h"
 #include "platform/transform.h"
 #include "platform/ui.h"
+#include "state/saturating.h"
 
 namespace Dresk::Helper {
 namespace {
-
-constexpr float kIntMin = -2147483648.0f;   // exactly representable: -2^31
-constexpr float kIntLimit = 2147483648.0f;  // 2^31, the first float past int's range
-
-// Truncation toward zero that stays defined outside int's range (C++ makes it undefined):
-// NaN gives 0, and values past either end stop at that end.
-int32_t TruncToInt(float v) {
-    if (std::isnan(v)) return 0;
-    if (v < kIntMin) return std::numeric_limits<int32_t>::min();
-    if (v >= kIntLimit) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(v);
-}
 
 float SignedAngle(float deg) {
     return deg > 180.0f ? deg - 360.0f : deg;
@@ -87,7 +75,7 @@ std::string GameUtility::FormatFloatToReadableString(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
 
-    if (value < 1000.0f) return std::to_string(TruncToInt(value));
+    if (value < 1000.0f) return std::to_string(saturating::TruncateToInt(value));
 
     // The whole part in decimal: a float of 1000 or more is at most 39 digits, printed exactly.
     char whole[64];
@@ -214,7 +202,8 @@ pw::Vector3 GameUtility::GetLookAtEulerAngles(pw::Vector3 source, pw::Vector3 ta
 
 bool GameUtility::ApproximatelyColor(pw::Color color1, pw::Color color2, int threshold) {
     auto close = [threshold](float a, float b) {
-        const int64_t d = static_cast<int64_t>(TruncToInt(a * 255.0f)) - TruncToInt(b * 255.0f);
+        const int64_t d = static_cast<int64_t>(saturating::TruncateToInt(a * 255.0f)) -
+                          saturating::TruncateToInt(b * 255.0f);
         return (d < 0 ? -d : d) <= threshold;
     };
     return close(color1.r, color2.r) && close(color1.g, color2.g) && close(color1.b, color2.b) &&

@@ -11,9 +11,9 @@
 #include "platform/scene_object.h"
 #include "platform/settings.h"
 #include "state/keys.h"
+#include "state/saturating.h"
 #include "workshop/GamePlayManager.h"
 #include "workshop/Rotate_OBJ_Y_Knif_Manager.h"
-#include "workshop/workshop_numbers.h"
 
 void AI_Zombie::Fields(pw::FieldVisitor& v) {
     v("Blood_Effect", Blood_Effect);
@@ -104,7 +104,7 @@ void AI_Zombie::OnTriggerEnter(pw::Collider& other) {
     if (GamePlayManager::Instance) {
         const float skin = static_cast<float>(pw::Settings::GetInt(keys::PLAYER_SELECTED_SKIN));
         const float income = pw::Settings::GetFloat(keys::UPG_INCOME);
-        const int32_t pay = workshop::TruncateToInt(skin * 5.0f + Base_Income * income);
+        const int32_t pay = saturating::TruncateToInt(skin * 5.0f + Base_Income * income);
         GamePlayManager::Instance->IncreaseCurrency(pay, 1.0f);
         GamePlayManager::Instance->LVL_Kill_Data_Increase();
         GamePlayManager::Instance->ScreenShake_Call();

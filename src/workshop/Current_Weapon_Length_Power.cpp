@@ -7,9 +7,9 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "state/keys.h"
+#include "state/saturating.h"
 #include "workshop/GamePlayManager.h"
 #include "workshop/Rotate_OBJ_Y_Knif_Manager.h"
-#include "workshop/workshop_numbers.h"
 
 void Current_Weapon_Length_Power::Fields(pw::FieldVisitor& v) {
     v("All_Weapon", All_Weapon);
@@ -89,11 +89,11 @@ pw::Routine Current_Weapon_Length_Power::Wait_For_Tire_Air_Blowing() {
 }
 
 void Current_Weapon_Length_Power::add_Pump_reward() {
-    Pumpcount = workshop::SaturatingAdd(Pumpcount, 1);
+    Pumpcount = saturating::Add(Pumpcount, 1);
     if (Pumpcount < 2) return;
     Pumpcount = 0;
     const float income = pw::Settings::GetFloat(keys::UPG_INCOME);
-    const int32_t reward = workshop::TruncateToInt(static_cast<float>(Weapon_ID) * 3.0f + income * 7.0f);
+    const int32_t reward = saturating::TruncateToInt(static_cast<float>(Weapon_ID) * 3.0f + income * 7.0f);
     if (GamePlayManager::Instance) GamePlayManager::Instance->IncreaseCurrency(reward, 1.0f);
 }
 

@@ -12,9 +12,9 @@
 #include "platform/tween_animation.h"
 #include "state/game_utility.h"
 #include "state/keys.h"
+#include "state/saturating.h"
 #include "workshop/Rotate_OBJ_Y_Knif_Manager.h"
 #include "workshop/tap_speed_rule.h"
-#include "workshop/workshop_numbers.h"
 
 namespace {
 [[maybe_unused]] const bool kButtonMethods =
@@ -84,7 +84,7 @@ void GamePlayManager::Current_LVL_Data_SET() {
     const int32_t r = pw::Random::IntInRange(MIN_LVL_Target, MAX_LVL_Target);
     LVL_TotalKill = Base_LVLTarget * static_cast<float>(Level()) + static_cast<float>(r);
     // The first four levels are short: half the target, always whole.
-    if (Level() <= 4) LVL_TotalKill = static_cast<float>(workshop::TruncateToInt(LVL_TotalKill) / 2);
+    if (Level() <= 4) LVL_TotalKill = static_cast<float>(saturating::TruncateToInt(LVL_TotalKill) / 2);
     if (Analytics_LVL_Data_sent_Manager::Instance)
         Analytics_LVL_Data_sent_Manager::Instance->Corvel_LVL_Start_Data_Sent(Level());
 }
@@ -103,11 +103,11 @@ void GamePlayManager::LVL_Kill_Data_Increase() {
     // Before the level number moves on: during play the wheel keeps the size of the level just won.
     if (Rotate_OBJ_Y_Knif_Manager::instance) Rotate_OBJ_Y_Knif_Manager::instance->Wheel_size_set_Level_Wise();
 
-    pw::Settings::SetInt(keys::ZOMBIE_CURRENT_LVL, workshop::SaturatingAdd(Level(), 1));
+    pw::Settings::SetInt(keys::ZOMBIE_CURRENT_LVL, saturating::Add(Level(), 1));
     Current_LVL_Data_SET();
 
     pw::Settings::SetInt(keys::LVL_SELECTED_ZOMBIE,
-                         workshop::SaturatingAdd(pw::Settings::GetInt(keys::LVL_SELECTED_ZOMBIE), 1));
+                         saturating::Add(pw::Settings::GetInt(keys::LVL_SELECTED_ZOMBIE), 1));
     if (pw::Settings::GetInt(keys::LVL_SELECTED_ZOMBIE) > 5)
         pw::Settings::SetInt(keys::LVL_SELECTED_ZOMBIE, 0);
 
@@ -130,18 +130,15 @@ void GamePlayManager::IncreaseCurrency(int32_t val, float delay) {
 pw::Routine GamePlayManager::Money_Inc_Delay(int32_t val, float delay) {
     co_await pw::WaitSeconds{delay};
     // Read now, not when the payment was made, so that what landed meanwhile is kept.
-    pw::Settings::SetInt(keys::Total_Money,
-                         workshop::SaturatingAdd(pw::Settings::GetInt(keys::Total_Money), val));
+    pw::Settings::SetInt(keys::Total_Money, saturating::Add(pw::Settings::GetInt(keys::Total_Money), val));
 }
 
 void GamePlayManager::IncreaseCurrency(int32_t val) {
-    pw::Settings::SetInt(keys::Total_Money,
-                         workshop::SaturatingAdd(pw::Settings::GetInt(keys::Total_Money), val));
+    pw::Settings::SetInt(keys::Total_Money, saturating::Add(pw::Settings::GetInt(keys::Total_Money), val));
 }
 
 void GamePlayManager::DecreaseCurrency(int32_t val) {
-    pw::Settings::SetInt(keys::Total_Money,
-                         workshop::SaturatingSub(pw::Settings::GetInt(keys::Total_Money), val));
+    pw::Settings::SetInt(keys::Total_Money, saturating::Sub(pw::Settings::GetInt(keys::Total_Money), val));
 }
 
 void GamePlayManager::Shake(float duration, pw::Vector3 strength) {

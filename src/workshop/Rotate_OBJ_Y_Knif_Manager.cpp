@@ -23,7 +23,7 @@ void ScaleFirstChild(pw::SceneObject& o, float s) {
 }  // namespace
 
 void Rotate_OBJ_Y_Knif_Manager::Fields(pw::FieldVisitor& v) {
-    v("All_Blade_Obj", All_Blade_Obj);
+    v("All_Blade_Obj", All_Blade_Obj, pw::MaxItems(1000));
     v("Tire_Blandshape_Obj", Tire_Blandshape_Obj);
     v("Main_Tire_Obj", Main_Tire_Obj);
     v("Tire_Move_Animation_Obj", Tire_Move_Animation_Obj);

@@ -3,7 +3,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "state/keys.h"
-#include "workshop/workshop_numbers.h"
+#include "state/saturating.h"
 
 void Tutorial_Manager::Fields(pw::FieldVisitor& v) {
     v("UI_Button_Obj", UI_Button_Obj);
@@ -16,7 +16,7 @@ void Tutorial_Manager::Fields(pw::FieldVisitor& v) {
 void Tutorial_Manager::OnEnable() {
     const int32_t shown = pw::Settings::GetInt(keys::Show_Tutorial_Info);
     if (shown > 0) return;
-    pw::Settings::SetInt(keys::Show_Tutorial_Info, workshop::SaturatingAdd(shown, 1));
+    pw::Settings::SetInt(keys::Show_Tutorial_Info, saturating::Add(shown, 1));
     if (UI_Button_Obj) UI_Button_Obj->SetActive(false);
     StartRoutine(Wait_For_Show_TAP_TAP());
 }

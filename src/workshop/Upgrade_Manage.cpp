@@ -7,9 +7,9 @@
 #include "platform/settings.h"
 #include "state/game_utility.h"
 #include "state/keys.h"
+#include "state/saturating.h"
 #include "workshop/GamePlayManager.h"
 #include "workshop/Rotate_OBJ_Y_Knif_Manager.h"
-#include "workshop/workshop_numbers.h"
 
 namespace {
 [[maybe_unused]] const bool kButtonMethods =
@@ -97,13 +97,12 @@ void Upgrade_Manage::Check_UPG_Progress_And_Price_TXT() {
         const auto i = static_cast<size_t>(k);
         const int32_t level = pw::Settings::GetInt(keys::UpgradeSlot(NameOf(k)));
         if (i < Base_UPG_Price.size())
-            PriceOf(k) =
-                workshop::SaturatingAdd(Base_UPG_Price[i], workshop::SaturatingMul(level, Increase_Val));
+            PriceOf(k) = saturating::Add(Base_UPG_Price[i], saturating::Mul(level, Increase_Val));
         if (i < UPG_Price_TXT.size() && UPG_Price_TXT[i])
             UPG_Price_TXT[i]->text =
                 "$" + Dresk::Helper::GameUtility::FormatFloatToReadableString(static_cast<float>(PriceOf(k)));
         if (i < UPG_LVL_TXT.size() && UPG_LVL_TXT[i])
-            UPG_LVL_TXT[i]->text = "LVL " + std::to_string(workshop::SaturatingAdd(level, 1));
+            UPG_LVL_TXT[i]->text = "LVL " + std::to_string(saturating::Add(level, 1));
     }
     if (auto* stand = Stand()) stand->_Check_Blade_Count();
 }
@@ -134,7 +133,7 @@ bool Upgrade_Manage::Buy(int index, int32_t cap) {
         pw::Settings::SetFloat(valueKey, pw::Settings::GetFloat(valueKey) + step);
     }
     // The level climbs on past the cap: price and label keep rising while the value stays.
-    pw::Settings::SetInt(slotKey, workshop::SaturatingAdd(pw::Settings::GetInt(slotKey), 1));
+    pw::Settings::SetInt(slotKey, saturating::Add(pw::Settings::GetInt(slotKey), 1));
     return true;
 }
 

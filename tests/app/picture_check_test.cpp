@@ -1,4 +1,6 @@
 // Every picture a scene names must have its SVG source; `scene check` says which one is missing.
+#include "app/picture_check.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <sstream>
 
 #include "app/command_line.h"
-#include "app/picture_check.h"
 #include "scenes/scene_file.h"
 #include "support/runtime_fixture.h"
 
@@ -41,7 +42,8 @@ TEST(PictureCheck, AMissingPictureIsOneLineNamingObjectAndField) {
     };
     for (const Case& c : cases) {
         const std::string text = std::string(R"({"scene": "t", "objects": [{"name": "Canvas", "children": [
-            {"name": "Icon", "components": [)") + c.component + "]}]}]}";
+            {"name": "Icon", "components": [)") +
+                                 c.component + "]}]}]}";
         auto problem = app::CheckScenePictures(text, "t.json", app::PictureSourcesFolder());
         ASSERT_TRUE(problem.has_value()) << c.component;
         EXPECT_EQ(problem->find('\n'), std::string::npos) << *problem;

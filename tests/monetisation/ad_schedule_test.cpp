@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "monetisation/ADS_Manager.h"
+#include "platform/ads_sdk.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
-#include "platform/sdk.h"
 #include "platform/time.h"
 #include "support/ads_fixture.h"
 

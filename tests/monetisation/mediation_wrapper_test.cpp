@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "monetisation/Mediation_ADS_Manager.h"
-#include "platform/sdk.h"
+#include "platform/ads_sdk.h"
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "support/ads_fixture.h"

@@ -4,11 +4,12 @@
 #include "monetisation/Analytics_Init.h"
 #include "monetisation/Social_init_SDK.h"
 #include "monetisation/analytics_lvl_data_sent_manager.h"
+#include "platform/analytics_sdk.h"
 #include "platform/application.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
-#include "platform/sdk.h"
 #include "platform/settings.h"
+#include "platform/social_sdk.h"
 #include "platform/time.h"
 #include "support/runtime_fixture.h"
 

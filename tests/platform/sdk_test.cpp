@@ -1,10 +1,11 @@
-#include "platform/sdk.h"
-
 #include <string>
 #include <vector>
 
+#include "platform/ads_sdk.h"
+#include "platform/analytics_sdk.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
+#include "platform/social_sdk.h"
 #include "support/runtime_fixture.h"
 
 namespace {

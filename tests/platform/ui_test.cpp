@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -23,6 +24,9 @@ public:
     void BT_Item_Select(int32_t val) { calls.push_back("select " + std::to_string(val)); }
     void Golink(std::string link) { calls.push_back("link " + link); }
     void Sound_Music_ON_Off(const std::string& s) { calls.push_back("switch " + s); }
+    void Volume(float v) { calls.push_back("volume " + std::to_string(v)); }
+    void Mute(bool on) { calls.push_back(on ? "mute on" : "mute off"); }
+    void Tag(std::string_view t) { calls.push_back("tag " + std::string(t)); }
     void BT_Broken() {
         calls.push_back("broken before");
         missing->SetActive(false);
@@ -44,6 +48,9 @@ const bool kRegistered =
     pw::ButtonMethods::Register<Panel>("Golink", &Panel::Golink) &&
     pw::ButtonMethods::Register<Panel>("Sound_Music_ON_Off", &Panel::Sound_Music_ON_Off) &&
     pw::ButtonMethods::Register<Panel>("BT_Broken", &Panel::BT_Broken) &&
+    pw::ButtonMethods::Register<Panel>("Volume", &Panel::Volume) &&
+    pw::ButtonMethods::Register<Panel>("Mute", &Panel::Mute) &&
+    pw::ButtonMethods::Register<Panel>("Tag", &Panel::Tag) &&
     pw::ButtonMethods::Register<OtherPanel>("BT_Count", &OtherPanel::BT_Count);
 
 pw::UiBinding Bind(pw::SceneObject* target, std::string method) {
@@ -88,12 +95,22 @@ TEST_F(UiTest, ClickRunsHandlersBoundByNameInOrderWithTheirArguments) {
     link.stringArgument = "https://example.com/privacy";
     auto toggle = Bind(panelObject, "Sound_Music_ON_Off");
     toggle.stringArgument = "VIBRATE";
-    button->onClick = {Bind(panelObject, "BT_Count"), select, link, toggle};
+    // Each handler gets the argument of its own parameter's kind, whatever else the binding holds.
+    auto volume = Bind(panelObject, "Volume");
+    volume.floatArgument = 0.5f;
+    volume.intArgument = 7;
+    auto mute = Bind(panelObject, "Mute");
+    mute.boolArgument = true;
+    mute.stringArgument = "ignored";
+    auto tag = Bind(panelObject, "Tag");
+    tag.stringArgument = "Knife";
+    button->onClick = {Bind(panelObject, "BT_Count"), select, link, toggle, volume, mute, tag};
     button->AddListener(panel, [] { calls.push_back("code listener"); });
 
     EXPECT_TRUE(button->Click());
     EXPECT_EQ(calls, (std::vector<std::string>{"count", "select 3", "link https://example.com/privacy",
-                                               "switch VIBRATE", "code listener"}));
+                                               "switch VIBRATE", "volume 0.500000", "mute on", "tag Knife",
+                                               "code listener"}));
 }
 
 TEST_F(UiTest, AButtonThatCannotBePressedRunsNothing) {

@@ -13,6 +13,7 @@
 #include "state/game_data.h"
 #include "support/press_fixture.h"
 #include "workshop/TAP_TAP_to_speedUP_Manager.h"
+#include "workshop/UI_Manager.h"
 
 namespace {
 
@@ -114,6 +115,27 @@ TEST_F(IdlePanelTest, PurchaseWithoutEnoughShowsTheDialogAndChangesNothing) {
     EXPECT_EQ(p->platesCount, 1);
     EXPECT_EQ(pw::Haptics::Count(pw::HapticPulse::Vibrate), 0);
     EXPECT_EQ(Text(p->speed_LVL_TXT), "LVL 3");  // the labels were refreshed all the same
+}
+
+// The dialog is the one of `UI_Manager::instance`, the holder created last: a later holder takes
+// over, and once that one is destroyed there is no dialog at all, though the first still lives.
+TEST_F(IdlePanelTest, TheDialogIsTheOneOfTheCurrentInstance) {
+    UI_Manager* first = MakeDialogManager();
+    UI_Manager* second = MakeDialogManager();
+    ASSERT_EQ(UI_Manager::instance.Get(), second);
+    MyUiManager* p = Start();
+    p->coin = 0;
+    p->Income();
+    EXPECT_TRUE(second->Not_EnoughDialog->activeSelf());
+    EXPECT_FALSE(first->Not_EnoughDialog->activeSelf());
+
+    pw::SceneObject* firstDialog = first->Not_EnoughDialog.Get();
+    pw::Destroy(&second->gameObject());
+    Frame();
+    ASSERT_FALSE(UI_Manager::instance);
+    p->Speed();
+    EXPECT_FALSE(firstDialog->activeSelf());
+    EXPECT_EQ(Text(p->speed_LVL_TXT), "LVL 1");  // the rest of the purchase went on
 }
 
 TEST_F(IdlePanelTest, NoDialogManagerMeansNoDialog) {
@@ -261,7 +283,7 @@ protected:
     pw::Camera* camera = nullptr;
     MyUiManager* panel = nullptr;
     Tarnwick::UpgradeController* controller = nullptr;
-    pwtest::TapStandIn* tap = nullptr;
+    TAP_TAP_to_speedUP_Manager* tap = nullptr;
 };
 
 TEST_F(TouchTest, TouchAtIncomeOnePaysNothingToThePanelAndOneToTheStore) {
@@ -275,7 +297,7 @@ TEST_F(TouchTest, TouchAtIncomeOnePaysNothingToThePanelAndOneToTheStore) {
     const pw::Vector3 expected = camera->ScreenToWorldPoint({at.x, at.y, camera->nearClipPlane});
     EXPECT_EQ(controller->touchParticle->transform().position(), expected);
     EXPECT_EQ(TouchPopups(), 1);
-    EXPECT_EQ(tap->taps, 1);
+    EXPECT_FLOAT_EQ(pw::Time::Scale(), 1.1f);  // one tap of the workshop's tap-to-speed
 
     Frames(10);  // the finger stays down: nothing more
     EXPECT_EQ(GameData::Coin(), 21);
@@ -302,7 +324,7 @@ TEST_F(TouchTest, TouchOnAControlPaysNothingAndIsNoTap) {
     Frames(3);
     EXPECT_EQ(GameData::Coin(), 20);
     EXPECT_EQ(panel->coin, 20);
-    EXPECT_EQ(tap->taps, 0);
+    EXPECT_EQ(pw::Time::Scale(), 1.0f);
     EXPECT_EQ(pw::Haptics::Count(pw::HapticPulse::Selection), 0);
 }
 
@@ -312,17 +334,7 @@ TEST_F(TouchTest, OnlyTheFirstFingerCounts) {
     pw::Input::InjectTouch(1, pw::TouchPhase::Began, {300, 300});
     Frames(3);
     EXPECT_EQ(GameData::Coin(), 21);
-    EXPECT_EQ(tap->taps, 1);
-}
-
-// The workshop's own tap-to-speed manager takes the tap through its bindable method.
-TEST_F(TouchTest, TouchSpeedsTheGameUpThroughTheWorkshopsManager) {
-    controller->Tap_script = pw::SceneObject::Create("Wheels")->AddComponent<TAP_TAP_to_speedUP_Manager>();
-    Frame();
-    pw::Input::Tap(0, {100, 100});
-    Frames(3);
     EXPECT_FLOAT_EQ(pw::Time::Scale(), 1.1f);
-    EXPECT_EQ(tap->taps, 0);
 }
 
 TEST_F(IdlePanelTest, SettingsFreezesTheGameAndResumeRestoresNormalSpeed) {

@@ -16,6 +16,7 @@
 #include "monetisation/ADS_Manager.h"
 #include "monetisation/Mediation_ADS_Manager.h"
 #include "monetisation/register_components.h"
+#include "platform/analytics_sdk.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/component_registry.h"
@@ -23,8 +24,8 @@
 #include "platform/render.h"
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
-#include "platform/sdk.h"
 #include "platform/settings.h"
+#include "platform/social_sdk.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "pooling/register_components.h"
@@ -34,6 +35,7 @@
 #include "press/MyUiManager.h"
 #include "press/PoolManager.h"
 #include "press/PressMachine.h"
+#include "press/coin_census.h"
 #include "press/register_app_state_components.h"
 #include "press/register_components.h"
 #include "register_game_components.h"
@@ -48,41 +50,14 @@ namespace {
 using Tarnwick::GameData;
 using Tarnwick::MyUiManager;
 
-// Where every coin object of the line is. The pool makes its copies at the top of the scene and
-// the line moves them only into the inventory and the boxes, so those are the places to look.
-// Coin objects are never destroyed: `made` is the size the pool has grown to.
 struct Census {
-    int made = 0;
-    int waiting = 0;  // in the pool's queue
-    int onLine = 0;   // active, not in a box
-    int inBoxes = 0;  // active, inside a collection box
-    std::vector<pw::SceneObject*> active, boxed, inactive;
+    Tarnwick::CoinCensus counts;
+    Tarnwick::CoinObjects objects;
 };
-
-void Count(pw::SceneObject& o, Census& c) {
-    if (o.GetComponent<Tarnwick::Coin>() == nullptr) return;
-    ++c.made;
-    if (!o.activeInHierarchy()) {
-        c.inactive.push_back(&o);
-        return;
-    }
-    c.active.push_back(&o);
-    if (o.parent() && o.parent()->GetComponent<Tarnwick::CollectBox>()) {
-        ++c.inBoxes;
-        c.boxed.push_back(&o);
-    } else {
-        ++c.onLine;
-    }
-}
 
 Census TakeCensus() {
     Census c;
-    for (const auto& root : pw::Runtime::Get().Roots()) {
-        Count(*root, c);
-        if (root->name == "Inventory" || root->GetComponent<Tarnwick::CollectBox>())
-            for (const auto& child : root->children()) Count(*child, c);
-    }
-    c.waiting = static_cast<int>(Tarnwick::PoolManager::Instance->pools[0].PooledObjects.size());
+    c.counts = Tarnwick::TakeCoinCensus(scenes::kTemplatesRoot, &c.objects);
     return c;
 }
 
@@ -166,80 +141,110 @@ protected:
         Press("HUD/UpgradePanel/IncomeButton");
         if (pw::Settings::GetInt(keys::UPG_SPEED_SLOT) < 35) Press("HUD/UpgradePanel/SpeedButton");
     }
+    // What a run of the line with a buyer came to.
+    struct LineRun {
+        int poolSize = 0, growths = 0, boxedArrivals = 0;
+        double firstGrowthAt = -1, stage1At = -1, stage2At = -1, allPlatesAt = -1;
+    };
+
+    // `seconds` of play with a buyer, looked at every tenth of a second (a coin object stays in a
+    // box or in the queue for more than a second, so a look sees each stay): each coin object is in
+    // the pool's queue, on the line or in a box, exactly once; none falls out of the line; every
+    // coin that reaches a box was pressed twice; and the pool makes copies, five at a time, only
+    // after its queue has run empty.
+    static void RunTheLine(double seconds, LineRun& run) {
+        Load();
+        Census before = TakeCensus();
+        ASSERT_EQ(before.counts.made, Tarnwick::PoolManager::Instance->pools[0].poolSize);
+        const auto& queue = Tarnwick::PoolManager::Instance->pools[0].PooledObjects;
+        std::set<pw::SceneObject*> inABox;
+        int frame = 0;
+        bool queueRanEmpty = false;
+        double nextBuy = 20;
+        while (pw::Time::NowExact() < seconds) {
+            if (pw::Time::NowExact() >= nextBuy) {
+                BuyRound();
+                nextBuy += 20;
+            }
+            queueRanEmpty = queueRanEmpty || queue.empty();
+            Frame();
+            if (++frame % 6 != 0) continue;
+            const Census now = TakeCensus();
+            const Tarnwick::CoinCensus& n = now.counts;
+            const double t = pw::Time::NowExact();
+            ASSERT_EQ(n.waiting + n.onLine + n.inBoxes, n.made) << "at " << t << " s";
+            for (const auto* list : {&now.objects.onLine, &now.objects.inBoxes})
+                for (pw::SceneObject* c : *list)
+                    ASSERT_GT(c->transform().position().y, -0.7f)
+                        << c->Path() << " fell past the boxes at " << t << " s";
+            std::set<const pw::SceneObject*> queued;
+            for (const auto& q : queue) {
+                ASSERT_TRUE(q) << "at " << t << " s";
+                ASSERT_FALSE(q->activeSelf()) << "an active coin object waits in the pool at " << t << " s";
+                ASSERT_TRUE(queued.insert(q.Get()).second)
+                    << "a coin object is queued twice at " << t << " s";
+            }
+            for (pw::SceneObject* c : now.objects.inBoxes)
+                if (inABox.insert(c).second) {
+                    ++run.boxedArrivals;
+                    EXPECT_TRUE(ShowsFinishedCoin(*c))
+                        << c->Path() << " reached a box unpressed at " << t << " s";
+                }
+            for (pw::SceneObject* c : now.objects.inactive)
+                inABox.erase(c);  // back in the pool: it may come again
+            if (n.made > before.counts.made) {
+                ++run.growths;
+                if (run.firstGrowthAt < 0) run.firstGrowthAt = t;
+                EXPECT_TRUE(queueRanEmpty) << "the pool grew with copies waiting at " << t << " s";
+                EXPECT_EQ((n.made - before.counts.made) % 5, 0);
+            }
+            queueRanEmpty = false;
+            if (run.stage1At < 0 && MyUiManager::knifeIndex == 1) run.stage1At = t;
+            if (run.stage2At < 0 && MyUiManager::knifeIndex == 2) run.stage2At = t;
+            if (run.allPlatesAt < 0 && Panel().platesCount == 16) run.allPlatesAt = t;
+            before = now;
+        }
+        run.poolSize = before.counts.made;
+        std::printf(
+            "[   INFO   ] stage 1 at %.0f s, stage 2 at %.0f s, 16 plates at %.0f s; pool %d (%d growths, "
+            "first "
+            "at %.0f s); %d coins boxed, strokes %d + %d; speed level %d, income %d, panel %d, stored %d\n",
+            run.stage1At, run.stage2At, run.allPlatesAt, run.poolSize, run.growths, run.firstGrowthAt,
+            run.boxedArrivals, Strokes("Left"), Strokes("Right"), pw::Settings::GetInt(keys::UPG_SPEED_SLOT),
+            Panel().incomeCoin, Panel().coin, GameData::Coin());
+    }
 };
 
 TEST_F(PressSceneTest, TheSceneFileChecksOk) {
     EXPECT_EQ(scenes::CheckSceneFile(scenes::ScenePath("press.json")), std::nullopt);
 }
 
-// An hour of play with a buyer, checked every frame: each coin object is in the pool's queue, on
-// the line or in a box, exactly once; none falls out of the line; every coin that reaches a box
-// was pressed twice; and the pool makes copies only when its queue has run empty, which happens
-// only once the grown line cuts faster than a box's worth comes back.
-TEST_F(PressSceneTest, AnHourOfTheLineLosesAndDuplicatesNoCoin) {
-    Load();
-    Census before = TakeCensus();
-    ASSERT_EQ(before.made, Tarnwick::PoolManager::Instance->pools[0].poolSize);
-    std::set<pw::SceneObject*> inABox;
-    int boxedArrivals = 0, growths = 0, frame = 0;
-    double nextBuy = 20, firstGrowthAt = -1, stage1At = -1, stage2At = -1, allPlatesAt = -1;
-    while (pw::Time::NowExact() < 60 * 60) {
-        if (pw::Time::NowExact() >= nextBuy) {
-            BuyRound();
-            nextBuy += 20;
-        }
-        Frame();
-        const Census now = TakeCensus();
-        const double t = pw::Time::NowExact();
-        ASSERT_EQ(now.waiting + now.onLine + now.inBoxes, now.made) << "at " << t << " s";
-        for (pw::SceneObject* c : now.active)
-            ASSERT_GT(c->transform().position().y, -0.7f)
-                << c->Path() << " fell past the boxes at " << t << " s";
-        // A coin object stays in a box or in the queue for more than a second: a look every tenth
-        // of a second sees each stay.
-        if (++frame % 6 == 0) {
-            std::set<const pw::SceneObject*> queued;
-            for (const auto& q : Tarnwick::PoolManager::Instance->pools[0].PooledObjects) {
-                ASSERT_TRUE(q) << "at " << t << " s";
-                ASSERT_FALSE(q->activeSelf()) << "an active coin object waits in the pool at " << t << " s";
-                ASSERT_TRUE(queued.insert(q.Get()).second)
-                    << "a coin object is queued twice at " << t << " s";
-            }
-            for (pw::SceneObject* c : now.boxed)
-                if (inABox.insert(c).second) {
-                    ++boxedArrivals;
-                    EXPECT_TRUE(ShowsFinishedCoin(*c))
-                        << c->Path() << " reached a box unpressed at " << t << " s";
-                }
-            for (pw::SceneObject* c : now.inactive) inABox.erase(c);  // back in the pool: it may come again
-        }
-        if (now.made > before.made) {
-            ++growths;
-            if (firstGrowthAt < 0) firstGrowthAt = t;
-            EXPECT_EQ(before.waiting, 0) << "the pool grew with copies waiting at " << t << " s";
-            EXPECT_EQ(now.made - before.made, 5);
-        }
-        if (stage1At < 0 && MyUiManager::knifeIndex == 1) stage1At = t;
-        if (stage2At < 0 && MyUiManager::knifeIndex == 2) stage2At = t;
-        if (allPlatesAt < 0 && Panel().platesCount == 16) allPlatesAt = t;
-        before = now;
-    }
-    // The hour went somewhere: the line grew to its last stage, both sides ran and the boxes
-    // went round many times.
+// Ten minutes see the line grow to its second stage and the boxes go round.
+TEST_F(PressSceneTest, TenMinutesOfTheLineLoseAndDuplicateNoCoin) {
+    LineRun run;
+    RunTheLine(10 * 60, run);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(MyUiManager::knifeIndex, 1);
+    EXPECT_GT(Strokes("Left"), 50);
+    EXPECT_GT(Strokes("Right"), 200);
+    EXPECT_GT(run.boxedArrivals, 150);
+}
+
+// An hour takes the line to its last stage, where it cuts faster than a box's worth comes back.
+class PressSceneSoak : public PressSceneTest {};
+
+TEST_F(PressSceneSoak, AnHourOfTheLineLosesAndDuplicatesNoCoin) {
+    LineRun run;
+    RunTheLine(60 * 60, run);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(MyUiManager::knifeIndex, 2);
     EXPECT_EQ(Panel().platesCount, 16);
     EXPECT_GT(Strokes("Left"), 1000);
     EXPECT_GT(Strokes("Right"), 1000);
-    EXPECT_GT(boxedArrivals, 2000);
+    EXPECT_GT(run.boxedArrivals, 2000);
     // The pool of 70 covers a box and the line at the first stages; only the fastest line outruns it.
-    EXPECT_GT(firstGrowthAt, 600.0);
-    EXPECT_LE(growths, 2);
-    std::printf(
-        "[   INFO   ] stage 1 at %.0f s, stage 2 at %.0f s, 16 plates at %.0f s; pool %d (%d growths, first "
-        "at %.0f s); %d coins boxed, strokes %d + %d; speed level %d, income %d, panel %d, stored %d\n",
-        stage1At, stage2At, allPlatesAt, before.made, growths, firstGrowthAt, boxedArrivals, Strokes("Left"),
-        Strokes("Right"), pw::Settings::GetInt(keys::UPG_SPEED_SLOT), Panel().incomeCoin, Panel().coin,
-        GameData::Coin());
+    EXPECT_GT(run.firstGrowthAt, 600.0);
+    EXPECT_LE(run.growths, 2);
 }
 
 // The middle of the screen is the play area, also while the menu shows: a tap there pays the

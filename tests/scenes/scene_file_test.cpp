@@ -492,7 +492,11 @@ TEST_F(SceneFiles, EachFaultGetsItsOwnMessageAndLoadsNothing) {
               "\"component\": type} or null), found a whole number 3"},
         {"deeply nested value",
          WithFields(R"("Items": [)" + std::string(50000, '[') + std::string(50000, ']') + "]"),
-         "broken.json: not a valid scene: the JSON is nested more than 512 levels deep"},
+         "broken.json: at "
+         "objects[1].children[0].components[0].fields.Items[0][0][0][0...[0][0][0][0][0][0][0][0]"
+         "[0][0][0][0][0][0][0][0][0][0][0][0] (1558 bytes): not a valid scene: the JSON is nested more than "
+         "512 "
+         "levels deep"},
         {"nested value for a reference", WithFields(R"("Items": [[[[1]]]])"),
          at + "Items[0]: expected a reference to SceneObject (a path such as \"Canvas/Money\", {\"object\": "
               "path, "
@@ -506,9 +510,11 @@ TEST_F(SceneFiles, EachFaultGetsItsOwnMessageAndLoadsNothing) {
          "'}'; "
          "expected string literal"},
         {"empty file", " \n",
-         "broken.json: the file is empty (a scene file is a JSON object {\"objects\": [...]})"},
+         "broken.json: the file holds nothing but blank space (a scene file is a JSON object {\"objects\": "
+         "[...]})"},
         {"key twice", R"({"objects": [{"name": "A", "name": "B"}]})",
-         "broken.json: not a valid scene: the key \"name\" appears twice in one JSON object (the second "
+         "broken.json: at objects[0]: not a valid scene: the key \"name\" appears twice in one JSON object "
+         "(the second "
          "would "
          "silently replace the first)"},
         {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Prob"}]}]})",
@@ -576,7 +582,8 @@ TEST_F(SceneFiles, MissingOrUnreadableFilesSaySo) {
     EXPECT_FALSE(scenes::LoadSceneFile(missing, error));
     EXPECT_EQ(error, missing + ": cannot open the file (No such file or directory)");
     EXPECT_EQ(scenes::CheckSceneFile(missing), error);
-    EXPECT_EQ(scenes::CheckSceneFile(Dir()), Dir() + ": is a folder, not a scene file");
+    EXPECT_EQ(scenes::CheckSceneFile(Dir()),
+              Dir() + ": is a folder, not a scene file (only a regular file is read)");
     EXPECT_EQ(pw::Runtime::Get().LiveObjectCount(), 0u);
 }
 

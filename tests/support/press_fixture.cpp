@@ -24,9 +24,6 @@ pw::Keyframe Key(float time) {
     return k;
 }
 
-const bool kStandInMethods =
-    pw::ButtonMethods::Register<TapStandIn>("BT_Tap_To_Speed_Inc", &TapStandIn::BT_Tap_To_Speed_Inc);
-
 }  // namespace
 
 void PressTest::SetUp() {
@@ -70,16 +67,16 @@ pw::Camera* PressTest::MakeMainCamera() {
     return o->AddComponent<pw::Camera>();
 }
 
-DialogManagerStandIn* PressTest::MakeDialogManager() {
+UI_Manager* PressTest::MakeDialogManager() {
     auto* o = pw::SceneObject::Create("UI_Manager", nullptr, false);
-    auto* m = o->AddComponent<DialogManagerStandIn>();
+    auto* m = o->AddComponent<UI_Manager>();
     m->Not_EnoughDialog = pw::SceneObject::Create("NotEnough", o, false);
     o->SetActive(true);
     return m;
 }
 
-TapStandIn* PressTest::MakeTapManager() {
-    return pw::SceneObject::Create("TapToSpeed")->AddComponent<TapStandIn>();
+TAP_TAP_to_speedUP_Manager* PressTest::MakeTapManager() {
+    return pw::SceneObject::Create("TapToSpeed")->AddComponent<TAP_TAP_to_speedUP_Manager>();
 }
 
 pw::SceneObject* PressTest::Templates() {

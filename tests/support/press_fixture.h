@@ -24,30 +24,12 @@
 #include "press/PressMachine.h"
 #include "press/UpgradeController.h"
 #include "support/runtime_fixture.h"
+#include "workshop/TAP_TAP_to_speedUP_Manager.h"
+#include "workshop/UI_Manager.h"
 
 namespace pwtest {
 
 using namespace Tarnwick;
-
-// Stand-ins for the two workshop behaviours the panel reaches: the dialog holder (by its scene type
-// name) and a tap-to-speed manager (by its bindable tap method).
-class DialogManagerStandIn : public pw::Behaviour {
-    PW_COMPONENT_NAMED(DialogManagerStandIn, "UI_Manager")
-public:
-    pw::Ref<pw::SceneObject> Setting_Dialog;
-    pw::Ref<pw::SceneObject> Not_EnoughDialog;
-    void Fields(pw::FieldVisitor& v) override {
-        v("Setting_Dialog", Setting_Dialog);
-        v("Not_EnoughDialog", Not_EnoughDialog);
-    }
-};
-
-class TapStandIn : public pw::Behaviour {
-    PW_COMPONENT_NAMED(TapStandIn, "TapStandIn")
-public:
-    int taps = 0;
-    void BT_Tap_To_Speed_Inc() { ++taps; }
-};
 
 class PressTest : public RuntimeTest {
 protected:
@@ -61,9 +43,11 @@ protected:
     CamAnim* MakeCameraRig();
     // The main camera at the origin, looking along +z.
     pw::Camera* MakeMainCamera();
-    // A dialog holder whose not-enough dialog starts hidden.
-    DialogManagerStandIn* MakeDialogManager();
-    TapStandIn* MakeTapManager();
+    // The workshop's dialog holder, whose not-enough dialog starts hidden; it publishes itself as
+    // `UI_Manager::instance`.
+    UI_Manager* MakeDialogManager();
+    // The workshop's tap-to-speed manager, without wheels.
+    TAP_TAP_to_speedUP_Manager* MakeTapManager();
     // The panel with every label, the Count button, the settings panel, `plateCount` plates, the
     // scenery, three effect objects and the earn popup template. Its hooks run inside the call.
     MyUiManager* MakePanel(int plateCount = 14);

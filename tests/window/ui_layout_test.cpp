@@ -1,6 +1,8 @@
 // The layout of the on-screen widgets, computed without drawing: the design screen letterboxed
 // into portrait, landscape and tiny windows keeps every label inside it, the always-on-screen
 // labels apart, and text readable on the buttons it sits on.
+#include "app/ui_layout.h"
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "app/ui_draw.h"
-#include "app/ui_layout.h"
 #include "platform/scene_object.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -52,7 +53,8 @@ TEST(Letterbox, KeepsTheDesignAspectCentredInAnyWindow) {
 
 TEST(RichText, TagsSplitRunsAndLines) {
     const pw::Color base{1, 0.5f, 0, 0.5f};
-    auto lines = app::ParseRichText("watchAd\n<color=#ffffff><size=20>3/3</size></color> <b>x</b><odd>", base, 30);
+    auto lines =
+        app::ParseRichText("watchAd\n<color=#ffffff><size=20>3/3</size></color> <b>x</b><odd>", base, 30);
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_EQ(lines[0].size(), 1u);
     EXPECT_EQ(lines[0][0].text, "watchAd");
@@ -61,7 +63,7 @@ TEST(RichText, TagsSplitRunsAndLines) {
     EXPECT_EQ(lines[1][0].text, "3/3");
     EXPECT_EQ(lines[1][0].size, 20);
     EXPECT_EQ(lines[1][0].color, (pw::Color{1, 1, 1, 0.5f}));  // the tag's colour, the label's alpha
-    EXPECT_EQ(lines[1][1].text, " x<odd>");                   // bold dropped, an unknown tag kept
+    EXPECT_EQ(lines[1][1].text, " x<odd>");                    // bold dropped, an unknown tag kept
     EXPECT_EQ(lines[1][1].color, base);
     EXPECT_EQ(app::ParseRichText("<size=150%>a", base, 30)[0][0].size, 45);
 }
@@ -101,7 +103,8 @@ protected:
         std::vector<Label> out;
         for (const pw::Ui::PlacedWidget& w : pw::Ui::VisibleWidgets()) {
             if (auto* label = dynamic_cast<pw::TextLabel*>(w.widget); label && !label->text.empty())
-                out.push_back({label->gameObject().Path(), app::LayOutLabel(*label, w.rect, box, painter_->Measurer())});
+                out.push_back({label->gameObject().Path(),
+                               app::LayOutLabel(*label, w.rect, box, painter_->Measurer())});
         }
         return out;
     }
@@ -122,7 +125,8 @@ TEST_F(WindowLayout, LabelsStayInsideTheLetterboxAndApartAtEverySize) {
             for (size_t i = 0; i < labels.size(); ++i) {
                 const Label& a = labels[i];
                 EXPECT_TRUE(a.layout.rect.Inside(screen)) << scene << " " << w << "x" << h << ": " << a.path;
-                EXPECT_TRUE(a.layout.box.Inside(a.layout.rect)) << scene << " " << w << "x" << h << ": " << a.path;
+                EXPECT_TRUE(a.layout.box.Inside(a.layout.rect))
+                    << scene << " " << w << "x" << h << ": " << a.path;
                 for (size_t j = i + 1; j < labels.size(); ++j) {
                     EXPECT_FALSE(a.layout.box.Overlaps(labels[j].layout.box))
                         << scene << " " << w << "x" << h << ": " << a.path << " and " << labels[j].path;
@@ -171,9 +175,9 @@ bool CanvasShown(const char* path) {
 TEST_F(WindowLayout, AnOpenDialogTakesTheTouchesOnIt) {
     Play("press.json");
     ASSERT_TRUE(pw::Ui::TapAt({965, 1775}));  // the settings button
-    Frames(3);  // the dialog stops the game's clock: frames, not game seconds
+    Frames(3);                                // the dialog stops the game's clock: frames, not game seconds
     ASSERT_FALSE(CanvasShown("MarketCanvas"));
-    EXPECT_TRUE(pw::Ui::TapAt({170, 495}));   // where the shop button lies under the dialog
+    EXPECT_TRUE(pw::Ui::TapAt({170, 495}));  // where the shop button lies under the dialog
     EXPECT_FALSE(CanvasShown("MarketCanvas"));
 
     pw::Runtime::Get().Reset();
@@ -181,7 +185,7 @@ TEST_F(WindowLayout, AnOpenDialogTakesTheTouchesOnIt) {
     Play("workshop.json");
     ASSERT_TRUE(pw::Ui::TapAt({1010, 1840}));  // the settings button
     const float scale = pw::Time::Scale();
-    EXPECT_TRUE(pw::Ui::TapAt({300, 1300}));   // on the dialog's panel, over the tap-to-speed layer
+    EXPECT_TRUE(pw::Ui::TapAt({300, 1300}));  // on the dialog's panel, over the tap-to-speed layer
     EXPECT_EQ(pw::Time::Scale(), scale);
 }
 

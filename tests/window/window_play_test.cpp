@@ -49,7 +49,8 @@ class WindowPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+        if (display == nullptr || *display == '\0')
+            GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
         dir_ = fs::temp_directory_path() / ("pumpworks-window-test-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "save");
@@ -84,7 +85,8 @@ TEST_F(WindowPlay, AClickOnAnUpgradeButtonChangesTheMoneyLabelInTheNextScreensho
     ASSERT_EQ(before.width, play.width);
     ASSERT_EQ(after.height, play.height);
     // The money label (640 x 120 design pixels at the top centre) shows a new amount...
-    const render::Letterbox box = render::Letterbox::Fit(static_cast<float>(play.width), static_cast<float>(play.height));
+    const render::Letterbox box =
+        render::Letterbox::Fit(static_cast<float>(play.width), static_cast<float>(play.height));
     const render::WindowPoint a = box.ToWindow(220, 1870), b = box.ToWindow(860, 1750);
     EXPECT_GT(before.Differences(after, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
                                  static_cast<int>(b.y)),

@@ -67,9 +67,9 @@ TEST_F(PropsTest, WheelSpinnerTurnsEveryPhysicsStepScaledByTheTimeScale) {
     Frames(1);
     pw::Time::SetScale(1.1f);
     const float start = wheel->angle.x;
-    const int64_t steps0 = pw::Runtime::Get().fixedStepsDone;
+    const int64_t steps0 = pw::Runtime::Get().FixedStepsDone();
     Frames(2);
-    const int64_t steps = pw::Runtime::Get().fixedStepsDone - steps0;
+    const int64_t steps = pw::Runtime::Get().FixedStepsDone() - steps0;
     ASSERT_GT(steps, 0);
     float expected = start;
     for (int64_t i = 0; i < steps; ++i) expected += 7.0f * 1.1f;
@@ -140,7 +140,7 @@ TEST_F(PropsTest, PictureAnimationGoesOnAfterReEnabling) {
 
 TEST_F(PropsTest, CoinDropsWhenItEntersTheTrigger) {
     auto* drop = Tagged("Drop")->AddComponent<CoinCollider>();
-    auto make = [this](const std::string& tag) {
+    auto make = [](const std::string& tag) {
         pw::SceneObject* o = Tagged(tag, {0, 0, 0}, false);
         o->AddComponent<pw::RigidBody>()->useGravity = false;
         o->AddComponent<pw::Animator>();

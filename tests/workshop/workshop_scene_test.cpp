@@ -128,6 +128,110 @@ protected:
         pw::SceneObject* o = pw::SceneObject::Find(path);
         return o != nullptr && o->GetComponent<pw::Button>()->IsPressable();
     }
+
+    // What a run of play came to.
+    struct PlayRun {
+        int32_t tires = 0, fitted = 0, cuts = 0, lowest = 0;
+        int purchases = 0, skins = 0;
+    };
+
+    // `seconds` of a player who taps now and then and spends whatever buys the most, checked frame by
+    // frame: money never negative, every tire and every cut counted once towards the level, and no
+    // walker outlives what the spawn rate allows.
+    static void PlayFor(double seconds, PlayRun& run) {
+        Load();
+        constexpr double kMostLife = 40.0;  // game seconds from spawn to gone, pauses included
+
+        const size_t baseline = pw::Runtime::Get().LiveObjectCount();
+        std::vector<Spawn_Manager*> spawners = AllOf<Spawn_Manager>();
+        int32_t mostZombies = 0;
+        size_t perZombie = 0;
+        for (Spawn_Manager* s : spawners) {
+            mostZombies +=
+                static_cast<int32_t>(std::ceil(kMostLife / s->Wait_Time)) + (s->IS_OneTime ? 1 : 0);
+            perZombie = ObjectsIn(*s->Object_Template);
+        }
+        ASSERT_GT(perZombie, 1u);
+        pw::SceneObject& carry = *Stand().Tire_Move_Animation_Obj;
+        pw::SceneObject& truckDriving = *AllOf<Car_MovementManager>().front()->Demo_truck_obj;
+
+        struct Walker {
+            double born;
+            bool cut;
+        };
+        std::map<uint64_t, Walker> walkers;
+        int32_t level = 0;
+        double completed = 0;  // level progress of the levels already won
+        float target = 0;
+        bool carryWas = false, truckWas = false;
+        int64_t frame = 0;
+        double nextDecision = 10.0;
+
+        while (pw::Time::NowExact() < seconds) {
+            // The player: six quick taps every twenty seconds, and a purchase whenever one pays.
+            if (frame % 1200 < 54 && frame % 9 == 0) pw::Ui::TapAt(pw::Ui::ScreenSize() * 0.5f);
+            if (pw::Time::NowExact() >= nextDecision) {
+                nextDecision += 1.0;
+                const int workers = ActiveSlots();
+                const int32_t money = Money();
+                bool bought = false;
+                if (workers < 6 && Pressable("UI/Buttons/Upgrades/AddWorker") && money >= Price(1, "LENGTH"))
+                    bought = Press("UI/Buttons/Upgrades/AddWorker");
+                else if (workers == 6 && Pressable("UI/Buttons/Upgrades/Merge") && money >= Price(3, "MERGE"))
+                    bought = Press("UI/Buttons/Upgrades/Merge");
+                else if (money >= Price(2, "INCOME") * 2)
+                    bought = Press("UI/Buttons/Upgrades/Income");
+                else if (run.skins < 3 &&
+                         money >= Purchase_Script::instance->BuyPrice_Value_SKIN[run.skins + 1] * 3) {
+                    const std::string skin = "UI/Buttons/Shop/Skin_" + std::to_string(run.skins + 2);
+                    bought = Press(skin.c_str()) && Press("UI/Buttons/Shop/Buy");
+                    run.skins += bought ? 1 : 0;
+                }
+                run.purchases += bought ? 1 : 0;
+            }
+            Frame();
+            ++frame;
+
+            if (frame == 1) {
+                run.lowest = Money();
+                level = Level();
+                target = Game().LVL_TotalKill;
+            }
+            run.lowest = std::min(run.lowest, Money());
+            if (carry.activeSelf() && !carryWas) ++run.tires;
+            carryWas = carry.activeSelf();
+            if (truckDriving.activeSelf() && !truckWas) ++run.fitted;
+            truckWas = truckDriving.activeSelf();
+
+            std::set<uint64_t> alive;
+            for (auto& root : pw::Runtime::Get().Roots()) {
+                auto* zombie = root->GetComponent<AI_Zombie>();
+                if (zombie == nullptr) continue;
+                alive.insert(zombie->InstanceId());
+                auto [it, fresh] = walkers.insert({zombie->InstanceId(), {pw::Time::NowExact(), false}});
+                if (zombie->IS_onetime && !it->second.cut) {
+                    it->second.cut = true;
+                    ++run.cuts;
+                }
+                ASSERT_LE(pw::Time::NowExact() - it->second.born, kMostLife) << "a walker that never goes";
+            }
+            for (auto it = walkers.begin(); it != walkers.end();)
+                it = alive.count(it->first) ? std::next(it) : walkers.erase(it);
+            ASSERT_LE(static_cast<int32_t>(alive.size()), mostZombies);
+            ASSERT_EQ(pw::Runtime::Get().LiveObjectCount(), baseline + alive.size() * perZombie)
+                << "only walkers come and go";
+
+            if (Level() != level) {
+                completed += target;
+                level = Level();
+            }
+            target = Game().LVL_TotalKill;
+            ASSERT_EQ(completed + Game().LVL_CurrentKill, run.tires + run.cuts)
+                << "each full tire and each cut walker is one unit of level progress, at "
+                << pw::Time::NowExact();
+            ASSERT_GE(Money(), 0);
+        }
+    }
 };
 
 TEST_F(WorkshopSceneTest, TheSceneFileReadsWithoutAFault) {
@@ -384,120 +488,41 @@ TEST_F(WorkshopSceneTest, TenIdleMinutesFromAFreshSaveLevelUpAndNeverGoIntoDebt)
     EXPECT_GE(moneyAtOneMinute, Price(1, "LENGTH") + Price(2, "INCOME"));
 }
 
-// An hour of a player who taps now and then and spends whatever buys the most, checked frame by
-// frame: money never negative, every tire and every cut counted once towards the level, the truck
-// takes the tires, and no walker outlives what the spawn rate allows.
-TEST_F(WorkshopSceneTest, AnHourOfPlayKeepsTheWorldSound) {
-    Load();
-    constexpr double kHour = 3600.0;
-    constexpr double kMostLife = 40.0;  // game seconds from spawn to gone, pauses included
+// Ten minutes: the first purchases, a few levels, the truck takes the tires.
+TEST_F(WorkshopSceneTest, TenMinutesOfPlayKeepTheWorldSound) {
+    PlayRun run;
+    PlayFor(10 * 60, run);
+    if (HasFatalFailure()) return;
+    EXPECT_GE(run.lowest, 0);
+    EXPECT_GE(run.fitted, run.tires - 1) << "the truck takes every tire (the last may still be on its way)";
+    EXPECT_LE(run.fitted, run.tires);
+    EXPECT_GT(run.purchases, 10);
+    EXPECT_GE(Level(), 3);
+}
 
-    const size_t baseline = pw::Runtime::Get().LiveObjectCount();
-    std::vector<Spawn_Manager*> spawners = AllOf<Spawn_Manager>();
-    int32_t mostZombies = 0;
-    size_t perZombie = 0;
-    for (Spawn_Manager* s : spawners) {
-        mostZombies += static_cast<int32_t>(std::ceil(kMostLife / s->Wait_Time)) + (s->IS_OneTime ? 1 : 0);
-        perZombie = ObjectsIn(*s->Object_Template);
-    }
-    ASSERT_GT(perZombie, 1u);
-    pw::SceneObject& carry = *Stand().Tire_Move_Animation_Obj;
-    pw::SceneObject& truckDriving = *AllOf<Car_MovementManager>().front()->Demo_truck_obj;
+// An hour: every worker slot filled, merged workers and every skin bought.
+class WorkshopSceneSoak : public WorkshopSceneTest {};
 
-    struct Walker {
-        double born;
-        bool cut;
-    };
-    std::map<uint64_t, Walker> walkers;
-    int32_t tires = 0, fitted = 0, cuts = 0, lowest = 0;
-    int32_t level = 0;
-    double completed = 0;  // level progress of the levels already won
-    float target = 0;
-    bool carryWas = false, truckWas = false;
-    int64_t frame = 0;
-    double nextDecision = 10.0;
-    int purchases = 0, skins = 0;
-
-    while (pw::Time::NowExact() < kHour) {
-        // The player: six quick taps every twenty seconds, and a purchase whenever one pays.
-        if (frame % 1200 < 54 && frame % 9 == 0) pw::Ui::TapAt(pw::Ui::ScreenSize() * 0.5f);
-        if (pw::Time::NowExact() >= nextDecision) {
-            nextDecision += 1.0;
-            const int workers = ActiveSlots();
-            const int32_t money = Money();
-            bool bought = false;
-            if (workers < 6 && Pressable("UI/Buttons/Upgrades/AddWorker") && money >= Price(1, "LENGTH"))
-                bought = Press("UI/Buttons/Upgrades/AddWorker");
-            else if (workers == 6 && Pressable("UI/Buttons/Upgrades/Merge") && money >= Price(3, "MERGE"))
-                bought = Press("UI/Buttons/Upgrades/Merge");
-            else if (money >= Price(2, "INCOME") * 2)
-                bought = Press("UI/Buttons/Upgrades/Income");
-            else if (skins < 3 && money >= Purchase_Script::instance->BuyPrice_Value_SKIN[skins + 1] * 3) {
-                const std::string skin = "UI/Buttons/Shop/Skin_" + std::to_string(skins + 2);
-                bought = Press(skin.c_str()) && Press("UI/Buttons/Shop/Buy");
-                skins += bought ? 1 : 0;
-            }
-            purchases += bought ? 1 : 0;
-        }
-        Frame();
-        ++frame;
-
-        if (frame == 1) {
-            lowest = Money();
-            level = Level();
-            target = Game().LVL_TotalKill;
-        }
-        lowest = std::min(lowest, Money());
-        if (carry.activeSelf() && !carryWas) ++tires;
-        carryWas = carry.activeSelf();
-        if (truckDriving.activeSelf() && !truckWas) ++fitted;
-        truckWas = truckDriving.activeSelf();
-
-        std::set<uint64_t> alive;
-        for (auto& root : pw::Runtime::Get().Roots()) {
-            auto* zombie = root->GetComponent<AI_Zombie>();
-            if (zombie == nullptr) continue;
-            alive.insert(zombie->InstanceId());
-            auto [it, fresh] = walkers.insert({zombie->InstanceId(), {pw::Time::NowExact(), false}});
-            if (zombie->IS_onetime && !it->second.cut) {
-                it->second.cut = true;
-                ++cuts;
-            }
-            ASSERT_LE(pw::Time::NowExact() - it->second.born, kMostLife) << "a walker that never goes";
-        }
-        for (auto it = walkers.begin(); it != walkers.end();)
-            it = alive.count(it->first) ? std::next(it) : walkers.erase(it);
-        ASSERT_LE(static_cast<int32_t>(alive.size()), mostZombies);
-        ASSERT_EQ(pw::Runtime::Get().LiveObjectCount(), baseline + alive.size() * perZombie)
-            << "only walkers come and go";
-
-        if (Level() != level) {
-            completed += target;
-            level = Level();
-        }
-        target = Game().LVL_TotalKill;
-        ASSERT_EQ(completed + Game().LVL_CurrentKill, tires + cuts)
-            << "each full tire and each cut walker is one unit of level progress, at "
-            << pw::Time::NowExact();
-        ASSERT_GE(Money(), 0);
-    }
-
-    EXPECT_GE(lowest, 0);
-    EXPECT_GE(fitted, tires - 1) << "the truck takes every tire (the last may still be on its way)";
-    EXPECT_LE(fitted, tires);
-    EXPECT_GT(purchases, 100);
-    EXPECT_EQ(skins, 3);
+TEST_F(WorkshopSceneSoak, AnHourOfPlayKeepsTheWorldSound) {
+    PlayRun run;
+    PlayFor(60 * 60, run);
+    if (HasFatalFailure()) return;
+    EXPECT_GE(run.lowest, 0);
+    EXPECT_GE(run.fitted, run.tires - 1) << "the truck takes every tire (the last may still be on its way)";
+    EXPECT_LE(run.fitted, run.tires);
+    EXPECT_GT(run.purchases, 100);
+    EXPECT_EQ(run.skins, 3);
     EXPECT_EQ(ActiveSlots(), 6);
     EXPECT_GE(Level(), 10);
     int highest = 0;
     for (auto& slot : Stand().All_Blade_Obj)
         highest = std::max(highest, slot->GetComponent<Current_Weapon_Length_Power>()->Weapon_ID);
     EXPECT_GE(highest, 3);
-    RecordProperty("tires", tires);
-    RecordProperty("cuts", cuts);
+    RecordProperty("tires", run.tires);
+    RecordProperty("cuts", run.cuts);
     RecordProperty("level", Level());
     RecordProperty("money", Money());
-    RecordProperty("purchases", purchases);
+    RecordProperty("purchases", run.purchases);
 }
 
 // A truck that meets the full tire before its waiting point has its tire: it drives on to the end

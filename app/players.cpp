@@ -1,0 +1,295 @@
+#include "app/players.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include "platform/input.h"
+#include "platform/runtime.h"
+
+namespace app {
+namespace {
+
+// The tapper's bursts, in frames of real time: a burst every 15 s, six taps 9 frames apart.
+constexpr int64_t kBurstEvery = 60 * 15;
+constexpr int64_t kTapEvery = 9;
+constexpr int kTapsPerBurst = 6;
+
+// The planner's look at its income: 20 s of real time before and after a purchase.
+constexpr int64_t kMeasureFrames = 60 * 20;
+constexpr int64_t kSampleEvery = 60;
+
+struct ScreenOffer {
+    const char* what;
+    const char* button;  // the price label is its child "Price"
+};
+struct Screen {
+    const char* money;
+    std::vector<ScreenOffer> offers;
+    std::vector<const char*> dialogs;  // while one is up, the player keeps its hands off
+};
+
+// What each scene shows: the money label, the panel's buttons in the order they sit, the dialogs.
+std::optional<Screen> ScreenOf(const std::string& scene) {
+    if (scene == "workshop")
+        return Screen{"UI/HUD/Money",
+                      {{"speed", "UI/Buttons/Upgrades/Speed"},
+                       {"worker", "UI/Buttons/Upgrades/AddWorker"},
+                       {"income", "UI/Buttons/Upgrades/Income"},
+                       {"merge", "UI/Buttons/Upgrades/Merge"}},
+                      {"Popups/Settings"}};
+    if (scene == "press")
+        return Screen{"HUD/Money",
+                      {{"income", "HUD/UpgradePanel/IncomeButton"},
+                       {"count", "HUD/UpgradePanel/CountButton"},
+                       {"speed", "HUD/UpgradePanel/SpeedButton"}},
+                      {"HUD/SettingsDialog"}};
+    return std::nullopt;
+}
+
+template <class T>
+pw::Ref<T> ComponentAt(std::string_view path) {
+    pw::SceneObject* o = FindPath(path);
+    return pw::Ref<T>(o ? o->GetComponent<T>() : nullptr);
+}
+
+}  // namespace
+
+std::optional<PlayerKind> ParsePlayer(std::string_view name) {
+    PlayerKind k;
+    if (name == "idle") return k;
+    if (name == "tapper") {
+        k.taps = true;
+        return k;
+    }
+    if (name.ends_with("+tap")) {
+        k.taps = true;
+        name.remove_suffix(4);
+    }
+    if (name == "buyer")
+        k.buying = PlayerKind::Buying::Buyer;
+    else if (name == "planner")
+        k.buying = PlayerKind::Buying::Planner;
+    else
+        return std::nullopt;
+    return k;
+}
+
+const std::vector<std::string>& PlayerNames() {
+    static const std::vector<std::string> names{"idle",    "tapper",    "buyer",
+                                                "planner", "buyer+tap", "planner+tap"};
+    return names;
+}
+
+std::optional<double> ReadAmount(std::string_view text) {
+    std::string_view t = text;
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    if (t.starts_with("$")) t.remove_prefix(1);
+    if (t.ends_with("/Coin")) t.remove_suffix(5);
+    bool negative = false;
+    if (t.starts_with("-")) {
+        negative = true;
+        t.remove_prefix(1);
+    }
+    // Digits with at most one mark: the shown digits as a whole number and how many follow the mark.
+    int64_t digits = 0;
+    int decimals = -1, count = 0;
+    size_t i = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        if (++count > 15) return std::nullopt;
+        digits = digits * 10 + (c - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (count == 0 || decimals == 0) return std::nullopt;
+    int64_t scale = 1;
+    if (i < t.size()) {
+        switch (t[i]) {
+            case 'K':
+                scale = 1000;
+                break;
+            case 'M':
+                scale = 1000000;
+                break;
+            case 'B':
+                scale = 1000000000;
+                break;
+            case 'T':
+                scale = 1000000000000;
+                break;
+            case 'Q':
+                scale = 1000000000000000;
+                break;
+            default:
+                return std::nullopt;
+        }
+        if (++i != t.size()) return std::nullopt;
+    }
+    double value = static_cast<double>(digits) * static_cast<double>(scale);
+    for (int d = 0; d < std::max(decimals, 0); ++d) value /= 10;
+    return negative ? -value : value;
+}
+
+pw::SceneObject* FindPath(std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view top = path.substr(0, slash);
+    for (const auto& root : pw::Runtime::Get().Roots()) {
+        if (root->name != top) continue;
+        if (slash == std::string_view::npos) return root.get();
+        if (pw::SceneObject* o = root->FindChild(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+void Player::Begin(const std::string& scene) {
+    offers_.clear();
+    dialogs_.clear();
+    const std::optional<Screen> screen = ScreenOf(scene);
+    if (!screen) return;
+    money_ = ComponentAt<pw::TextLabel>(screen->money);
+    for (const ScreenOffer& s : screen->offers) {
+        Offer o;
+        o.what = s.what;
+        o.button = ComponentAt<pw::Button>(s.button);
+        o.price = ComponentAt<pw::TextLabel>(std::string(s.button) + "/Price");
+        offers_.push_back(std::move(o));
+    }
+    refusedAt_.assign(offers_.size(), std::string());
+    for (const char* d : screen->dialogs) dialogs_.emplace_back(FindPath(d));
+}
+
+std::string Player::Act(int64_t frame) {
+    if (kind_.taps) Tap(frame);
+    // Before the first frame the screen has not been drawn yet: nothing on it to go by.
+    if (kind_.buying == PlayerKind::Buying::None || !money_ || frame == 0) return {};
+    const std::string moneyText = pw::Ui::PlainText(money_->text);
+    const std::optional<double> money = ReadAmount(moneyText);
+    if (!money) return {};
+    if (frame % kSampleEvery == 0) earned_.emplace_back(frame, Earned(*money));
+    if (pending_) {
+        Judge(frame);
+        return {};
+    }
+    if (DialogUp()) return {};
+    const std::optional<size_t> choice = Choose(*money, frame);
+    if (!choice || !Press(*choice, moneyText)) return {};
+    return offers_[*choice].what;
+}
+
+bool Player::DialogUp() const {
+    return std::any_of(dialogs_.begin(), dialogs_.end(),
+                       [](const pw::Ref<pw::SceneObject>& d) { return d && d->activeInHierarchy(); });
+}
+
+bool Player::Pressable(const Offer& o) const {
+    return o.button && o.button->IsPressable() && pw::Ui::IsVisible(*o.button);
+}
+
+std::optional<double> Player::Price(const Offer& o) const {
+    if (!o.price || !pw::Ui::IsVisible(*o.price)) return std::nullopt;
+    return ReadAmount(pw::Ui::PlainText(o.price->text));
+}
+
+void Player::Tap(int64_t frame) {
+    const int64_t inBurst = frame % kBurstEvery;
+    if (inBurst % kTapEvery != 0 || inBurst / kTapEvery >= kTapsPerBurst) return;
+    if (DialogUp()) return;
+    // A tap on a control presses it; anywhere else it touches the play area, as a finger would.
+    const pw::Vector2 p = pw::Ui::ScreenSize() * 0.5f;
+    if (!pw::Ui::TapAt(p)) pw::Input::Tap(1, p);
+    ++taps_;
+}
+
+// The press of the last look went through when its price label moved on; otherwise the game
+// refused it (not enough money after all, or the game would not sell just then).
+void Player::Judge(int64_t frame) {
+    const Pending p = *pending_;
+    pending_.reset();
+    const Offer& o = offers_[p.offer];
+    const std::string priceNow = o.price ? pw::Ui::PlainText(o.price->text) : std::string();
+    if (priceNow == p.priceText) {
+        refusedAt_[p.offer] = p.moneyText;
+        return;
+    }
+    ++purchases_;
+    // The earnings go on without a step: what the money label lost is what was spent.
+    spent_ += p.price;
+    if (kind_.buying == PlayerKind::Buying::Planner) {
+        const int64_t from = std::max<int64_t>(lastPurchaseFrame_, frame - kMeasureFrames);
+        measuring_ = Measuring{p.offer, frame, RateOver(from, frame)};
+    }
+    lastPurchaseFrame_ = frame;
+}
+
+double Player::RateOver(int64_t from, int64_t to) const {
+    auto first = std::lower_bound(earned_.begin(), earned_.end(), std::make_pair(from, -1e300));
+    if (first == earned_.end()) return 0;
+    auto last = std::upper_bound(earned_.begin(), earned_.end(), std::make_pair(to, 1e300));
+    if (last == earned_.begin()) return 0;
+    --last;
+    if (last->first - first->first < kSampleEvery * 3) return 0;
+    return (last->second - first->second) / (static_cast<double>(last->first - first->first) / 60.0);
+}
+
+std::optional<size_t> Player::Choose(double money, int64_t frame) {
+    std::optional<size_t> best;
+    double bestScore = std::numeric_limits<double>::infinity();
+    const bool planner = kind_.buying == PlayerKind::Buying::Planner;
+    if (planner && measuring_) {
+        if (frame - measuring_->frame < kMeasureFrames) return std::nullopt;
+        Offer& o = offers_[measuring_->offer];
+        const double gain = RateOver(measuring_->frame, frame) - measuring_->rateBefore;
+        o.gain = o.gain ? (*o.gain + gain) / 2 : gain;
+        measuring_.reset();
+    }
+    const double rate = std::max(RateOver(frame - kMeasureFrames, frame), 0.01);
+    for (size_t i = 0; i < offers_.size(); ++i) {
+        const Offer& o = offers_[i];
+        if (!Pressable(o)) continue;
+        const std::optional<double> price = Price(o);
+        if (!price) continue;
+        double score;
+        if (!planner) {
+            if (*price > money || refusedAt_[i] == pw::Ui::PlainText(money_->text)) continue;
+            score = *price;
+        } else {
+            // Seconds until it has paid for itself: the wait to afford it, then the price over the
+            // income it added last time. A purchase not tried yet is tried first, cheapest first.
+            const double wait = std::max(0.0, *price - money) / rate;
+            score = o.gain ? wait + *price / std::max(*o.gain, 1e-3) : -1e12 + *price;
+        }
+        if (score < bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    if (!best || !planner) return best;
+    // The planner saves for its choice: it presses only once the money on screen covers the price.
+    const std::optional<double> price = Price(offers_[*best]);
+    if (!price || *price > money || refusedAt_[*best] == pw::Ui::PlainText(money_->text)) return std::nullopt;
+    return best;
+}
+
+bool Player::Press(size_t offer, const std::string& moneyText) {
+    const Offer& o = offers_[offer];
+    const auto* place = o.button->gameObject().GetComponent<pw::RectPlacement>();
+    if (place == nullptr) return false;
+    const pw::ScreenRect r = place->ScreenRectangle();
+    const std::optional<double> price = Price(o);
+    Pending p;
+    p.offer = offer;
+    p.moneyText = moneyText;
+    p.priceText = pw::Ui::PlainText(o.price->text);
+    p.price = price.value_or(0);
+    if (!pw::Ui::TapAt({r.x + r.width / 2, r.y + r.height / 2})) return false;
+    pending_ = p;
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,103 @@
+// The players of the headless runs. Each one looks at the screen as a person would (the texts of
+// the labels, whether a button can be pressed, whether a dialog is up) and acts by tapping the
+// screen: a tap on a button runs the button's own handlers, so every price, refusal and
+// not-enough dialog is the game's own. No player reads the game's stored values or fields.
+//
+//   idle       only watches
+//   tapper     taps the middle of the play area in bursts
+//   buyer      buys whatever it can afford as soon as it can, cheapest first
+//   planner    saves for the purchase that pays back soonest, judged from the income it has
+//              measured on the money label before and after its earlier purchases
+//   buyer+tap, planner+tap   the same, tapping in bursts as the tapper does
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace app {
+
+struct PlayerKind {
+    enum class Buying { None, Buyer, Planner };
+    Buying buying = Buying::None;
+    bool taps = false;
+};
+
+// The kind of a player by its name; nothing for a name that is not a player.
+std::optional<PlayerKind> ParsePlayer(std::string_view name);
+// The players' names, as the help lists them.
+const std::vector<std::string>& PlayerNames();
+
+// The amount a readable-number label shows, as the least amount that reads so: "$1.23K" is 1230,
+// "999" is 999, "$12/Coin" is 12, "-40" is -40. Nothing for a text that is not an amount.
+std::optional<double> ReadAmount(std::string_view text);
+
+// The object at a path of names from the top ("UI/HUD/Money"), active or not; null when absent.
+pw::SceneObject* FindPath(std::string_view path);
+
+class Player {
+public:
+    explicit Player(PlayerKind kind) : kind_(kind) {}
+
+    // Finds what the player looks at on the scene's screen; call once the scene has loaded.
+    void Begin(const std::string& scene);
+    // One look at the screen before the frame step `frame` (60 a second of real time), with at
+    // most one press on a button. Returns the offer pressed, empty when none.
+    std::string Act(int64_t frame);
+
+    int taps() const { return taps_; }
+    // Offers pressed that the game took (the price label moved on).
+    int purchases() const { return purchases_; }
+
+private:
+    struct Offer {
+        std::string what;
+        pw::Ref<pw::Button> button;
+        pw::Ref<pw::TextLabel> price;
+        // What the player has learnt: income per second a purchase added (planner).
+        std::optional<double> gain;
+    };
+    struct Pending {  // a press that the next look will judge
+        size_t offer = 0;
+        std::string moneyText, priceText;
+        double price = 0;
+    };
+    struct Measuring {  // the planner's look at the income after a purchase
+        size_t offer = 0;
+        int64_t frame = 0;
+        double rateBefore = 0;
+    };
+
+    bool DialogUp() const;
+    bool Pressable(const Offer& o) const;
+    std::optional<double> Price(const Offer& o) const;
+    void Tap(int64_t frame);
+    void Judge(int64_t frame);
+    std::optional<size_t> Choose(double money, int64_t frame);
+    double Earned(double money) const { return money + spent_; }
+    double RateOver(int64_t from, int64_t to) const;  // earned per second between two frames
+    bool Press(size_t offer, const std::string& moneyText);
+
+    PlayerKind kind_;
+    pw::Ref<pw::TextLabel> money_;
+    std::vector<pw::Ref<pw::SceneObject>> dialogs_;
+    std::vector<Offer> offers_;
+    std::optional<Pending> pending_;
+    std::optional<Measuring> measuring_;
+    // Refused presses: the money text they were refused at; pressed again once it changes.
+    std::vector<std::string> refusedAt_;
+    // What the money label has shown plus what was spent, once a second: the earnings so far.
+    std::vector<std::pair<int64_t, double>> earned_;
+    double spent_ = 0;
+    int64_t lastPurchaseFrame_ = -1;
+    int taps_ = 0;
+    int purchases_ = 0;
+};
+
+}  // namespace app

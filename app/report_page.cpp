@@ -1,0 +1,359 @@
+// index.html of `pumpworks report`: one page with its charts drawn as inline SVG, no script and
+// nothing fetched, so that it opens anywhere and keeps.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+#include "app/economy_report.h"
+
+namespace app {
+namespace {
+
+// Okabe and Ito's palette, told apart also with the common kinds of colour blindness.
+constexpr const char* kColours[] = {"#0072B2", "#E69F00", "#009E73", "#D55E00",
+                                    "#CC79A7", "#56B4E9", "#000000", "#F0E442"};
+const char* ColourOf(size_t player) {
+    return kColours[player % (sizeof kColours / sizeof kColours[0])];
+}
+
+constexpr double kWidth = 960, kHeight = 280;
+constexpr double kLeft = 70, kRight = 20, kTop = 14, kBottom = 34;
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string Fixed(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+// An amount as the axis shows it: 950, 1.5K, 12M.
+std::string Short(double v) {
+    const double a = std::fabs(v);
+    const char* suffix = "";
+    double x = v;
+    if (a >= 1e9) {
+        x = v / 1e9;
+        suffix = "B";
+    } else if (a >= 1e6) {
+        x = v / 1e6;
+        suffix = "M";
+    } else if (a >= 1e3) {
+        x = v / 1e3;
+        suffix = "K";
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g%s", std::round(x * 100) / 100, suffix);
+    return buf;
+}
+
+// A round step that cuts 0..top into at most about `count` parts.
+double NiceStep(double top, int count) {
+    if (!(top > 0)) return 1;
+    const double raw = top / count;
+    const double p = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * p >= raw) return m * p;
+    return 10 * p;
+}
+
+struct Frame {
+    double end = 1, top = 1;
+    double X(double second) const { return kLeft + (kWidth - kLeft - kRight) * second / end; }
+    double Y(double v) const { return kHeight - kBottom - (kHeight - kTop - kBottom) * v / top; }
+};
+
+void TimeAxis(std::ostringstream& svg, const Frame& f, double bottom) {
+    const double minutes = f.end / 60;
+    double step = 0.25;
+    for (double s : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 240.0, 1440.0}) {
+        step = s;
+        if (minutes / s <= 10) break;
+    }
+    svg << "<g class=\"axis\">";
+    svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << bottom << "\" y2=\""
+        << bottom << "\"/>";
+    for (double m = 0; m <= minutes + 1e-9; m += step) {
+        const double x = f.X(m * 60);
+        svg << "<line x1=\"" << Fixed(x) << "\" x2=\"" << Fixed(x) << "\" y1=\"" << bottom << "\" y2=\""
+            << bottom + 5 << "\"/><text x=\"" << Fixed(x) << "\" y=\"" << bottom + 18
+            << "\" text-anchor=\"middle\">" << GameClock(m * 60) << "</text>";
+    }
+    svg << "<text x=\"" << kWidth - kRight << "\" y=\"" << bottom + 31
+        << "\" text-anchor=\"end\">game time</text></g>";
+}
+
+using Value = std::function<double(const SeriesPoint&)>;
+
+// One chart of a value over game time: per player the seeds' range as a band and their median
+// as a line.
+std::string Chart(const std::string& id, const std::string& label, const std::vector<std::string>& players,
+                  const std::vector<RunData>& runs, double end, const Value& value) {
+    const auto last = static_cast<int64_t>(end);
+    const int64_t step = std::max<int64_t>(1, last / 480);
+    std::vector<int64_t> seconds;
+    for (int64_t s = 0; s < last; s += step) seconds.push_back(s);
+    seconds.push_back(last);
+
+    struct Line {
+        std::vector<double> low, median, high;
+    };
+    std::vector<Line> lines(players.size());
+    Frame f;
+    f.end = std::max(1.0, end);
+    double top = 0;
+    for (size_t p = 0; p < players.size(); ++p) {
+        for (int64_t s : seconds) {
+            std::vector<double> v;
+            for (const RunData& r : runs) {
+                if (r.player != players[p] || r.series.empty()) continue;
+                const size_t i = std::min(static_cast<size_t>(s), r.series.size() - 1);
+                v.push_back(value(r.series[i]));
+            }
+            if (v.empty()) v.push_back(0);
+            std::sort(v.begin(), v.end());
+            const size_t n = v.size();
+            lines[p].low.push_back(v.front());
+            lines[p].high.push_back(v.back());
+            lines[p].median.push_back(n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+            top = std::max(top, v.back());
+        }
+    }
+    const double tick = NiceStep(top, 5);
+    f.top = std::max(tick, std::ceil(top / tick) * tick);
+
+    std::ostringstream svg;
+    svg << "<svg id=\"" << id << "\" viewBox=\"0 0 " << kWidth << " " << kHeight + 6
+        << "\" role=\"img\" aria-label=\"" << Escape(label) << "\">";
+    svg << "<g class=\"grid\">";
+    for (double v = 0; v <= f.top + 1e-9; v += tick) {
+        const double y = f.Y(v);
+        svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << Fixed(y) << "\" y2=\""
+            << Fixed(y) << "\"/><text x=\"" << kLeft - 6 << "\" y=\"" << Fixed(y + 4)
+            << "\" text-anchor=\"end\">" << Short(v) << "</text>";
+    }
+    svg << "</g>";
+    TimeAxis(svg, f, kHeight - kBottom);
+    for (size_t p = 0; p < players.size(); ++p) {
+        const Line& l = lines[p];
+        std::ostringstream band, median;
+        for (size_t i = 0; i < seconds.size(); ++i)
+            band << (i ? "L" : "M") << Fixed(f.X(static_cast<double>(seconds[i]))) << ","
+                 << Fixed(f.Y(l.high[i]));
+        for (size_t i = seconds.size(); i-- > 0;)
+            band << "L" << Fixed(f.X(static_cast<double>(seconds[i]))) << "," << Fixed(f.Y(l.low[i]));
+        band << "Z";
+        for (size_t i = 0; i < seconds.size(); ++i)
+            median << (i ? "L" : "M") << Fixed(f.X(static_cast<double>(seconds[i]))) << ","
+                   << Fixed(f.Y(l.median[i]));
+        const std::string who = Escape(players[p]);
+        svg << "<path class=\"band\" data-player=\"" << who << "\" fill=\"" << ColourOf(p) << "\" d=\""
+            << band.str() << "\"/>";
+        svg << "<path class=\"median\" data-player=\"" << who << "\" stroke=\"" << ColourOf(p) << "\" d=\""
+            << median.str() << "\"><title>" << who << ": median of the seeds</title></path>";
+    }
+    svg << "</svg>";
+    return svg.str();
+}
+
+// Every purchase of every seed as a tick on the time axis, a row per player and kind.
+std::string PurchaseStrip(const std::vector<std::string>& players, const std::vector<RunData>& runs,
+                          double end) {
+    struct Row {
+        size_t player;
+        std::string what;
+        std::vector<double> at;
+    };
+    std::vector<Row> rows;
+    for (size_t p = 0; p < players.size(); ++p) {
+        std::vector<std::string> kinds;
+        for (const RunData& r : runs)
+            if (r.player == players[p])
+                for (const PurchasePoint& b : r.purchases)
+                    if (std::find(kinds.begin(), kinds.end(), b.what) == kinds.end()) kinds.push_back(b.what);
+        for (const std::string& k : kinds) {
+            Row row{p, k, {}};
+            for (const RunData& r : runs)
+                if (r.player == players[p])
+                    for (const PurchasePoint& b : r.purchases)
+                        if (b.what == k) row.at.push_back(b.second);
+            rows.push_back(std::move(row));
+        }
+    }
+    if (rows.empty()) return "<p>No player bought anything.</p>";
+    constexpr double kRow = 20;
+    const double left = 170;
+    const double height = kTop + kRow * static_cast<double>(rows.size()) + kBottom;
+    Frame f;
+    f.end = std::max(1.0, end);
+    auto x = [&](double s) { return left + (kWidth - left - kRight) * s / f.end; };
+    std::ostringstream svg;
+    svg << "<svg id=\"purchases\" viewBox=\"0 0 " << kWidth << " " << height + 6
+        << "\" role=\"img\" aria-label=\"purchases over game time\">";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        const double y = kTop + kRow * static_cast<double>(i);
+        svg << "<text x=\"" << left - 8 << "\" y=\"" << Fixed(y + 14) << "\" text-anchor=\"end\">"
+            << Escape(players[r.player]) << ": " << Escape(r.what) << "</text>";
+        std::ostringstream d;
+        for (double s : r.at) d << "M" << Fixed(x(s)) << "," << Fixed(y + 3) << "V" << Fixed(y + kRow - 3);
+        svg << "<path class=\"marks\" data-player=\"" << Escape(players[r.player]) << "\" stroke=\""
+            << ColourOf(r.player) << "\" d=\"" << d.str() << "\"><title>" << Escape(players[r.player]) << ": "
+            << r.at.size() << " purchases of " << Escape(r.what) << " over all seeds</title></path>";
+    }
+    // The time axis of the strip, drawn with the strip's own left edge.
+    const double bottom = height - kBottom;
+    svg << "<g class=\"axis\"><line x1=\"" << left << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << bottom
+        << "\" y2=\"" << bottom << "\"/>";
+    const double minutes = f.end / 60;
+    double step = 0.25;
+    for (double s : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 240.0, 1440.0}) {
+        step = s;
+        if (minutes / s <= 10) break;
+    }
+    for (double m = 0; m <= minutes + 1e-9; m += step)
+        svg << "<text x=\"" << Fixed(x(m * 60)) << "\" y=\"" << bottom + 18 << "\" text-anchor=\"middle\">"
+            << GameClock(m * 60) << "</text>";
+    svg << "</g></svg>";
+    return svg.str();
+}
+
+std::string SpreadText(const Spread& v, bool clock) {
+    auto f = [&](double x) {
+        if (clock) return GameClock(x);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, x == std::floor(x) ? "%.0f" : "%.1f", x);
+        return std::string(buf);
+    };
+    if (v.low == v.high) return f(v.median);
+    return f(v.median) + " <span class=\"range\">(" + f(v.low) + "&ndash;" + f(v.high) + ")</span>";
+}
+
+}  // namespace
+
+std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs) {
+    std::vector<std::string> players;
+    for (const PlayerSummary& p : s.players) players.push_back(p.player);
+    const double end = s.minutes * 60;
+    char minutes[32];
+    std::snprintf(minutes, sizeof minutes, "%g", s.minutes);
+    const std::string title = "pumpworks economy: " + s.scene + ", " + minutes + " game minutes";
+
+    std::ostringstream h;
+    h << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << Escape(title)
+      << "</title>\n<style>\n"
+         "body{font:15px/1.45 system-ui,sans-serif;margin:24px "
+         "auto;max-width:1000px;color:#222;background:#fff}\n"
+         "h1{font-size:22px}h2{font-size:17px;margin:22px 0 4px}\n"
+         "svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#444}\n"
+         ".grid line{stroke:#e4e4e4}.axis line{stroke:#888}\n"
+         ".band{opacity:.22;stroke:none}.median{fill:none;stroke-width:2.2}.marks{stroke-width:1.4;opacity:."
+         "55}\n"
+         ".legend span{display:inline-block;margin-right:18px}.legend "
+         "i{display:inline-block;width:22px;height:4px;"
+         "margin:0 6px 3px 0;vertical-align:middle}\n"
+         "table{border-collapse:collapse;margin-top:6px}td,th{padding:3px 10px;border-bottom:1px solid #ddd;"
+         "text-align:right}th:first-child,td:first-child{text-align:left}.range{color:#777;font-size:13px}\n"
+         "p.note{color:#555;margin:2px 0 8px}\n"
+         "</style>\n</head>\n<body>\n";
+    h << "<h1>" << Escape(title) << "</h1>\n";
+    h << "<p class=\"note\">Each player played " << s.seeds
+      << " seeds. Lines: the median over the seeds; shaded: from the lowest to the highest seed.</p>\n";
+    h << "<p class=\"legend\">";
+    for (size_t p = 0; p < players.size(); ++p)
+        h << "<span><i style=\"background:" << ColourOf(p) << "\"></i>" << Escape(players[p]) << "</span>";
+    h << "</p>\n";
+    h << "<h2>Money on screen</h2>\n"
+      << Chart("money", "money over game time", players, runs, end,
+               [](const SeriesPoint& p) { return static_cast<double>(p.money); })
+      << "\n";
+    h << "<h2>Income over the last game minute</h2>\n"
+      << Chart("income", "income over the last minute over game time", players, runs, end,
+               [](const SeriesPoint& p) { return static_cast<double>(p.income); })
+      << "\n";
+    h << "<h2>Level</h2>\n"
+      << Chart("level", "level over game time", players, runs, end,
+               [](const SeriesPoint& p) { return p.level + p.progress; })
+      << "\n<p class=\"note\">The level with the way to the next one as its fraction.</p>\n";
+    h << "<h2>Purchases</h2>\n" << PurchaseStrip(players, runs, end) << "\n";
+
+    h << "<h2>Summary</h2>\n<p class=\"note\">Median over the seeds, lowest&ndash;highest in brackets.</p>\n"
+         "<table>\n<tr><th>player</th><th>level at end</th><th>money at end</th><th>purchases</th>"
+         "<th>longest wait</th><th>bought</th></tr>\n";
+    for (const PlayerSummary& p : s.players) {
+        std::string kinds;
+        for (const auto& [kind, v] : p.purchases)
+            kinds += (kinds.empty() ? "" : ", ") + Escape(kind) + " " +
+                     SpreadText({v.median, v.median, v.median, 0}, false);
+        h << "<tr><td>" << Escape(p.player) << "</td><td>" << SpreadText(p.levelAtEnd, false) << "</td><td>"
+          << SpreadText(p.moneyAtEnd, false) << "</td><td>" << SpreadText(p.totalPurchases, false)
+          << "</td><td>" << (p.buys ? SpreadText(p.longestWait, true) : "&ndash;") << "</td><td>"
+          << (kinds.empty() ? "&ndash;" : kinds) << "</td></tr>\n";
+    }
+    h << "</table>\n";
+    int32_t top = 0, first = INT32_MAX;
+    for (const PlayerSummary& p : s.players)
+        for (const LevelTime& l : p.levels) {
+            top = std::max(top, l.level);
+            first = std::min(first, l.level);
+        }
+    if (top > 0) {
+        h << "<h2>Time to each level</h2>\n<table>\n<tr><th>level</th>";
+        for (const std::string& p : players) h << "<th>" << Escape(p) << "</th>";
+        h << "</tr>\n";
+        for (int32_t l = first; l <= top; ++l) {
+            h << "<tr><td>" << l << "</td>";
+            for (const PlayerSummary& p : s.players) {
+                auto it = std::find_if(p.levels.begin(), p.levels.end(),
+                                       [&](const LevelTime& t) { return t.level == l; });
+                h << "<td>";
+                if (it == p.levels.end()) {
+                    h << "&ndash;";
+                } else {
+                    h << SpreadText(it->second, true);
+                    if (it->second.count < s.seeds)
+                        h << " <span class=\"range\">" << it->second.count << "/" << s.seeds
+                          << " seeds</span>";
+                }
+                h << "</td>";
+            }
+            h << "</tr>\n";
+        }
+        h << "</table>\n";
+    }
+    h << "<h2>Balance warnings</h2>\n";
+    if (s.warnings.empty()) {
+        h << "<p>None.</p>\n";
+    } else {
+        h << "<ul>\n";
+        for (const Warning& w : s.warnings) h << "<li>" << Escape(w.text) << "</li>\n";
+        h << "</ul>\n";
+    }
+    h << "</body>\n</html>\n";
+    return h.str();
+}
+
+}  // namespace app

@@ -1,0 +1,70 @@
+// One run of the desktop window, cut into the steps of its loop so that each reads on its own
+// and tests can drive them one at a time:
+//
+//   OpenWindow -> StartGame -> { PollEvents -> StepGame -> DrawFrame -> PaceFrame } -> CloseWindow
+//
+// The drawing behind DrawFrame is the renderer's; the loop, the window's events, the controls,
+// the sound device, the haptic cues and the frame pacing are the session's.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/window_front_end.h"
+
+struct SDL_Window;
+namespace render {
+class WorldRenderer;
+}
+
+namespace app {
+
+class UiPainter;
+
+struct WindowSession {
+    PlayOptions options;
+    SDL_Window* window = nullptr;
+    void* gl = nullptr;  // SDL_GLContext
+    bool imgui = false;  // the UI toolkit's context and backends are up
+    bool gameStarted = false;
+    bool running = false;  // false once the player closes the window or the game quits
+    int status = 0;        // the exit status of the run
+    int width = 0;         // window size in pixels as of the latest poll
+    int height = 0;
+    std::chrono::steady_clock::time_point lastStep{};
+    double frameSeconds = 0;                       // real seconds of the latest step
+    bool keepFrame = false;                        // tests: DrawFrame copies the frame into `frame`
+    std::vector<unsigned char> frame;              // RGBA rows, bottom row first
+    std::shared_ptr<render::WorldRenderer> world;  // the 3D world; absent when its GL set-up failed
+    std::string glError;                           // the first GL failure of the run, if any
+    std::shared_ptr<UiPainter> painter;            // the widgets: pictures, text, tap marks
+    std::string fontError;                         // the game's font could not be loaded
+    bool debugOverlay = false;                     // frame rate and time scale shown (F3)
+    std::chrono::steady_clock::time_point openedAt{};
+    double played = 0;  // real seconds the game has been stepped (scripted clicks and shots)
+    size_t nextShot = 0, nextClick = 0;
+    std::string shotError;
+};
+
+// Opens the window, its GL context and the UI toolkit. False when there is no display or no
+// window could be made (everything opened so far is closed again).
+bool OpenWindow(WindowSession& s);
+// Registers the game, opens the store and loads the scene; messages go to `err`.
+void StartGame(WindowSession& s, std::ostream& err);
+// Handles every pending window event: input, focus, close, keys.
+void PollEvents(WindowSession& s);
+// Steps the game with the measured real frame time (at most 0.1 s).
+void StepGame(WindowSession& s);
+// Steps the game by exactly `realSeconds` (tests).
+void StepGameBy(WindowSession& s, double realSeconds);
+// Draws the frame and shows it.
+void DrawFrame(WindowSession& s);
+// Waits out the rest of the frame when the target frame rate is not met by vsync.
+void PaceFrame(WindowSession& s);
+// Saves, closes everything and returns the run's exit status.
+int CloseWindow(WindowSession& s, std::ostream& out);
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// The primitives the world is built from, made on the CPU once and kept by the renderer. Every
+// vertex also carries a "flat" position and normal: the blend target a skinned mesh's weight moves
+// between (weight 0 draws the flat one, 100 the modelled one). Only the tire's torus differs there.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace render {
+
+struct Vertex {
+    float position[3];
+    float normal[3];
+    float flatPosition[3];
+    float flatNormal[3];
+};
+
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;  // triangles
+};
+
+// Unit primitives, filling the box -0.5..0.5 on every axis (scaled by the shape's size when drawn).
+MeshData MakeBox();
+MeshData MakeSphere(int slices, int stacks);
+MeshData MakeCylinder(int slices);  // along Y, with caps
+MeshData MakePlane();               // in XZ, facing +Y
+// A torus lying in XZ (hole along Y): outer radius 0.5, the tube 0.5 high. With `tread`, blocks
+// stand out around its outside, and the flat blend target is a flat tire standing on local +Z
+// (squashed tube, bulging walls, a flattened patch where it meets the ground).
+MeshData MakeTorus(bool tread);
+
+// Primitives whose round parts must not stretch with the size: made at the size, in world units
+// of the shape (drawn with scale 1).
+MeshData MakeRoundedBox(pw::Vector3 size);
+MeshData MakeCapsule(pw::Vector3 size);  // along Y; the caps' radius is half the smaller of x and z
+
+// Recomputes the smooth normals (and flat normals) from the triangles.
+void ComputeNormals(MeshData& mesh);
+
+}  // namespace render

@@ -1,0 +1,123 @@
+// The command line as a new user meets it: what a wrong command says and the status it exits
+// with; headless play's first and last lines; the game's own debug lines kept off the terminal.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "program.h"
+#include "sim_fixture.h"
+
+namespace {
+
+struct ErrorCase {
+    std::vector<std::string> args;
+    const char* message;  // the whole first line of the error output
+};
+
+class CommandLineTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CommandLineTest, AWrongCommandSaysWhatWasExpectedAndExitsWithTheUsageStatus) {
+    const ErrorCase& c = GetParam();
+    const pwtest::ProgramRun o = pwtest::RunPumpworks(c.args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.message);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.find("window"), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    ::testing::Values(
+        ErrorCase{{"sim", "--minutes", "abc"},
+                  "pumpworks sim: --minutes: expected a number of minutes, found 'abc'"},
+        ErrorCase{{"sim", "--minutes", ""},
+                  "pumpworks sim: --minutes: expected a number of minutes, found ''"},
+        ErrorCase{{"sim", "--minutes", "5m"},
+                  "pumpworks sim: --minutes: expected a number of minutes, found '5m'"},
+        ErrorCase{{"sim", "--minutes", "nan"},
+                  "pumpworks sim: --minutes: expected a number of minutes, found 'nan'"},
+        ErrorCase{{"sim", "--minutes", "inf"},
+                  "pumpworks sim: --minutes: must be from 0 to 10080 (a game week), found 'inf'"},
+        ErrorCase{{"sim", "--minutes", "10081"},
+                  "pumpworks sim: --minutes: must be from 0 to 10080 (a game week), found '10081'"},
+        ErrorCase{{"sim", "--minutes", "-1"},
+                  "pumpworks sim: --minutes: must be from 0 to 10080 (a game week), found '-1'"},
+        ErrorCase{{"sim", "--seconds", "1e309"},
+                  "pumpworks sim: --seconds: must be from 0 to 604800 (a week), found '1e309'"},
+        ErrorCase{{"sim", "--seed", "1.5"},
+                  "pumpworks sim: --seed: expected a whole number from 0 to 4294967295, found '1.5'"},
+        ErrorCase{{"sim", "--seed", "4294967296"},
+                  "pumpworks sim: --seed: must be from 0 to 4294967295, found '4294967296'"},
+        ErrorCase{{"sim", "--scene", "nowhere"},
+                  "pumpworks sim: --scene: no scene 'nowhere'; the scenes are press, workshop"},
+        ErrorCase{{"sim", "--player", "robot"},
+                  "pumpworks sim: --player: no player 'robot'; the players are idle, tapper, buyer, planner, "
+                  "buyer+tap, planner+tap"},
+        ErrorCase{{"play", "--scene", "nowhere"},
+                  "pumpworks play: --scene: no scene 'nowhere'; the scenes are press, workshop"},
+        ErrorCase{{"report", "--scene", "nowhere", "--out", "x"},
+                  "pumpworks report: --scene: no scene 'nowhere'; the scenes are press, workshop"},
+        ErrorCase{
+            {"report", "--scene", "press", "--players", "idle,robot", "--out", "x"},
+            "pumpworks report: --players: no player 'robot'; the players are idle, tapper, buyer, planner, "
+            "buyer+tap, planner+tap"},
+        ErrorCase{{"report", "--scene", "press", "--seeds", "0", "--out", "x"},
+                  "pumpworks report: --seeds: must be from 1 to 1000, found '0'"},
+        ErrorCase{{"report", "--scene", "press", "--jobs", "many", "--out", "x"},
+                  "pumpworks report: --jobs: expected a number of runs at once, found 'many'"},
+        ErrorCase{{"report", "--scene", "press", "--minutes", "0", "--out", "x"},
+                  "pumpworks report: --minutes: must be from 0.05 to 10080 (a game week), found '0'"},
+        ErrorCase{{"report", "--scene", "press"}, "pumpworks: --out is required"},
+        ErrorCase{{"sim", "--bogus"}, "pumpworks: The following argument was not expected: --bogus"}));
+
+TEST(CommandLine, BarePumpworksPrintsTheHelpAndExitsWithTheUsageStatus) {
+    const pwtest::ProgramRun o = pwtest::RunPumpworks({});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("Usage: pumpworks"), std::string::npos) << o.err;
+    for (const char* command : {"sim", "play", "report", "scene"})
+        EXPECT_NE(o.err.find(std::string("  ") + command + " "), std::string::npos) << command;
+    EXPECT_EQ(o.err.find("report-run"), std::string::npos) << "the per-run command is not for people";
+}
+
+class HeadlessPlayTest : public pwtest::SimTest {};
+
+// Headless play shows the state it loaded before its first minute, and at the end the game time
+// beside the machine's own time it took (a fraction of a second, not the game's three minutes).
+TEST_F(HeadlessPlayTest, ShowsTheLoadedStateFirstAndTheRealTimeItTook) {
+    app::SimOptions o;
+    o.scene = "workshop";
+    o.seconds = 60;
+    o.secondsAreGame = true;
+    o.play = true;
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunSim(o, out, err), 0) << err.str();
+    const std::vector<std::string> lines = Lines(out.str());
+    ASSERT_EQ(lines.size(), 4u) << out.str();
+    EXPECT_EQ(lines[0].rfind("00:00  level 1, progress 0/", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("money 300"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("01:00  level ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("played 01:00 of game time in ", 0), 0u) << lines[2];
+    const double took = std::stod(lines[2].substr(std::string("played 01:00 of game time in ").size()));
+    EXPECT_LT(took, 30.0) << lines[2];
+}
+
+// The game's own debug-log lines (the market's "SELECTEDNONFOUND", the ad lines) are info lines:
+// the terminal shows them only with PUMPWORKS_LOG=1. What is left is one short line about ads.
+TEST(CommandLine, TheGamesDebugLinesReachTheTerminalOnlyWhenAskedFor) {
+    for (const char* scene : {"press", "workshop"}) {
+        const pwtest::ProgramRun quiet = pwtest::RunPumpworks({"sim", "--scene", scene, "--minutes", "0.5"});
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_EQ(quiet.err, "warning: Ads are off: this build has no ad keys\n") << scene;
+    }
+    ::setenv("PUMPWORKS_LOG", "1", 1);
+    const pwtest::ProgramRun loud = pwtest::RunPumpworks({"sim", "--scene", "press", "--minutes", "0.5"});
+    ::unsetenv("PUMPWORKS_LOG");
+    EXPECT_NE(loud.err.find("\nSELECTEDNONFOUND\n"), std::string::npos) << loud.err;
+    EXPECT_NE(loud.err.find("Ads are not configured: MediationSdkKey"), std::string::npos) << loud.err;
+}
+
+}  // namespace
