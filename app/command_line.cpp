@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clip_check.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/option_checks.h"
@@ -108,8 +109,12 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
             err << *problem << "\n";
             return 1;
         }
-        if (auto missing = CheckScenePictureFile(checkFile)) {
-            err << *missing << "\n";
+        if (auto problem = CheckSceneClips(checkFile)) {
+            err << *problem << "\n";
+            return 1;
+        }
+        if (auto pictureProblem = CheckScenePictureFile(checkFile)) {
+            err << *pictureProblem << "\n";
             return 1;
         }
         out << "ok\n";

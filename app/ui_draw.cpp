@@ -109,6 +109,8 @@ bool UiPainter::LoadFont(const std::string& path, std::string& error) {
         return false;
     }
     static const ImWchar kRanges[] = {0x0020, 0x00FF, 0};  // Latin-1: the game's texts
+    // The toolkit's own small font stays the default, for the window's overlays and dialogs.
+    if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
     for (float size : kBakedSizes) {
         ImFontConfig config;
         config.OversampleH = 2;
@@ -121,7 +123,6 @@ bool UiPainter::LoadFont(const std::string& path, std::string& error) {
         }
         fonts_.push_back({size, font});
     }
-    io.FontDefault = fonts_[1].second;
     return true;
 }
 

@@ -10,20 +10,27 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/game_setup.h"
+#include "app/haptic_cues.h"
 #include "app/screenshot.h"
+#include "app/sound_device.h"
 #include "app/ui_draw.h"
+#include "app/window_controls.h"
 #include "app/window_session.h"
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "render/gl.h"
 #include "render/letterbox.h"
 #include "render/world_renderer.h"
 
@@ -34,7 +41,7 @@ constexpr float kGameWidth = render::kDesignWidth, kGameHeight = render::kDesign
 
 struct View {
     render::Letterbox box;
-    // Game screen (bottom-left origin) to window pixels (top-left origin), through the letterbox.
+    // Window pixels (origin top-left) to the game's screen (origin bottom-left), through the letterbox.
     pw::Vector2 ToGame(float x, float y) const {
         render::WindowPoint p = box.ToDesign(x, y);
         return {p.x, p.y};
@@ -49,17 +56,13 @@ double RealNow(const WindowSession& s) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.openedAt).count();
 }
 
-// The frame-rate and time-scale overlay, with the switch between the two lines.
+// The frame-rate and time-scale overlay (F3, or `play --debug`).
 void DrawDebugOverlay(pw::Runtime& rt) {
     ImGui::SetNextWindowPos({4, 4});
     ImGui::SetNextWindowBgAlpha(0.5f);
     ImGui::Begin("##debug", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::Text("%s  x%.2f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
                 ImGui::GetIO().Framerate);
-    for (const char* name : {"workshop", "press"}) {
-        ImGui::SameLine();
-        if (ImGui::SmallButton(name)) rt.LoadScene(name);
-    }
     ImGui::End();
 }
 
@@ -81,8 +84,8 @@ void PushScriptedClicks(WindowSession& s, const View& view) {
     }
 }
 
-// Writes the screenshots that are due (GL back buffer of the frame just drawn); after the last
-// one the run ends.
+// Writes the screenshots that are due (the back buffer of the frame just drawn); after the
+// last one the run ends.
 void TakeScheduledShots(WindowSession& s, int drawW, int drawH) {
     while (s.nextShot < s.options.shots.size() && s.options.shots[s.nextShot].afterSeconds <= s.played) {
         const PlayOptions::Shot& shot = s.options.shots[s.nextShot++];
@@ -96,12 +99,18 @@ void TakeScheduledShots(WindowSession& s, int drawW, int drawH) {
 
 }  // namespace
 
+WindowSession::WindowSession() = default;
+WindowSession::~WindowSession() = default;
+WindowSession::WindowSession(WindowSession&&) noexcept = default;
+WindowSession& WindowSession::operator=(WindowSession&&) noexcept = default;
+
 bool OpenWindow(WindowSession& s) {
     // Without a display there is nothing to open; the caller plays headless.
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0)
+        return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -120,24 +129,45 @@ bool OpenWindow(WindowSession& s) {
         SDL_Quit();
         return false;
     }
+    // Vsync where the driver has it; PaceFrame sleeps the rest (or all) of each frame.
     SDL_GL_SetSwapInterval(1);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing of ours goes next to the player's files
     ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    s.imgui = true;
     s.painter = std::make_shared<UiPainter>();
     if (!s.painter->LoadFont(GameFontPath(), s.fontError)) s.fontError = "window: " + s.fontError;
     s.painter->SetPicturesFolder(PicturesFolder());
     s.debugOverlay = s.options.debug;
     s.openedAt = std::chrono::steady_clock::now();
+    s.imgui = true;
     s.world = std::make_shared<render::WorldRenderer>();
     if (!s.world->Init(s.glError)) s.world.reset();  // the widgets still draw; StartGame says why
     s.width = s.options.width;
     s.height = s.options.height;
+    s.controls = std::make_unique<WindowControls>();
+    s.cues = std::make_unique<HapticCues>();
+    s.sound = std::make_unique<SoundDevice>();
     return true;
 }
+
+namespace {
+
+// Everything a line needs from the window before its scene loads.
+bool LoadLine(WindowSession& s, const std::string& scene, std::ostream& err) {
+    pw::Screen::SetSize(static_cast<int>(kGameWidth), static_cast<int>(kGameHeight));
+    pw::Ui::SetScreenSize({kGameWidth, kGameHeight});
+    std::string error;
+    if (!pw::Runtime::Get().LoadScene(scene, &error)) {
+        err << "pumpworks: " << error << "\n";
+        return false;
+    }
+    s.options.scene = scene;
+    return true;
+}
+
+}  // namespace
 
 void StartGame(WindowSession& s, std::ostream& err) {
     RegisterAllComponents();
@@ -147,50 +177,116 @@ void StartGame(WindowSession& s, std::ostream& err) {
     if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
     if (!s.glError.empty()) err << "pumpworks: " << s.glError << "\n";
     if (!s.fontError.empty()) err << "pumpworks: " << s.fontError << "\n";
-    pw::Screen::SetSize(static_cast<int>(kGameWidth), static_cast<int>(kGameHeight));
-    pw::Ui::SetScreenSize({kGameWidth, kGameHeight});
-    std::string error;
     s.gameStarted = true;
-    if (!rt.LoadScene(s.options.scene, &error)) {
-        err << "pumpworks: " << error << "\n";
-        s.status = 1;
-    }
+    if (s.cues) s.cues->Attach();
+    if (s.sound) s.sound->Open(err);
+    if (!LoadLine(s, s.options.scene, err)) s.status = 1;
     s.running = s.status == 0;
-    s.lastStep = std::chrono::steady_clock::now();
+    s.lastStep = s.nextFrame = std::chrono::steady_clock::now();
+}
+
+void SwitchToLine(WindowSession& s, const std::string& scene) {
+    auto& rt = pw::Runtime::Get();
+    // Like leaving one app for another on the phone: the line going away saves, and the other
+    // starts as it does at launch, on the same store.
+    rt.SendApplicationPause(true);
+    pw::Settings::Save();
+    rt.Reset();
+    std::ostringstream err;
+    if (!LoadLine(s, scene, err)) {
+        pw::Log::Error(err.str());
+        return;
+    }
+    if (s.paused) rt.SendApplicationPause(true);
+}
+
+namespace {
+
+void Pause(WindowSession& s, bool paused) {
+    if (s.paused == paused || !s.gameStarted) return;
+    s.paused = paused;
+    pw::Runtime::Get().SendApplicationPause(paused);
+}
+
+}  // namespace
+
+void HandleEvent(WindowSession& s, const SDL_Event& e) {
+    const View view = ViewOf(s);
+    if (s.imgui) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (s.controls && s.controls->HandleEvent(s, e)) return;
+    switch (e.type) {
+        case SDL_QUIT:
+            s.running = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    s.running = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Pause(s, true);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    s.minimised = true;
+                    if (s.sound) s.sound->Pause(true);
+                    Pause(s, true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (s.minimised && e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        s.minimised = false;
+                        if (s.sound) s.sound->Pause(false);
+                    }
+                    if (!s.minimised) Pause(s, false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Presses in the bars beside the letterboxed screen touch nothing.
+            if (e.button.button == SDL_BUTTON_LEFT && !(s.imgui && ImGui::GetIO().WantCaptureMouse) &&
+                view.box.Contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) {
+                pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                // A press on a control is the control's; anywhere else it touches the play area.
+                if (!pw::Ui::TapAt(p)) {
+                    pw::Input::FeedMouseButton(true, p);
+                    if (s.painter)
+                        s.painter->AddTapMark(
+                            {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, RealNow(s));
+                }
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F3 && e.key.repeat == 0) s.debugOverlay = !s.debugOverlay;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                pw::Input::FeedMouseButton(
+                    false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            pw::Input::FeedMouseMotion(
+                view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (s.cues) s.cues->ControllerAdded(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (s.cues) s.cues->ControllerRemoved(e.cdevice.which);
+            break;
+        default:
+            break;
+    }
 }
 
 void PollEvents(WindowSession& s) {
-    auto& rt = pw::Runtime::Get();
     SDL_GetWindowSize(s.window, &s.width, &s.height);
-    const View view = ViewOf(s);
-    PushScriptedClicks(s, view);
+    PushScriptedClicks(s, ViewOf(s));
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        if (e.type == SDL_QUIT) s.running = false;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-            rt.SendApplicationPause(true);
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED)
-            rt.SendApplicationPause(false);
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) s.debugOverlay = !s.debugOverlay;
-        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
-            !ImGui::GetIO().WantCaptureMouse &&
-            view.box.Contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) {
-            pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            // A press on a control is the control's; anywhere else it touches the play area.
-            if (!pw::Ui::TapAt(p)) {
-                pw::Input::FeedMouseButton(true, p);
-                s.painter->AddTapMark({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
-                                      RealNow(s));
-            }
-        }
-        if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
-            pw::Input::FeedMouseButton(
-                false, view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        if (e.type == SDL_MOUSEMOTION)
-            pw::Input::FeedMouseMotion(
-                view.ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-    }
+    while (SDL_PollEvent(&e)) HandleEvent(s, e);
     if (pw::Application::QuitRequested()) s.running = false;
 }
 
@@ -198,6 +294,7 @@ void StepGameBy(WindowSession& s, double realSeconds) {
     s.frameSeconds = realSeconds;
     pw::Runtime::Get().Step(realSeconds);
     s.played += realSeconds;
+    if (s.sound) s.sound->Listen();
 }
 
 void StepGame(WindowSession& s) {
@@ -207,14 +304,58 @@ void StepGame(WindowSession& s) {
     StepGameBy(s, dt);
 }
 
+namespace {
+
+// Moves the finished picture in the back buffer by `jolt` (the haptic cue): copied aside,
+// cleared, and copied back shifted. Whatever drew the frame, this is the last thing before it
+// is shown.
+void ShiftFrame(int w, int h, Jolt jolt) {
+    static GLuint fbo = 0, colour = 0;
+    static int fw = 0, fh = 0;
+    // Names belong to one GL context: a later window (a test's next run) makes its own.
+    static SDL_GLContext owner = nullptr;
+    if (owner != SDL_GL_GetCurrentContext()) {
+        owner = SDL_GL_GetCurrentContext();
+        fbo = colour = 0;
+        fw = fh = 0;
+    }
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+    }
+    if (fw != w || fh != h) {
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        fw = w;
+        fh = h;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, jolt.x, jolt.y, w + jolt.x, h + jolt.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
 void DrawFrame(WindowSession& s) {
     auto& rt = pw::Runtime::Get();
     const View view = ViewOf(s);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    s.painter->Draw(*ImGui::GetForegroundDrawList(), view.box, RealNow(s));
+    if (s.painter) s.painter->Draw(*ImGui::GetForegroundDrawList(), view.box, RealNow(s));
     if (s.debugOverlay) DrawDebugOverlay(rt);
+    // The window's own controls go over whatever the game drew.
+    if (s.controls) s.controls->Draw(s);
     ImGui::Render();
     int drawW = 0, drawH = 0;
     SDL_GL_GetDrawableSize(s.window, &drawW, &drawH);
@@ -232,24 +373,40 @@ void DrawFrame(WindowSession& s) {
     }
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     TakeScheduledShots(s, drawW, drawH);
+
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(s.window, &w, &h);
+    if (s.cues) {
+        s.cues->Advance(s.frameSeconds);
+        Jolt jolt = s.cues->Offset(h);
+        if (jolt.x != 0 || jolt.y != 0) ShiftFrame(w, h, jolt);
+    }
     if (s.keepFrame) {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(s.window, &w, &h);
         s.frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        // Looked up rather than linked, so the window needs no GL library of its own at link time.
-        using ReadPixels = void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
-        static auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
-        if (readPixels) readPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frame.data());
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frame.data());
     }
     SDL_GL_SwapWindow(s.window);
 }
 
-void PaceFrame(WindowSession&) {}
+void PaceFrame(WindowSession& s) {
+    using clock = std::chrono::steady_clock;
+    const int fps = std::max(1, pw::Application::TargetFrameRate());
+    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    const auto now = clock::now();
+    s.nextFrame += period;
+    // Far behind (a slow frame, a stop in the debugger): start counting afresh instead of
+    // rushing through the frames that were missed.
+    if (s.nextFrame + period < now) s.nextFrame = now;
+    // With working vsync the swap has already waited and this is (nearly) nothing.
+    if (s.nextFrame > now) std::this_thread::sleep_until(s.nextFrame);
+}
 
 int CloseWindow(WindowSession& s, std::ostream& out) {
+    if (s.cues) s.cues->Detach();
+    if (s.sound) s.sound->Close();
     if (s.gameStarted) {
         auto& rt = pw::Runtime::Get();
-        rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
+        if (!s.paused) rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
         pw::Settings::Close();
         rt.Reset();
         s.gameStarted = false;
@@ -283,6 +440,12 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
     while (s.running) {
         PollEvents(s);
         if (!s.running) break;
+        if (s.minimised) {
+            // Nothing shows: wait for the window to come back instead of drawing unseen frames.
+            SDL_WaitEventTimeout(nullptr, 100);
+            s.lastStep = s.nextFrame = std::chrono::steady_clock::now();
+            continue;
+        }
         StepGame(s);
         DrawFrame(s);
         PaceFrame(s);

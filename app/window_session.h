@@ -16,13 +16,17 @@
 #include "app/window_front_end.h"
 
 struct SDL_Window;
+union SDL_Event;
 namespace render {
 class WorldRenderer;
 }
 
 namespace app {
 
+class SoundDevice;
 class UiPainter;
+class HapticCues;
+class WindowControls;
 
 struct WindowSession {
     PlayOptions options;
@@ -36,17 +40,28 @@ struct WindowSession {
     int height = 0;
     std::chrono::steady_clock::time_point lastStep{};
     double frameSeconds = 0;                       // real seconds of the latest step
-    bool keepFrame = false;                        // tests: DrawFrame copies the frame into `frame`
-    std::vector<unsigned char> frame;              // RGBA rows, bottom row first
     std::shared_ptr<render::WorldRenderer> world;  // the 3D world; absent when its GL set-up failed
     std::string glError;                           // the first GL failure of the run, if any
-    std::shared_ptr<UiPainter> painter;            // the widgets: pictures, text, tap marks
-    std::string fontError;                         // the game's font could not be loaded
-    bool debugOverlay = false;                     // frame rate and time scale shown (F3)
+    bool paused = false;                           // the game was told it is paused (focus lost or minimised)
+    bool minimised = false;                        // nothing to draw: the loop only waits for events
+    std::chrono::steady_clock::time_point nextFrame{};  // when the frame limiter lets the next frame start
+    std::unique_ptr<SoundDevice> sound;
+    std::unique_ptr<HapticCues> cues;
+    std::unique_ptr<WindowControls> controls;
+    std::shared_ptr<UiPainter> painter;  // the widgets: pictures, text, tap marks
+    std::string fontError;               // the game's font could not be loaded
+    bool debugOverlay = false;           // frame rate and time scale shown (F3)
     std::chrono::steady_clock::time_point openedAt{};
     double played = 0;  // real seconds the game has been stepped (scripted clicks and shots)
     size_t nextShot = 0, nextClick = 0;
     std::string shotError;
+    bool keepFrame = false;            // tests: DrawFrame copies the frame into `frame`
+    std::vector<unsigned char> frame;  // RGBA rows, bottom row first
+
+    WindowSession();
+    ~WindowSession();
+    WindowSession(WindowSession&&) noexcept;
+    WindowSession& operator=(WindowSession&&) noexcept;
 };
 
 // Opens the window, its GL context and the UI toolkit. False when there is no display or no
@@ -56,6 +71,10 @@ bool OpenWindow(WindowSession& s);
 void StartGame(WindowSession& s, std::ostream& err);
 // Handles every pending window event: input, focus, close, keys.
 void PollEvents(WindowSession& s);
+// Handles one window event (tests inject theirs here or through SDL's queue).
+void HandleEvent(WindowSession& s, const SDL_Event& e);
+// Saves, and starts `scene` afresh in place of the current line (the store is kept).
+void SwitchToLine(WindowSession& s, const std::string& scene);
 // Steps the game with the measured real frame time (at most 0.1 s).
 void StepGame(WindowSession& s);
 // Steps the game by exactly `realSeconds` (tests).

@@ -525,6 +525,10 @@ def systems():
                 "inTheChest": {"name": "in_the_chest", "length": 0.5},
             }),
         ]),
+        # The line's music: a short tune that loops for as long as the line runs.
+        obj("Music", components=[
+            comp("AudioSource", {"clip": {"name": "music_press", "length": 30.0}, "volume": 0.3, "loop": True}),
+        ]),
         obj("Switches", components=[comp("Sound_Music_Vibrate_Manager", {
             "R_sound_Img": "HUD/SettingsDialog/SoundSwitch/Icon",
             "R_Vibrate_Img": "HUD/SettingsDialog/VibrationSwitch/Icon",

@@ -8,6 +8,7 @@
 class AudioManager : public pw::Behaviour {
     PW_COMPONENT(AudioManager)
 public:
+    // editor-set
     pw::Ref<pw::AudioSource> effectSource;
     pw::AudioClip uiEffect;
     pw::AudioClip cutEffect;

@@ -12,6 +12,7 @@ class Sound_Manager : public pw::Behaviour {
 public:
     static inline pw::Ref<Sound_Manager> instance;
 
+    // editor-set
     pw::Ref<pw::AudioSource> Playarea_BG;
     pw::Ref<pw::AudioSource> BT_Sound;
     pw::Ref<pw::AudioSource> BT_upgrade_Sound;

@@ -10,6 +10,7 @@
 class Sound_Music_Vibrate_Manager : public pw::Behaviour {
     PW_COMPONENT(Sound_Music_Vibrate_Manager)
 public:
+    // editor-set
     pw::Ref<pw::RawImage> R_sound_Img;
     pw::Ref<pw::RawImage> R_Vibrate_Img;
     pw::TextureName S_ON_Img;

@@ -132,6 +132,7 @@ public:
 
     static inline pw::Ref<EventManager> Instance;
 
+    // working
     GameEvent<bool> SounChanged;
     GameEvent<> levelStart;
     GameEvent<> levelLose;

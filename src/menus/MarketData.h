@@ -14,6 +14,7 @@ namespace Tarnwick {
 class MarketData : public pw::Component {
     PW_COMPONENT_NAMED(MarketData, "Tarnwick.MarketData")
 public:
+    // editor-set
     // Selections made while this is "Avatar" go to Select_Icon, all others to SelectItemNum.
     std::string marketDataName;
     std::vector<MarketItemData> marketItemDataes;  // in slot order

@@ -21,15 +21,18 @@ class MarketManager;
 class MarketItem : public pw::Behaviour {
     PW_COMPONENT_NAMED(MarketItem, "Tarnwick.MarketItem")
 public:
+    // editor-set
     std::vector<pw::Ref<pw::SceneObject>> costIcon;  // 0: coin icon, 1: gem icon
     pw::Ref<pw::TextLabel> textCost;                 // set in the scene; never written here
     pw::Ref<pw::TextLabel> textName;
     pw::Ref<pw::TextLabel> textAdsFree;
 
 private:
+    // working
     bool isSelect = false;
 
 public:
+    // editor-set
     pw::Ref<pw::SceneObject> selected;  // shown while this slot is the selected one
     pw::Ref<pw::SceneObject> select;    // shown while unlocked but not selected
     pw::Ref<pw::SceneObject> objCost;   // price group of a locked coin or gem item
@@ -38,6 +41,7 @@ public:
     pw::Ref<pw::Image> sliderAds;  // ad-view progress, count / 3
 
 private:
+    // working
     MarketItemData marketItemData;
     int32_t adsvalue = 0;
     // "{0}" becomes the item's id; the market puts the data's name in front.

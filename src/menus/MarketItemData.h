@@ -11,6 +11,7 @@
 namespace Tarnwick {
 
 struct MarketItemData {
+    // editor-set
     int32_t id = 0;         // set to the item's index whenever the market is filled
     bool isUnlock = false;  // refreshed from the store whenever its slot is drawn
     std::string itemName;

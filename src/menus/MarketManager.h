@@ -19,17 +19,21 @@ class MarketManager : public pw::Behaviour {
 public:
     static constexpr int32_t kSlotCount = 30;
 
+    // editor-set
     pw::Ref<MarketData> marketAvatarData;
     static inline pw::Ref<MarketManager> Instance;
 
 private:
+    // working
     pw::Ref<MarketItem> currenMarketSelectedItem;
 
 public:
+    // editor-set
     pw::Ref<MarketItem> slotTemplate;
     pw::Ref<pw::Transform> holder;  // the grid the slots are made under
 
 private:
+    // working
     std::vector<pw::Ref<MarketItem>> marketItems;  // in creation order
     std::string currenMarket;                      // marketDataName of the market shown
 

@@ -20,6 +20,7 @@ class EventManager;
 class UIManager : public pw::Behaviour {
     PW_COMPONENT_NAMED(UIManager, "Tarnwick.UIManager")
 public:
+    // editor-set
     pw::Ref<pw::Canvas> menuCanvas;
     pw::Ref<pw::Canvas> endCanvas;
     pw::Ref<pw::Canvas> lossCanvas;
@@ -28,6 +29,7 @@ public:
     pw::Ref<pw::Dropdown> skinSelect;  // its value is the skin index
 
 private:
+    // working
     pw::Ref<pw::Canvas> currentCanvas;  // kept for the scene's layout; nothing switches through it
 
 public:

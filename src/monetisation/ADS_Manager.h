@@ -16,6 +16,7 @@ public:
     static inline pw::Ref<ADS_Manager> instance;
 
 private:
+    // working
     int32_t ADS_Timer = 100;  // seconds of game time left until the next interstitial request
 
 public:

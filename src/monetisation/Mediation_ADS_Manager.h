@@ -28,12 +28,14 @@ public:
 
     static inline pw::Ref<Mediation_ADS_Manager> instance;
 
+    // editor-set
     std::string MediationSdkKey = kSdkKeyPlaceholder;
     std::string InterstitialAdUnitId = kInterstitialPlaceholder;
     std::string RewardedAdUnitId = kRewardedPlaceholder;
     std::string BannerAdUnitId = kBannerPlaceholder;
 
 private:
+    // working
     bool isBannerShowing = false;
     int32_t interstitialRetryAttempt = 0;
     int32_t rewardedRetryAttempt = 0;

@@ -34,6 +34,11 @@ std::vector<Ref<AudioListener>>& Listeners() {
     return listeners;
 }
 
+std::vector<Ref<AudioSource>>& Sources() {
+    static std::vector<Ref<AudioSource>> sources;
+    return sources;
+}
+
 void Note(const std::string& clip, const AudioSource& source, float heardVolume, bool oneShot) {
     Record& r = TheRecord();
     ++r.plays[clip];
@@ -110,6 +115,9 @@ float AudioSource::EffectiveVolume() const {
 }
 
 void AudioSource::OnEnable() {
+    auto& sources = Sources();
+    if (std::find(sources.begin(), sources.end(), Ref<AudioSource>(this)) == sources.end())
+        sources.emplace_back(this);
     // An awake play needs no warning check: the source has just become active and enabled.
     if (playOnAwake && !clip.empty()) {
         playing_ = true;
@@ -121,6 +129,8 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
     Stop();
+    auto& sources = Sources();
+    sources.erase(std::remove(sources.begin(), sources.end(), Ref<AudioSource>(this)), sources.end());
 }
 
 void AudioSource::Fields(FieldVisitor& v) {
@@ -153,6 +163,14 @@ void AudioListener::OnDisable() {
 // --- Record -----------------------------------------------------------------------------------
 
 namespace Audio {
+const std::vector<Ref<AudioSource>>& EnabledSources() {
+    auto& sources = Sources();
+    // A destroyed source has had its OnDisable; this only guards against a handle gone absent.
+    sources.erase(
+        std::remove_if(sources.begin(), sources.end(), [](const Ref<AudioSource>& r) { return !r; }),
+        sources.end());
+    return sources;
+}
 int PlayCount(std::string_view clip) {
     return Lookup(TheRecord().plays, clip);
 }
@@ -168,6 +186,7 @@ const std::vector<PlayRecord>& RecentPlays() {
 void Reset() {
     TheRecord() = Record{};
     Listeners().clear();
+    Sources().clear();
 }
 }  // namespace Audio
 

@@ -81,6 +81,9 @@ struct PlayRecord {
     float heardVolume;   // EffectiveVolume at the moment of the play (0: silent)
     bool oneShot;
 };
+// Every source that is enabled on an active object, in the order they became so: what a
+// mixer walks each frame to hear the scene.
+const std::vector<Ref<AudioSource>>& EnabledSources();
 // Plays of a clip by name (Play and PlayOneShot alike) since the last reset.
 int PlayCount(std::string_view clip);
 // Plays of a clip that would have been heard (effective volume above 0).

@@ -22,12 +22,18 @@ Record& R() {
     return r;
 }
 
+Haptics::FeltListener& Listener() {
+    static Haptics::FeltListener listener;
+    return listener;
+}
+
 void Felt(HapticPulse kind) {
     Record& r = R();
     ++r.counts[static_cast<size_t>(kind)];
     ++r.total;
     if (r.recent.size() >= kRecentPulses) r.recent.erase(r.recent.begin());
     r.recent.push_back(kind);
+    if (Listener()) Listener()(kind);
 }
 
 bool InRange(HapticPulse kind) {
@@ -133,6 +139,9 @@ const std::vector<HapticPulse>& Recent() {
 }
 void Reset() {
     R() = Record{};
+}
+void SetFeltListener(FeltListener listener) {
+    Listener() = std::move(listener);
 }
 
 void Fire(HapticPulse kind) {

@@ -5,6 +5,7 @@
 // tell what was felt.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,12 @@ int Total();
 int MutedCount();                          // library pulses dropped by the master switch
 const std::vector<HapticPulse>& Recent();  // the latest felt pulses, oldest first (at most 256)
 void Reset();
+
+// Told of every pulse at the moment it is felt (library kinds and the plain vibrate call alike;
+// muted ones are not felt). The window shows each as a cue and drives a controller's rumble.
+// One listener; an empty one removes it. It stays across Reset.
+using FeltListener = std::function<void(HapticPulse)>;
+void SetFeltListener(FeltListener listener);
 
 // Engine side: fires a library pulse (the component calls this).
 void Fire(HapticPulse kind);

@@ -33,14 +33,17 @@ public:
         int32_t nextToken_ = 1;
     };
 
+    // editor-set
     float lifeSpan = 1;  // game seconds after the activation
     float speed = 5;     // units per game second
 
 private:
+    // working
     float _timeCount = 0;  // game time of the latest activation
     pw::Ref<pw::Transform> _transform;
 
 public:
+    // working
     FreedEvent freed;  // raised once per activation; subscribers are dropped after each raise
 
     void Fields(pw::FieldVisitor& v) override;

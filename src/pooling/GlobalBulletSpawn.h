@@ -15,13 +15,16 @@ namespace Halvane::Pattern {
 class GlobalBulletSpawn : public pw::Behaviour {
     PW_COMPONENT_NAMED(GlobalBulletSpawn, "Halvane.Pattern.GlobalBulletSpawn")
 public:
+    // editor-set
     int32_t itemSpanMilliseconds = 1000;  // wall clock; 0 or less: never freed
     float span = 0.2f;                    // game seconds between spawns
 
 private:
+    // working
     float _timer = 0;
 
 public:
+    // editor-set
     pw::Ref<pw::Transform> root;
     pw::Ref<Bullet> templateItem;
     bool isPaused = false;

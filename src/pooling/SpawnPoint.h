@@ -24,19 +24,23 @@ class SpawnPoint : public pw::Behaviour {
 public:
     using Item = PoolItem<T>;
 
+    // editor-set
     int32_t itemMaxCount = -1;            // handed to the pool as maxCount; 0 or less: no limit
     int32_t itemSpanMilliseconds = 1000;  // wall clock; 0 or less: the spawn point never frees
     float span = 0.2f;                    // game seconds between two spawns
 
 private:
+    // working
     float _timer = 0;
 
 public:
+    // editor-set
     pw::Ref<pw::Transform> root;
     Item templateItem;
     bool isPaused = false;
 
 protected:
+    // working
     std::shared_ptr<Pool<T>> _pool;
 
 public:

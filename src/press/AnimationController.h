@@ -12,6 +12,7 @@ class AnimationController : public pw::Behaviour {
 public:
     static inline pw::Ref<AnimationController> Instance;
 
+    // editor-set
     // Must be positive: the strokes divide by it.
     float animationSpeed = 1.0f;
 

@@ -17,6 +17,7 @@ public:
     void CamAnimation();
 
 private:
+    // working
     pw::Vector3 _targetPoint;
 };
 

@@ -9,6 +9,7 @@ namespace Tarnwick {
 class Change_Coin_Fix_Manager : public pw::Behaviour {
     PW_COMPONENT_NAMED(Change_Coin_Fix_Manager, "Tarnwick.Change_Coin_Fix_Manager")
 public:
+    // editor-set
     bool IS_MAchine_1 = true;  // true at a first press, false at a second press
 
     void Fields(pw::FieldVisitor& v) override;

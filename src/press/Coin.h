@@ -23,7 +23,9 @@ public:
     // Side choices made so far by every coin object; even counts go left once the left side is open.
     static inline pw::ClassWide<int32_t> whichpoint{0};
 
+    // working
     State_WichDirection state_WichDirection = State_WichDirection::Left;
+    // editor-set
     pw::Ref<pw::Transform> leftPoint;   // falling point of the left side
     pw::Ref<pw::Transform> rightPoint;  // falling point of the right side
     pw::Ref<pw::Animator> animator;     // the ride: triggers "Left" and "Right"
@@ -48,6 +50,7 @@ private:
     void SetModel(int index, bool active);
     void SetColliderSize(pw::Vector3 size);
 
+    // working
     pw::Vector3 _fallingPoint;
 };
 

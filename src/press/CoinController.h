@@ -14,11 +14,13 @@ namespace Tarnwick {
 class CoinController : public pw::Behaviour {
     PW_COMPONENT_NAMED(CoinController, "Tarnwick.CoinController")
 public:
+    // editor-set
     pw::Ref<pw::Animator> animator;        // trigger "Kesildi" plays one cut
     pw::Ref<pw::Transform> coinBasePoint;  // the cut point
     pw::Ref<pw::Transform> invertory;      // parent of every new coin object
 
 private:
+    // working
     pw::Ref<pw::SceneObject> _coin;  // the latest cut's coin object
 
 public:

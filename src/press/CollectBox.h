@@ -18,11 +18,13 @@ namespace Tarnwick {
 class CollectBox : public pw::Behaviour {
     PW_COMPONENT_NAMED(CollectBox, "Tarnwick.CollectBox")
 public:
+    // editor-set
     pw::Ref<pw::Animator> conveyor_Animator;  // runs only while a full box leaves
     pw::Ref<pw::Transform> other_Box;
     pw::Ref<pw::Transform> box_cover;
 
 private:
+    // working
     std::vector<pw::Ref<pw::Transform>> transforms_Coins;  // gathered, in arrival order
     int32_t ID = 0;                                        // identity of the collider that entered last
 

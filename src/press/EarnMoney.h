@@ -11,6 +11,7 @@ namespace Tarnwick {
 class EarnMoney : public pw::Behaviour {
     PW_COMPONENT_NAMED(EarnMoney, "Tarnwick.EarnMoney")
 public:
+    // editor-set
     pw::Ref<pw::Transform> rectTransform;
     pw::Ref<pw::TextLabel> text;
 

@@ -19,6 +19,7 @@ class GameManager : public pw::Behaviour {
 public:
     static inline pw::Ref<GameManager> Instance;
 
+    // editor-set
     State state = State::UI;
 
     void Fields(pw::FieldVisitor& v) override;

@@ -17,13 +17,17 @@ class Knife : public pw::Behaviour {
 public:
     static inline pw::Ref<Knife> Instance;
 
+    // editor-set
     pw::Ref<pw::Transform> knifeMechanic;  // the spinning part
 
 private:
+    // working
     float _knifeRotation = 0.0f;  // accumulated spin, degrees
 
 public:
-    float knifeRotationSpeed = 0.0f;                // degrees per game second, from the speed level
+    // working
+    float knifeRotationSpeed = 0.0f;  // degrees per game second, from the speed level
+    // editor-set
     std::vector<pw::Ref<pw::SceneObject>> knifes;   // cutter models, one shown at a time
     std::vector<pw::Ref<pw::SceneObject>> circles;  // rings, switched on and never off
 

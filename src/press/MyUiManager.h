@@ -28,6 +28,7 @@ public:
     // The cutter stage, shared with the coin objects' side choice.
     static inline pw::ClassWide<int32_t> knifeIndex{0};
 
+    // editor-set
     VibrationState vibrationState = VibrationState::on;
     pw::Ref<pw::TextLabel> cointext;
     pw::Ref<pw::TextLabel> incomeButtonCoinText;
@@ -36,28 +37,37 @@ public:
     pw::Ref<pw::TextLabel> speedButtonCoinText;
     pw::Ref<pw::Button> countButton;
     pw::Ref<pw::Image> settingPanel;
+    // working
     int32_t coin = 0;        // the panel's balance: shown, and tested by purchases
     int32_t incomeCoin = 0;  // paid per press stroke, cut and touch
 
 private:
+    // working
     int32_t _incomeButtonValue = 0;
     int32_t _countCoinValue = 0;
     int32_t _speedCoinValue = 0;
 
 public:
+    // editor-set
     std::vector<pw::Ref<pw::SceneObject>> plates;  // opened in array order
+    // working
     int32_t platesCount = 0;
+    // editor-set
     pw::Ref<pw::SceneObject> levelUpgradeObject;  // scenery shown from 5 open plates
     pw::Ref<pw::SceneObject> earnCanva;           // template of the earn popup
+    // working
     // Rotation of every new earn popup; the second viewpoint gives it another.
     pw::Quaternion EarnCanva{0.116089985f, -0.219165f, 0.023649186f, 0.9684681f};
+    // editor-set
     pw::Ref<pw::TextLabel> income_LVL_TXT;
     pw::Ref<pw::TextLabel> count_LVL_TXT;
     pw::Ref<pw::TextLabel> speed_LVL_TXT;
+    // constant
     // Upgrade names that form the level keys "UPG_" + name + "_SLOT".
     const std::string Pref_Str1 = "INCOME";
     const std::string Pref_Str2 = "COUNT";
     const std::string Pref_Str3 = "SPEED";
+    // editor-set
     pw::Ref<pw::SceneObject> income_Effect_Obj;
     pw::Ref<pw::SceneObject> count_Effect_Obj;
     pw::Ref<pw::SceneObject> speed_Effect_Obj;

@@ -11,7 +11,9 @@
 namespace Tarnwick {
 
 struct Pool {
+    // working
     std::deque<pw::Ref<pw::SceneObject>> PooledObjects;  // made in the pool manager's creation hook
+    // editor-set
     pw::Ref<pw::SceneObject> objectTemplate;
     int32_t poolSize = 0;  // copies made at creation
 

@@ -17,6 +17,7 @@ class PoolManager : public pw::Behaviour {
 public:
     static inline pw::Ref<PoolManager> Instance;
 
+    // editor-set
     std::vector<Pool> pools;  // the index is the object type; 0 is the coin object
 
     void Fields(pw::FieldVisitor& v) override;

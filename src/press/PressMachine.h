@@ -21,6 +21,7 @@ namespace Tarnwick {
 class PressMachine : public pw::Behaviour {
     PW_COMPONENT_NAMED(PressMachine, "Tarnwick.PressMachine")
 public:
+    // editor-set
     StateWhichMhacine stateWhichMhacine = StateWhichMhacine::Crude;
     pw::Ref<pw::Transform> press;           // the head; the ray starts at its world position
     pw::Ref<pw::Transform> earnCanvaPoint;  // where the stroke's earn popup appears
@@ -28,15 +29,19 @@ public:
     pw::Ref<pw::Animator> conveyorAnimator;
 
 private:
+    // working
     pw::Vector3 _basePosition;  // top of the stroke
     pw::Vector3 _target;        // bottom of the stroke
 
 public:
+    // editor-set
     std::string _tag = "Coin";  // what a hit object must carry to be pressed
+    // working
     // Identity of the object pressed last: the same object is never pressed twice in a row.
     int32_t ID = 0;
 
 private:
+    // working
     pw::Ref<AnimationController> _animationController;
 
 public:

@@ -16,9 +16,11 @@ namespace Tarnwick {
 class SettingButton : public pw::Behaviour {
     PW_COMPONENT_NAMED(SettingButton, "Tarnwick.SettingButton")
 public:
+    // editor-set
     pw::Ref<pw::AudioListener> audioListener;  // disabling it silences all game audio
 
 private:
+    // working
     bool isSound = true;  // the enabled value the next sound press gives the listener
     bool isVib = true;    // true when the next vibration press switches vibration on
 

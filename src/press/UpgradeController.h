@@ -13,13 +13,16 @@ namespace Tarnwick {
 class UpgradeController : public pw::Behaviour {
     PW_COMPONENT_NAMED(UpgradeController, "Tarnwick.UpgradeController")
 public:
+    // editor-set
     pw::Ref<pw::SceneObject> earnCanvas;  // template of the touch popup
     pw::Ref<pw::ParticleEffect> touchParticle;
 
 private:
+    // working
     pw::Touch touch;
 
 public:
+    // editor-set
     pw::Ref<TAP_TAP_to_speedUP_Manager> Tap_script;  // optional: the workshop's tap-to-speed
 
     void Fields(pw::FieldVisitor& v) override;

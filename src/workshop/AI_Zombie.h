@@ -20,15 +20,20 @@
 class AI_Zombie final : public pw::Behaviour {
     PW_COMPONENT(AI_Zombie)
 public:
+    // working
     pw::Ref<pw::Transform> Target;    // the tower, found at start
     pw::Ref<pw::Animation> Anim_Obj;  // the chosen walking model's clips "Walk" and "Attack"
     bool IS_onetime = false;          // cut already
+    // editor-set
     pw::Ref<pw::ParticleEffect> Blood_Effect;
-    pw::Ref<pw::SceneObject> Cut_Zom_Obj;                   // the chosen variant's cut model
+    // working
+    pw::Ref<pw::SceneObject> Cut_Zom_Obj;  // the chosen variant's cut model
+    // editor-set
     float Base_Income = 13;                                 // money per cut before the income upgrade
     std::vector<pw::Ref<pw::SceneObject>> all_Zombie_Walk;  // walking models, one per variant
     std::vector<pw::Ref<pw::SceneObject>> all_Zombie_Cut;   // cut models, indexed like the walkers
-    bool Health_Deduct = false;                             // an attack cycle is running
+    // working
+    bool Health_Deduct = false;  // an attack cycle is running
 
     // Reach: a zombie closer than this to the tower (origin to origin, world units) bites.
     static constexpr float kReach = 2.0f;

@@ -14,7 +14,9 @@
 class Break_Blast_Obj final : public pw::Behaviour {
     PW_COMPONENT(Break_Blast_Obj)
 public:
+    // working
     std::vector<pw::Ref<pw::RigidBody>> child_Obj;  // the pieces found at the last enable
+    // editor-set
     bool IS_House = false;
     bool IS_Glass = false;
     bool IS_CUT_ZOMBIE = false;

@@ -19,7 +19,9 @@
 class Car_MovementManager final : public pw::Behaviour {
     PW_COMPONENT(Car_MovementManager)
 public:
+    // working
     bool IS_Running = false;
+    // editor-set
     float speed = 4;  // world units per second of game time
     // The tire shown on the truck once fitted; the current rim's fitted tire replaces it.
     pw::Ref<pw::SceneObject> Blank_Tire_Obj;
@@ -40,6 +42,7 @@ public:
 private:
     void Wheels_Spin(bool on);
 
+    // working
     pw::Vector3 Init_pos;
     pw::Vector3 Init_rot;
     bool _OneTime = false;

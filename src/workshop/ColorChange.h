@@ -14,15 +14,21 @@
 class ColorChange final : public pw::Behaviour {
     PW_COMPONENT(ColorChange)
 public:
+    // editor-set
     float delay_Time = 0;  // seconds of game time before the fade starts
     float duration = 0;    // seconds of game time a full fade would take
-    float t = 0;           // fade progress
+    // working
+    float t = 0;  // fade progress
+    // editor-set
     pw::Color color1 = {1, 1, 1, 1};
     pw::Color color2 = {1, 1, 1, 0};
+    // working
     pw::Ref<pw::SkinnedMesh> meshRenderer;  // taken at start
     pw::Color color;                        // applied in the current frame
-    pw::Ref<pw::Material> New_fade_Mat;     // swapped in as the first material when the fade starts
-    bool Onetime = false;                   // the swap is done
+    // editor-set
+    pw::Ref<pw::Material> New_fade_Mat;  // swapped in as the first material when the fade starts
+    // working
+    bool Onetime = false;  // the swap is done
     std::vector<pw::Ref<pw::Material>> mats;
     bool IS_CALL_START = false;  // the fade is running
 

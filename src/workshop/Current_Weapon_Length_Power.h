@@ -17,6 +17,7 @@
 class Current_Weapon_Length_Power final : public pw::Behaviour {
     PW_COMPONENT(Current_Weapon_Length_Power)
 public:
+    // editor-set
     std::vector<pw::Ref<pw::SceneObject>> All_Weapon;  // model n - 1 shows tier n
     int32_t Weapon_ID = 1;                             // the tier
     bool IS_Default = false;                           // the slot holds a worker from the first run on
@@ -41,6 +42,7 @@ private:
     pw::Routine Wait_For_Tire_Air_Blowing();
     pw::Routine Wait_M_RESET();
 
+    // working
     float Value = 5;  // merge-away spin, degrees per physics step at time scale 1
     pw::Vector3 angle;
     int32_t Pumpcount = 0;

@@ -12,8 +12,10 @@
 class GIF_Animation final : public pw::Behaviour {
     PW_COMPONENT(GIF_Animation)
 public:
+    // editor-set
     std::vector<pw::TextureName> All_Img;  // the frames
-    int32_t index = 0;                     // the next frame to show
+    // working
+    int32_t index = 0;  // the next frame to show
 
     void Fields(pw::FieldVisitor& v) override;
 

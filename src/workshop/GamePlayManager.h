@@ -22,6 +22,7 @@ class GamePlayManager final : public pw::Behaviour {
 public:
     static inline pw::Ref<GamePlayManager> Instance;
 
+    // editor-set
     pw::Ref<pw::SceneObject> NotEnough_Dialog;  // shown by the upgrade panel when money is short
     pw::Ref<pw::TextLabel> TotalMoneyTXT;
     std::vector<pw::Ref<pw::TextLabel>> Anim_TXT_obj;  // floating "+" labels, used in turn
@@ -29,13 +30,17 @@ public:
     pw::Ref<pw::Image> LVL_processBar;
     pw::Ref<pw::TextLabel> LVL_Target_TXT;
     pw::Ref<pw::TextLabel> LVL_Number_TXT;
-    float LVL_CurrentKill = 0;   // progress in the current level
-    float LVL_TotalKill = 0;     // target of the current level
+    // working
+    float LVL_CurrentKill = 0;  // progress in the current level
+    float LVL_TotalKill = 0;    // target of the current level
+    // editor-set
     float Base_LVLTarget = 0;    // target growth per level
     int32_t MIN_LVL_Target = 0;  // random addend of the target, inclusive
     int32_t MAX_LVL_Target = 0;  // and exclusive bound
     pw::Ref<pw::ParticleEffect> LVL_UP_Effect;
+    // working
     float Player_Health = 150;  // the tower's health
+    // editor-set
     float Player_Health_Init = 150;
     pw::Ref<pw::Image> P_HealthBar;
     pw::Ref<pw::SceneObject> CAM_1;  // carries the shake tween
@@ -69,6 +74,7 @@ private:
     pw::Routine Money_Inc_Delay(int32_t val, float delay);
     void Shake(float duration, pw::Vector3 strength);
 
+    // working
     float Tap_timeCount = 0;  // game time of the latest tap
     int32_t Anim_TXT_ID = 0;  // next floating label
     float CurrentTAP = 0;     // time scale - 1 after the latest step

@@ -9,10 +9,13 @@
 class Offset_Move final : public pw::Behaviour {
     PW_COMPONENT(Offset_Move)
 public:
-    float scrollSpeed = 3.65f;   // texture units per second of game time; the press machine reads it
+    // editor-set
+    float scrollSpeed = 3.65f;  // texture units per second of game time; the press machine reads it
+    // working
     pw::Ref<pw::Renderer> rend;  // this object's renderer, taken at start
-    bool IS_Y = false;           // scroll vertically instead of horizontally
-    pw::Ref<pw::Material> Mat;   // optional: scroll this material instead of the renderer's own
+    // editor-set
+    bool IS_Y = false;          // scroll vertically instead of horizontally
+    pw::Ref<pw::Material> Mat;  // optional: scroll this material instead of the renderer's own
 
     void Fields(pw::FieldVisitor& v) override;
 

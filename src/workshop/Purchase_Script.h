@@ -17,6 +17,7 @@ class Purchase_Script final : public pw::Behaviour {
     PW_COMPONENT(Purchase_Script)
 public:
     static inline pw::Ref<Purchase_Script> instance;
+    // editor-set
     std::vector<pw::Ref<pw::RawImage>> Item_RawImg;           // the skin slots of the panel
     std::vector<pw::TextureName> All_Skin_Img;                // picture i goes in slot i
     std::vector<pw::Ref<pw::SceneObject>> Selected_Glow_Obj;  // one highlight per skin
@@ -25,6 +26,7 @@ public:
     pw::Ref<pw::TextLabel> BuyPrice_TXT;
     std::vector<int32_t> BuyPrice_Value_SKIN;  // price per skin
     pw::Ref<pw::ParticleEffect> Particle_Obj;  // played on a purchase
+    // working
     int32_t TEMP_Total_Count = 0;
     int32_t TEMP_Random = 0;
     bool Free_Unlock = false;

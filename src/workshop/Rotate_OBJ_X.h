@@ -8,10 +8,12 @@
 class Rotate_OBJ_X final : public pw::Behaviour {
     PW_COMPONENT(Rotate_OBJ_X)
 public:
+    // editor-set
     bool Left = true;
     bool right = false;
     float Value = 5;  // degrees per frame
     float TEMP_X = 0;
+    // working
     pw::Vector3 angle;  // local Euler angles in degrees, taken at start
 
     void Fields(pw::FieldVisitor& v) override;

@@ -25,7 +25,9 @@ class Rotate_OBJ_Y_Knif_Manager final : public pw::Behaviour {
 public:
     static inline pw::Ref<Rotate_OBJ_Y_Knif_Manager> instance;
 
+    // working
     float Value = 5;  // the stand's speed figure: the speed upgrade, nudged by the walkers
+    // editor-set
     std::vector<pw::Ref<pw::SceneObject>> All_Blade_Obj;     // the worker slots, in slot order
     pw::Ref<pw::SceneObject> Tire_Blandshape_Obj;            // the tire being inflated (blend shape 0)
     pw::Ref<pw::SceneObject> Main_Tire_Obj;                  // the tire on the stand
@@ -64,6 +66,7 @@ private:
     bool FindPair(size_t& i, size_t& j);
     pw::SkinnedMesh* TireMesh();
 
+    // working
     bool IS_TireFitting_process = false;  // a full tire is being replaced; pumps are lost
     bool IS_TAP_Enable = false;           // a merge is running
     bool meshWarned_ = false;

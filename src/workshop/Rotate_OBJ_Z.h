@@ -8,10 +8,12 @@
 class Rotate_OBJ_Z final : public pw::Behaviour {
     PW_COMPONENT(Rotate_OBJ_Z)
 public:
+    // editor-set
     bool Left = true;
     bool right = false;
     float Value = 4;  // degrees per frame
     float TEMP_X = 0;
+    // working
     pw::Vector3 angle;  // local Euler angles in degrees, taken at start
 
     void Fields(pw::FieldVisitor& v) override;

@@ -8,10 +8,12 @@
 class Rotate_Y_SubObj_Weapon final : public pw::Behaviour {
     PW_COMPONENT(Rotate_Y_SubObj_Weapon)
 public:
+    // editor-set
     bool Left = true;
     bool right = false;
     float Value = 7;  // degrees per physics step at normal speed
     float TEMP_X = 0;
+    // working
     pw::Vector3 angle;  // world Euler angles in degrees, taken at start
 
     void Fields(pw::FieldVisitor& v) override;

@@ -10,6 +10,7 @@
 class Spawn_Manager final : public pw::Behaviour {
     PW_COMPONENT(Spawn_Manager)
 public:
+    // editor-set
     pw::Ref<pw::SceneObject> Object_Template;
     float Wait_Time = 0;       // seconds of game time between spawns
     bool IS_OneTime = false;   // also spawn one at once, at start

@@ -15,6 +15,7 @@
 class TAP_TAP_to_speedUP_Manager final : public pw::Behaviour {
     PW_COMPONENT(TAP_TAP_to_speedUP_Manager)
 public:
+    // editor-set
     std::vector<pw::Ref<pw::SceneObject>> all_chakar_Obj;  // wheel props, each with a scene tween
 
     void Fields(pw::FieldVisitor& v) override;
@@ -29,6 +30,7 @@ private:
     void PlayWheels();
     void PauseWheels();
 
+    // working
     float Tap_timeCount = 0;  // game time of the latest tap
     float CurrentTAP = 0;     // time scale - 1 after the latest step
     bool IS_TAP_TAP = false;  // a burst of taps is in progress

@@ -12,6 +12,7 @@
 class Tutorial_Manager final : public pw::Behaviour {
     PW_COMPONENT(Tutorial_Manager)
 public:
+    // editor-set
     pw::Ref<pw::SceneObject> UI_Button_Obj;        // hidden while the introduction runs
     pw::Ref<pw::SceneObject> UI_TAP_TAP_Icon;      // the tap hint
     pw::Ref<pw::SceneObject> Tutorial_Zombie_Obj;  // wired in the scene; the sequence leaves it

@@ -10,6 +10,7 @@ class UI_Manager final : public pw::Behaviour {
     PW_COMPONENT(UI_Manager)
 public:
     static inline pw::Ref<UI_Manager> instance;
+    // editor-set
     pw::Ref<pw::SceneObject> Setting_Dialog;
     pw::Ref<pw::SceneObject> Not_EnoughDialog;
 

@@ -22,6 +22,7 @@ class Upgrade_Manage final : public pw::Behaviour {
 public:
     static inline pw::Ref<Upgrade_Manage> instance;
 
+    // editor-set
     std::vector<pw::Ref<pw::TextLabel>> UPG_Price_TXT;  // per index 0..3
     std::vector<pw::Ref<pw::TextLabel>> UPG_LVL_TXT;    // per index 0..3
     std::vector<int32_t> Base_UPG_Price;                // first price per index 0..3
@@ -34,8 +35,10 @@ public:
     std::vector<pw::Ref<pw::SceneObject>> UPG_Prticle_obj;  // purchase effects per index
     pw::Ref<pw::Button> BTN_AddBlade;    // the stand keeps it pressable while a slot is free
     pw::Ref<pw::Button> BTN_MergeBlade;  // and this one while an equal pair exists
-    int32_t Total_Blade_Count = 0;       // active workers, written by the stand
-    int32_t MAX_Upgrade_Income = 120;    // value steps of INCOME
+    // working
+    int32_t Total_Blade_Count = 0;  // active workers, written by the stand
+    // editor-set
+    int32_t MAX_Upgrade_Income = 120;  // value steps of INCOME
 
     void Fields(pw::FieldVisitor& v) override;
 
@@ -62,6 +65,7 @@ private:
     // The effect of `index`, played when the effect list holds at least `needed` entries.
     void PlayEffect(int index, size_t needed);
 
+    // working
     int32_t Currnet_UPG_Price_1 = 0;
     int32_t Currnet_UPG_Price_2 = 0;
     int32_t Currnet_UPG_Price_3 = 0;

@@ -11,6 +11,7 @@
 class selected_rim_apply final : public pw::Behaviour {
     PW_COMPONENT(selected_rim_apply)
 public:
+    // editor-set
     std::vector<pw::Ref<pw::SceneObject>> all_rim_obj;  // one rim model per rim index
 
     void Fields(pw::FieldVisitor& v) override;

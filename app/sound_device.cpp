@@ -1,0 +1,76 @@
+#include "app/sound_device.h"
+
+#include <SDL.h>
+
+#include "platform/log.h"
+
+namespace app {
+
+namespace {
+
+void Feed(void* userdata, Uint8* stream, int bytes) {
+    auto* mixer = static_cast<sound::Mixer*>(userdata);
+    mixer->Render(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float));
+}
+
+}  // namespace
+
+SoundDevice::~SoundDevice() {
+    Close();
+}
+
+void SoundDevice::Open(std::ostream& err) {
+    std::string error;
+    auto recipes = sound::LoadRecipes(sound::RecipesPath(), error);
+    if (!recipes) {
+        err << "pumpworks: " << error << "; playing without sound\n";
+        return;
+    }
+    bank_ = std::make_unique<sound::SoundBank>(std::move(*recipes), 48000);
+    mixer_ = std::make_unique<sound::Mixer>(*bank_);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        // No sound system at all: the dummy driver keeps the same path running, silently.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            err << "pumpworks: no audio (" << SDL_GetError() << "); playing without sound\n";
+            return;
+        }
+    }
+    SDL_AudioSpec want{};
+    want.freq = bank_->sampleRate();
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 1024;  // about 21 ms: late enough never to starve, soon enough for a click
+    want.callback = Feed;
+    want.userdata = mixer_.get();
+    SDL_AudioSpec got{};
+    // No changes allowed: SDL converts to whatever the device takes.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (device_ == 0) {
+        err << "pumpworks: could not open the audio device (" << SDL_GetError()
+            << "); playing without sound\n";
+        return;
+    }
+    if (const char* d = SDL_GetCurrentAudioDriver()) driver_ = d;
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void SoundDevice::Listen() {
+    if (mixer_ && device_) mixer_->Listen();
+}
+
+void SoundDevice::Pause(bool paused) {
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+void SoundDevice::Close() {
+    if (device_) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    mixer_.reset();
+    bank_.reset();
+}
+
+}  // namespace app

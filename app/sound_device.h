@@ -1,0 +1,36 @@
+// The window's sound: an SDL audio device fed by the mixer of the scene's sources.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "sound/mixer.h"
+#include "sound/sound_bank.h"
+
+namespace app {
+
+class SoundDevice {
+public:
+    ~SoundDevice();
+
+    // Reads the recipes and opens the system's audio device, or SDL's dummy driver where there
+    // is none (the game then runs silent). A problem is one line on `err`; the game goes on.
+    void Open(std::ostream& err);
+    // Main thread, once a frame: the mixer takes what the scene plays now.
+    void Listen();
+    // Stops the device's clock while the window is minimised, and starts it again.
+    void Pause(bool paused);
+    void Close();
+
+    bool isOpen() const { return device_ != 0; }
+    const std::string& driver() const { return driver_; }
+
+private:
+    std::unique_ptr<sound::SoundBank> bank_;
+    std::unique_ptr<sound::Mixer> mixer_;
+    unsigned device_ = 0;  // SDL_AudioDeviceID
+    std::string driver_;
+};
+
+}  // namespace app

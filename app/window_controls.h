@@ -1,0 +1,46 @@
+// The window's own controls, beside the game's buttons:
+//   Escape   opens the current line's settings dialog through the game's own settings button;
+//            from the open dialog it asks whether to quit (Escape again: keep playing, and the
+//            dialog closes through its own close button; Enter: quit, saving first)
+//   Tab      and the small tab at the top of the window: switch to the other line
+//   F11      full screen on and off
+#pragma once
+
+#include <string>
+
+union SDL_Event;
+
+namespace app {
+
+struct WindowSession;
+
+class WindowControls {
+public:
+    // True when the event was one of the window's own keys.
+    bool HandleEvent(WindowSession& s, const SDL_Event& e);
+    // Draws the line tab and the quit question (inside the frame's UI toolkit pass).
+    void Draw(WindowSession& s);
+
+    void PressEscape(WindowSession& s);
+    void SwitchLine(WindowSession& s);
+    void ToggleFullScreen(WindowSession& s);
+
+    bool askingToQuit() const { return askingToQuit_; }
+
+private:
+    void KeepPlaying(WindowSession& s);
+    bool askingToQuit_ = false;
+};
+
+// The line other than `scene` ("workshop" <-> "press") and the name a player knows it by.
+std::string OtherLine(const std::string& scene);
+const char* LineTitle(const std::string& scene);
+
+// The current line's settings dialog is showing.
+bool SettingsDialogOpen();
+// Presses the game's own button that opens (or, when open, closes) the settings dialog, as a
+// tap on it would; with no such button in sight, calls the dialog's own handler. False when the
+// scene has no settings dialog.
+bool PressSettingsButton();
+
+}  // namespace app

@@ -1,0 +1,177 @@
+// `pumpworks report`: the same arguments give the same files byte for byte whatever the number of
+// processes at once; the balance warnings on small made-up runs; and the page opening in a real
+// browser with its charts drawn.
+#include "app/economy_report.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program.h"
+#include "sim_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class EconomyReportTest : public pwtest::SimTest {};
+
+TEST_F(EconomyReportTest, TheSameArgumentsGiveTheSameFilesWhateverTheJobs) {
+    for (const char* scene : {"workshop", "press"}) {
+        SCOPED_TRACE(scene);
+        const std::string one = Folder(), many = Folder();
+        const std::vector<std::string> args{
+            "report",  "--scene", scene, "--minutes", "0.5", "--players", "idle,buyer,planner+tap",
+            "--seeds", "2"};
+        auto with = [&](const char* jobs, const std::string& out) {
+            std::vector<std::string> a = args;
+            a.insert(a.end(), {"--jobs", jobs, "--out", out});
+            return a;
+        };
+        const pwtest::ProgramRun a = pwtest::RunPumpworks(with("1", one));
+        const pwtest::ProgramRun b = pwtest::RunPumpworks(with("8", many));
+        ASSERT_EQ(a.status, 0) << a.err;
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(a.out, b.out);
+        EXPECT_EQ(a.err, "") << "no progress bar when standard error is not a terminal";
+        for (const char* file : {"series.csv", "purchases.csv", "summary.json", "index.html"})
+            EXPECT_EQ(ReadFile(fs::path(one) / file), ReadFile(fs::path(many) / file)) << file;
+        EXPECT_FALSE(fs::exists(fs::path(one) / ".runs"));
+
+        // A row per game second of every run, 0 to 30, after the header; the buyers bought.
+        const std::vector<std::string> series = Lines(ReadFile(fs::path(one) / "series.csv"));
+        ASSERT_FALSE(series.empty());
+        EXPECT_EQ(series[0], app::kSeriesHeader);
+        EXPECT_EQ(series.size(), 1u + 3 * 2 * 31);
+        EXPECT_EQ(series[1].rfind(std::string(scene) + ",idle,1,0,", 0), 0u) << series[1];
+        EXPECT_EQ(series.back().rfind(std::string(scene) + ",planner+tap,2,30,", 0), 0u) << series.back();
+        const std::vector<std::string> purchases = Lines(ReadFile(fs::path(one) / "purchases.csv"));
+        EXPECT_EQ(purchases[0], app::kPurchasesHeader);
+        EXPECT_GT(purchases.size(), 4u);
+        EXPECT_EQ(std::count_if(purchases.begin(), purchases.end(),
+                                [](const std::string& l) { return l.find(",idle,") != std::string::npos; }),
+                  0);
+        EXPECT_EQ(a.out.rfind(std::string(scene) + ", 0.5 game minutes, 2 seeds a player", 0), 0u) << a.out;
+    }
+}
+
+// Made-up runs of 20 game minutes: a row a second from what happens at which second.
+app::RunData MadeUp(const std::string& player, std::vector<std::pair<int64_t, int32_t>> levels,
+                    std::vector<int64_t> buys, int64_t flatFrom = -1) {
+    app::RunData r;
+    r.player = player;
+    r.seed = 3;
+    for (int64_t s : buys) r.purchases.push_back({static_cast<double>(s), "speed", 10, 100, 90});
+    int32_t level = 1;
+    for (int64_t s = 0; s <= 1200; ++s) {
+        for (const auto& [at, l] : levels)
+            if (at == s) level = l;
+        app::SeriesPoint p;
+        p.second = s;
+        p.level = level;
+        p.money = flatFrom >= 0 && s >= flatFrom ? flatFrom : s;
+        r.series.push_back(p);
+    }
+    return r;
+}
+
+TEST(BalanceWarnings, SayWhatHappenedWhenForWhichPlayerAndSeed) {
+    struct Case {
+        const char* what;
+        app::RunData run;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<std::pair<int64_t, int32_t>> steadyLevels{{100, 2},  {200, 3},   {300, 4},  {400, 5},
+                                                                {500, 6},  {600, 7},   {700, 8},  {800, 9},
+                                                                {900, 10}, {1000, 11}, {1100, 12}};
+    std::vector<int64_t> often;
+    for (int64_t s = 60; s <= 1200; s += 120) often.push_back(s);
+    const Case cases[] = {
+        {"a steady buyer", MadeUp("buyer", steadyLevels, often), {}},
+        {"the buyer's long wait",
+         MadeUp("buyer", steadyLevels, {60, 180, 600, 700, 800, 900, 1000, 1100, 1200}),
+         {"buyer seed 3: no purchase for 7:00, from 3:00 to 10:00"}},
+        {"the buyer stopped buying",
+         MadeUp("buyer+tap", steadyLevels, {60, 120}),
+         {"buyer+tap seed 3: no purchase for 18:00, from 2:00 to 20:00"}},
+        {"a planner may wait", MadeUp("planner", steadyLevels, {60, 1000}), {}},
+        {"a level three times as long as the one before",
+         MadeUp("idle", {{100, 2}, {160, 3}, {400, 4}, {500, 5}, {700, 6}, {900, 7}, {1100, 8}}, {}),
+         {"idle seed 3: level 3 took 4:00, from 2:40 to 6:40, more than three times level 2 (1:00)"}},
+        {"the last level still running",
+         MadeUp("idle", {{100, 2}, {200, 3}, {300, 4}, {400, 5}}, {}),
+         {"idle seed 3: level 5 still running after 13:20, from 6:40 to 20:00, more than three times level 4 "
+          "(1:40)"}},
+        {"money that stops growing",
+         MadeUp("idle", steadyLevels, {}, 300),
+         {"idle seed 3: money not growing for 15:00, from 5:00 to 20:00 (stayed at 300 or less)"}},
+    };
+    for (const Case& c : cases) {
+        const app::ReportSummary s = app::Summarise("press", 20, 1, {c.run.player}, {c.run});
+        std::vector<std::string> texts;
+        for (const app::Warning& w : s.warnings) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.warnings) << c.what;
+    }
+}
+
+// index.html opens in headless Chromium (scripts/setup installs it) without an error, and the DOM
+// it built holds every chart with its paths drawn.
+TEST_F(EconomyReportTest, ThePageOpensInABrowserWithItsChartsDrawn) {
+    const char* candidates[] = {"/usr/bin/chromium", "/usr/bin/chromium-browser"};
+    std::string chromium;
+    for (const char* c : candidates)
+        if (::access(c, X_OK) == 0) chromium = c;
+    if (chromium.empty()) GTEST_SKIP() << "no chromium here (scripts/setup installs it)";
+
+    const std::string out = Folder();
+    const pwtest::ProgramRun report =
+        pwtest::RunPumpworks({"report", "--scene", "press", "--minutes", "1", "--players", "idle,buyer",
+                              "--seeds", "2", "--out", out});
+    ASSERT_EQ(report.status, 0) << report.err;
+
+    const std::string profile = Folder(), dom = (fs::path(Folder()) / "dom.html").string(),
+                      log = (fs::path(Folder()) / "log.txt").string();
+    std::string command = chromium +
+                          " --headless --disable-gpu --no-first-run --disable-background-networking"
+                          " --disable-component-update --disable-sync --enable-logging=stderr --v=0"
+                          " --user-data-dir=" +
+                          profile + (::geteuid() == 0 ? " --no-sandbox" : "") + " --dump-dom file://" + out +
+                          "/index.html >" + dom + " 2>" + log;
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(log);
+    const std::string page = ReadFile(dom), messages = ReadFile(log);
+    for (const char* error : {"CONSOLE", "Uncaught", "net::ERR", "Failed to load"})
+        EXPECT_EQ(messages.find(error), std::string::npos) << messages;
+
+    for (const char* chart : {"money", "income", "level", "purchases"}) {
+        const size_t at = page.find(std::string("<svg id=\"") + chart + "\"");
+        ASSERT_NE(at, std::string::npos) << chart;
+        const std::string svg = page.substr(at, page.find("</svg>", at) - at);
+        const std::regex path(R"re(<path [^>]*d="([^"]*)")re");
+        int drawn = 0;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator();
+             ++it) {
+            const std::string d = (*it)[1];
+            EXPECT_GT(d.size(), 10u) << chart << ": " << d;
+            ++drawn;
+        }
+        // A band and a median line per player; the strip has a row per kind the buyer bought.
+        EXPECT_GE(drawn, std::string(chart) == "purchases" ? 1 : 4) << chart;
+    }
+}
+
+}  // namespace

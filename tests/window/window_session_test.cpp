@@ -1,0 +1,212 @@
+// The window as a player meets it, under a virtual display (CTest runs this under xvfb-run):
+// haptic cues in the picture, Escape, the pause notification and closing.
+#include "app/window_session.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include "app/haptic_cues.h"
+#include "app/window_controls.h"
+#include "audio/haptic_gate.h"
+#include "platform/haptics.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "workshop/GamePlayManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("pumpworks-window-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (s_.window) app::CloseWindow(s_, out_);
+        pw::Settings::ResetForTests();
+        fs::remove_all(dir_);
+    }
+
+    // Opens the window on `scene` with a fresh saved game and lets the first frames run.
+    bool Start(const std::string& scene) {
+        s_.options.scene = scene;
+        s_.options.saveDir = dir_.string();
+        s_.options.width = 270;
+        s_.options.height = 480;
+        if (!app::OpenWindow(s_)) return false;
+        app::StartGame(s_, err_);
+        EXPECT_TRUE(s_.running) << err_.str();
+        for (int i = 0; i < 10; ++i) Frame();
+        return true;
+    }
+    void Frame(double seconds = 1.0 / 60) {
+        app::PollEvents(s_);
+        app::StepGameBy(s_, seconds);
+        app::DrawFrame(s_);
+    }
+    // A frame with the game standing still, read back.
+    std::vector<unsigned char> StillFrame() {
+        s_.keepFrame = true;
+        Frame(0);
+        s_.keepFrame = false;
+        return s_.frame;
+    }
+    void Key(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+        app::PollEvents(s_);
+    }
+    void WindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+        app::PollEvents(s_);
+    }
+    // Share of pixels that differ, with the picture `b` moved back by (dx, dy) first.
+    double Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int dx = 0,
+                     int dy = 0) const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(s_.window, &w, &h);
+        size_t differ = 0, total = 0;
+        for (int y = 20; y < h - 20; ++y)
+            for (int x = 20; x < w - 20; ++x) {
+                const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+                const size_t j = (static_cast<size_t>(y + dy) * w + (x + dx)) * 4;
+                ++total;
+                if (std::abs(a[i] - b[j]) + std::abs(a[i + 1] - b[j + 1]) + std::abs(a[i + 2] - b[j + 2]) >
+                    30)
+                    ++differ;
+            }
+        return static_cast<double>(differ) / static_cast<double>(total);
+    }
+
+    app::WindowSession s_;
+    std::ostringstream out_, err_;
+    fs::path dir_;
+};
+
+#define START_OR_SKIP(scene) \
+    if (!Start(scene)) GTEST_SKIP() << "no display to open a window on"
+
+TEST_F(WindowTest, APulseThroughAnOpenGateJoltsTheNextFrameAndAClosedGateDoesNot) {
+    START_OR_SKIP("workshop");
+    ASSERT_EQ(pw::Settings::GetFloat("VIBRATION"), 1.0f);  // a fresh install vibrates
+    const auto before = StillFrame();
+    EXPECT_LT(Differing(before, StillFrame()), 0.01) << "a still game draws the same picture";
+
+    ASSERT_TRUE(haptics::GatedPulse(haptics::PulseKind::Strong));
+    const app::Jolt jolt = s_.cues->Offset(s_.height);
+    const auto jolted = StillFrame();
+    EXPECT_GT(Differing(before, jolted), 0.1) << "the picture moved";
+    EXPECT_LT(Differing(before, jolted, jolt.x, jolt.y), 0.02) << "by the cue's offset, and nothing else";
+
+    // The cue is over after a moment of real time.
+    for (int i = 0; i < 30; ++i) Frame(0.02);
+    const auto settled = StillFrame();
+
+    pw::Settings::SetFloat("VIBRATION", 0);
+    EXPECT_FALSE(haptics::GatedPulse(haptics::PulseKind::Strong));
+    EXPECT_FALSE(haptics::GatedPulse(haptics::PulseKind::Vibrate));
+    EXPECT_LT(Differing(settled, StillFrame()), 0.01) << "nothing felt, nothing shown";
+}
+
+TEST_F(WindowTest, EscapeOpensTheSettingsThenAsksToQuitThenGoesBackToPlay) {
+    for (const char* scene : {"workshop", "press"}) {
+        SCOPED_TRACE(scene);
+        if (s_.window) {
+            app::SwitchToLine(s_, scene);
+            for (int i = 0; i < 5; ++i) Frame();
+        } else {
+            START_OR_SKIP(scene);
+        }
+        ASSERT_FALSE(app::SettingsDialogOpen());
+        Key(SDLK_ESCAPE);
+        EXPECT_TRUE(app::SettingsDialogOpen());
+        EXPECT_FALSE(s_.controls->askingToQuit());
+        if (std::string(scene) == "press") {
+            EXPECT_EQ(pw::Time::Scale(), 0.0f) << "the press line's settings stop it";
+        }
+        Frame();
+        Key(SDLK_ESCAPE);
+        EXPECT_TRUE(s_.controls->askingToQuit());
+        Frame();
+        Key(SDLK_ESCAPE);
+        EXPECT_FALSE(s_.controls->askingToQuit());
+        EXPECT_FALSE(app::SettingsDialogOpen()) << "closed through the dialog's own button";
+        if (std::string(scene) == "press") {
+            EXPECT_EQ(pw::Time::Scale(), 1.0f);
+        }
+        EXPECT_TRUE(s_.running);
+    }
+}
+
+TEST_F(WindowTest, LosingFocusSavesAndAClosedWindowExitsAtOnceWithTheMoneyStored) {
+    START_OR_SKIP("workshop");
+    ASSERT_TRUE(GamePlayManager::Instance);
+    GamePlayManager::Instance->IncreaseCurrency(1234);
+    EXPECT_TRUE(pw::Settings::HasUnsavedChanges());
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(s_.paused);
+    EXPECT_FALSE(pw::Settings::HasUnsavedChanges()) << "the pause notification saves";
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(s_.paused);
+
+    GamePlayManager::Instance->IncreaseCurrency(1000);
+    Frame();
+    const int32_t money = pw::Settings::GetInt("Total_Money");
+    EXPECT_GE(money, 300 + 1234 + 1000);
+    const auto asked = std::chrono::steady_clock::now();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    app::PollEvents(s_);
+    EXPECT_FALSE(s_.running);
+    EXPECT_EQ(app::CloseWindow(s_, out_), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    EXPECT_LT(seconds, 0.5);
+    EXPECT_EQ(out_.str(), "Saved. See you soon.\n");
+
+    ASSERT_TRUE(pw::Settings::Open(dir_.string()));
+    EXPECT_EQ(pw::Settings::GetInt("Total_Money"), money);
+}
+
+TEST(HapticCues, EachKindHasItsOwnCueAndTheStrongPulseMovesTheMost) {
+    auto reach = [](pw::HapticPulse kind) {
+        app::HapticCues cues;
+        cues.Felt(kind);
+        app::Jolt j = cues.Offset(960);
+        return std::hypot(j.x, j.y);
+    };
+    using K = pw::HapticPulse;
+    EXPECT_GT(reach(K::PlatformVibrate), reach(K::Vibrate));
+    EXPECT_GT(reach(K::Vibrate), reach(K::LightImpact));
+    EXPECT_GT(reach(K::Failure), reach(K::Selection));
+    EXPECT_GT(reach(K::Selection), 0);
+    // Distinct: no two kinds the game fires share length, reach and direction.
+    const K fired[] = {K::Vibrate, K::PlatformVibrate, K::Failure, K::Success, K::LightImpact, K::Selection};
+    for (K a : fired)
+        for (K b : fired) {
+            if (a == b) continue;
+            const app::CuePattern &pa = app::PatternOf(a), &pb = app::PatternOf(b);
+            EXPECT_FALSE(pa.seconds == pb.seconds && pa.strength == pb.strength && pa.dirX == pb.dirX &&
+                         pa.turnsPerSecond == pb.turnsPerSecond)
+                << pw::HapticPulseName(a) << " / " << pw::HapticPulseName(b);
+        }
+    app::HapticCues cues;
+    cues.Felt(K::Vibrate);
+    cues.Advance(1.0);
+    EXPECT_FALSE(cues.Active());
+}
+
+}  // namespace
