@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kLongWait = 5 * 60;       // game seconds between two purchases of the buyer
 constexpr double kSlowLevelFactor = 3;      // a level taking this many times the one before
+constexpr int64_t kSlowLevelAtLeast = 60;   // game seconds: a quicker level is never slow
 constexpr int64_t kMoneyStalled = 10 * 60;  // game seconds without the money growing
 
 struct Job {
@@ -205,7 +206,10 @@ void WarnAbout(const RunData& run, int64_t end, std::vector<Warning>& out) {
         const int64_t before = reached[i].second - reached[i - 1].second;
         const bool last = i + 1 == reached.size();
         const int64_t took = (last ? end : reached[i + 1].second) - reached[i].second;
-        if (before > 0 && static_cast<double>(took) > kSlowLevelFactor * static_cast<double>(before)) {
+        // A last level with nothing left to reach (the press line with every plate open) is no wait.
+        if (last && run.series.back().progress >= 1) continue;
+        if (before > 0 && took > kSlowLevelAtLeast &&
+            static_cast<double>(took) > kSlowLevelFactor * static_cast<double>(before)) {
             out.push_back({"slow level", run.player, run.seed, reached[i].second, reached[i].second + took,
                            who + "level " + std::to_string(reached[i].first) +
                                (last ? " still running after " : " took ") +

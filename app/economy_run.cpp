@@ -39,6 +39,8 @@ Reading Read(const std::string& scene) {
             r.money = panel->coin;
             const int32_t price = Tarnwick::GameData::SavePlayerSpec2();
             if (price > 0) r.progress = std::clamp(static_cast<double>(panel->coin) / price, 0.0, 1.0);
+            // Every plate open: the line is complete, there is no next level.
+            if (panel->countButton && !panel->countButton->interactable) r.progress = 1;
         }
     }
     return r;

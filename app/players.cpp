@@ -221,6 +221,7 @@ void Player::Judge(int64_t frame) {
     // The earnings go on without a step: what the money label lost is what was spent.
     spent_ += p.price;
     if (kind_.buying == PlayerKind::Buying::Planner) {
+        // A look still running is spoilt by this purchase and starts over for this one.
         const int64_t from = std::max<int64_t>(lastPurchaseFrame_, frame - kMeasureFrames);
         measuring_ = Measuring{p.offer, frame, RateOver(from, frame)};
     }
@@ -242,11 +243,18 @@ std::optional<size_t> Player::Choose(double money, int64_t frame) {
     double bestScore = std::numeric_limits<double>::infinity();
     const bool planner = kind_.buying == PlayerKind::Buying::Planner;
     if (planner && measuring_) {
-        if (frame - measuring_->frame < kMeasureFrames) return std::nullopt;
         Offer& o = offers_[measuring_->offer];
-        const double gain = RateOver(measuring_->frame, frame) - measuring_->rateBefore;
-        o.gain = o.gain ? (*o.gain + gain) / 2 : gain;
-        measuring_.reset();
+        if (frame - measuring_->frame >= kMeasureFrames) {
+            // What the purchase added, as a share of the income before it: a share keeps its
+            // meaning while the income grows.
+            if (measuring_->rateBefore > 0) {
+                const double gain = RateOver(measuring_->frame, frame) / measuring_->rateBefore - 1;
+                o.gain = o.gain ? (*o.gain + gain) / 2 : gain;
+            }
+            measuring_.reset();
+        } else if (!o.gain) {
+            return std::nullopt;  // the first look at what this offer does: nothing else meanwhile
+        }
     }
     const double rate = std::max(RateOver(frame - kMeasureFrames, frame), 0.01);
     for (size_t i = 0; i < offers_.size(); ++i) {
@@ -260,9 +268,10 @@ std::optional<size_t> Player::Choose(double money, int64_t frame) {
             score = *price;
         } else {
             // Seconds until it has paid for itself: the wait to afford it, then the price over the
-            // income it added last time. A purchase not tried yet is tried first, cheapest first.
+            // income it adds (its share as measured, of today's income). A purchase not tried yet
+            // is tried first, cheapest first.
             const double wait = std::max(0.0, *price - money) / rate;
-            score = o.gain ? wait + *price / std::max(*o.gain, 1e-3) : -1e12 + *price;
+            score = o.gain ? wait + *price / (std::max(*o.gain, 0.01) * rate) : -1e12 + *price;
         }
         if (score < bestScore) {
             bestScore = score;

@@ -7,7 +7,8 @@
 //   tapper     taps the middle of the play area in bursts
 //   buyer      buys whatever it can afford as soon as it can, cheapest first
 //   planner    saves for the purchase that pays back soonest, judged from the income it has
-//              measured on the money label before and after its earlier purchases
+//              measured on the money label in the 20 s before and after its earlier purchases
+//              (it tries each offer once first, and buys nothing else while it first measures one)
 //   buyer+tap, planner+tap   the same, tapping in bursts as the tapper does
 #pragma once
 
@@ -60,7 +61,7 @@ private:
         std::string what;
         pw::Ref<pw::Button> button;
         pw::Ref<pw::TextLabel> price;
-        // What the player has learnt: income per second a purchase added (planner).
+        // What the planner has learnt: the share by which a purchase raised the income.
         std::optional<double> gain;
     };
     struct Pending {  // a press that the next look will judge

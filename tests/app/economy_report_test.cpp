@@ -72,7 +72,7 @@ TEST_F(EconomyReportTest, TheSameArgumentsGiveTheSameFilesWhateverTheJobs) {
 
 // Made-up runs of 20 game minutes: a row a second from what happens at which second.
 app::RunData MadeUp(const std::string& player, std::vector<std::pair<int64_t, int32_t>> levels,
-                    std::vector<int64_t> buys, int64_t flatFrom = -1) {
+                    std::vector<int64_t> buys, int64_t flatFrom = -1, bool complete = false) {
     app::RunData r;
     r.player = player;
     r.seed = 3;
@@ -87,6 +87,7 @@ app::RunData MadeUp(const std::string& player, std::vector<std::pair<int64_t, in
         p.money = flatFrom >= 0 && s >= flatFrom ? flatFrom : s;
         r.series.push_back(p);
     }
+    if (complete) r.series.back().progress = 1;
     return r;
 }
 
@@ -117,6 +118,26 @@ TEST(BalanceWarnings, SayWhatHappenedWhenForWhichPlayerAndSeed) {
          MadeUp("idle", {{100, 2}, {200, 3}, {300, 4}, {400, 5}}, {}),
          {"idle seed 3: level 5 still running after 13:20, from 6:40 to 20:00, more than three times level 4 "
           "(1:40)"}},
+        {"a level under a minute is never slow",
+         MadeUp("idle",
+                {{2, 2},
+                 {50, 3},
+                 {100, 4},
+                 {200, 5},
+                 {300, 6},
+                 {400, 7},
+                 {500, 8},
+                 {600, 9},
+                 {700, 10},
+                 {800, 11},
+                 {900, 12},
+                 {1000, 13},
+                 {1100, 14}},
+                {}),
+         {}},
+        {"a complete line's last level is no wait",
+         MadeUp("buyer", {{100, 2}, {200, 3}, {300, 4}, {400, 5}}, often, -1, /*complete=*/true),
+         {}},
         {"money that stops growing",
          MadeUp("idle", steadyLevels, {}, 300),
          {"idle seed 3: money not growing for 15:00, from 5:00 to 20:00 (stayed at 300 or less)"}},
