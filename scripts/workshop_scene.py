@@ -392,9 +392,10 @@ def materials():
 
 def worker_model(t):
     color = TIER_COLORS[t]
-    return obj("Tier_%d" % (t + 1), [], figure(1.85, color, (0.25, 0.32, 0.55, 1), SKIN, -62, 24, (0.75, 0.75), 6,
+    # One figure for every tier (so the tiers share their meshes), bigger and brighter as it rises.
+    return obj("Tier_%d" % (t + 1), [], figure(1.7, color, (0.25, 0.32, 0.55, 1), SKIN, -62, 24, (0.75, 0.75), 6,
                                                hat=shade(color, 0.75)),
-               position=(0, 0.16, 0), scale=(1 + 0.07 * t,) * 3, active=(t == 0))
+               position=(0, 0.16, 0), scale=((1 + 0.07 * t) * 1.1,) * 3, active=(t == 0))
 
 
 def stand():
@@ -598,8 +599,8 @@ def zombie_template():
             comp("Animation", defaultClip="Walk", clips=[
                 clip("Walk", [key(0, (0, 0, 0)), key(0.25, (0, 0.12, 0)), key(0.5, (0, 0, 0))], wrap=LOOP),
                 clip("Attack", [key(0), key(0.35, rotation=(35, 0, 0)), key(0.7)], rotation=True, position=False)]),
-        ], figure(height + 0.35, ZOMBIE_SHIRTS[v], shade(ZOMBIE_SHIRTS[v], 0.55), color, -82, 14, (0.0, 0.5), 32,
-                  eyes=(1, 0.25, 0.2, 1), toon=True), active=(v == 0)))
+        ], figure(1.7, ZOMBIE_SHIRTS[v], shade(ZOMBIE_SHIRTS[v], 0.55), color, -82, 14, (0.0, 0.5), 32,
+                  eyes=(1, 0.25, 0.2, 1), toon=True), scale=((height + 0.35) / 1.7,) * 3, active=(v == 0)))
         pieces = []
         for p, (px, py, pz) in enumerate([(0, 1.4, 0), (-0.35, 0.9, 0), (0.35, 0.9, 0)]):
             look = (color, SPHERE) if p == 0 else (ZOMBIE_SHIRTS[v], ROUNDED)
