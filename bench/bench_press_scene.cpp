@@ -14,6 +14,7 @@
 #include "monetisation/register_components.h"
 #include "platform/component_registry.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -59,6 +60,9 @@ void StepPress(benchmark::State& state, bool grown) {
     for (auto _ : state) rt.Step(kFrame);
     state.counters["game_s_per_s"] =
         benchmark::Counter(pw::Time::NowExact() - gameStart, benchmark::Counter::kIsRate);
+    state.counters["colliders"] = static_cast<double>(pw::Physics::LiveColliderCount());
+    state.counters["bodies"] = static_cast<double>(pw::Physics::LiveBodyCount());
+    state.counters["objects"] = static_cast<double>(rt.LiveObjectCount());
     rt.Reset();
     pw::Log::SetSink({});
 }

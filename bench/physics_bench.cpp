@@ -23,7 +23,7 @@ pw::BoxCollider* Box(const std::string& name, Vector3 at, Vector3 size, bool tri
     auto* o = pw::SceneObject::Create(name);
     o->transform().SetPosition(at);
     auto* c = o->AddComponent<pw::BoxCollider>();
-    c->size = size;
+    c->SetSize(size);
     c->isTrigger = trigger;
     return c;
 }
@@ -70,5 +70,36 @@ void BM_PressRay(benchmark::State& state) {
                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PressRay)->Arg(300);
+
+// `coins` coins with gravity heaped in one open box (a floor and four walls) with a trigger
+// volume around the lot: the bodies all overlap one another, which the broad phase must not pay
+// for. "per_coin" is the time of one physics step divided by the coins.
+void BM_HeapInOneBox(benchmark::State& state) {
+    pw::Runtime::Get().Reset();
+    Box("floor", {0, -0.5f, 0}, {4, 1, 4}, false);
+    Box("wall", {-2.5f, 1, 0}, {1, 3, 4}, false);
+    Box("wall", {2.5f, 1, 0}, {1, 3, 4}, false);
+    Box("wall", {0, 1, -2.5f}, {4, 3, 1}, false);
+    Box("wall", {0, 1, 2.5f}, {4, 3, 1}, false);
+    Box("collect volume", {0, 1, 0}, {4, 3, 4}, true);
+    const auto coins = static_cast<int>(state.range(0));
+    for (int i = 0; i < coins; ++i) {
+        const float x = -1.5f + 0.3f * static_cast<float>(i % 11);
+        const float z = -1.5f + 0.3f * static_cast<float>((i / 11) % 11);
+        const float y = 0.5f + 0.05f * static_cast<float>(i / 121);
+        auto* c = Box("coin", {x, y, z}, {0.45f, 0.02f, 0.45f}, false);
+        c->gameObject().AddComponent<pw::RigidBody>();
+    }
+    for (int i = 0; i < 200; ++i) pw::Runtime::Get().Step(0.02);  // the heap settles on the floor
+    long long before = pwtest::Allocations();
+    for (auto _ : state) pw::PhysicsWorld::Get().Step();
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(pwtest::Allocations() - before),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["per_coin"] =
+        benchmark::Counter(static_cast<double>(coins),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["contacts"] = static_cast<double>(pw::Physics::ContactCount());
+}
+BENCHMARK(BM_HeapInOneBox)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -74,7 +74,8 @@ RED = [0.8, 0.2, 0.18, 1]
 WOOD = [0.55, 0.36, 0.2, 1]
 BLUE = [0.2, 0.42, 0.75, 1]
 
-BOX, SPHERE, CYLINDER = 0, 1, 2
+BOX, SPHERE, CYLINDER, CAPSULE, PLANE, QUAD, TORUS, ROUNDED = range(8)
+SOFT, TOON, UNLIT = range(3)
 
 
 def r(v, digits=4):
@@ -120,17 +121,20 @@ def comp(type_name, fields=None, enabled=None):
     return c
 
 
-def shape(size, color, kind=BOX):
+def shape(size, color, kind=BOX, shading=SOFT):
+    """What the window draws. Cylinders and tori stand along their own y axis."""
     f = {"size": vec(*size), "color": color}
     if kind != BOX:
         f["kind"] = kind
+    if shading != SOFT:
+        f["shading"] = shading
     return comp("Shape", f)
 
 
-def part(name, pos, size, color, kind=BOX, rot=None, active=None, extra=None, children=None):
+def part(name, pos, size, color, kind=BOX, rot=None, active=None, extra=None, children=None, shading=SOFT):
     """A visible piece: an object with just a shape (and whatever else is asked for)."""
-    return obj(name, pos=pos, rot=rot, active=active, components=[shape(size, color, kind)] + (extra or []),
-               children=children)
+    return obj(name, pos=pos, rot=rot, active=active,
+               components=[shape(size, color, kind, shading)] + (extra or []), children=children)
 
 
 def pieces(name, centre, size, color, piece=0.4):
@@ -265,7 +269,8 @@ def conveyor_side(side):
         comp("BoxCollider", {"size": vec(BELT_WIDTH, BELT_THICK, length)}),
     ], children=[
         # A mark on the belt that moves with it, so the belt is seen to run.
-        part("Stripe", (0, BELT_THICK / 2 + 0.003, -length / 2), (BELT_WIDTH, 0.004, 0.05), STRIPE),
+        part("Stripe", (0, BELT_THICK / 2 + 0.006, -length / 2), (BELT_WIDTH - 0.04, 0.012, 0.06), YELLOW,
+             kind=ROUNDED),
     ] + pieces("Band", (0, 0, 0), (BELT_WIDTH, BELT_THICK, length), BELT)
       + pieces("RailL", (-BELT_WIDTH / 2 - 0.02, 0.03, 0), (0.04, 0.16, length), STEEL)
       + pieces("RailR", (BELT_WIDTH / 2 + 0.02, 0.03, 0), (0.04, 0.16, length), STEEL))
@@ -291,7 +296,11 @@ def press_machine(side, number, at, yaw):
     head_y = -BELT_THICK / 2   # inside the belt: the ray skips the belt it starts in and meets the coin
     # The column stands on the outer side of its belt, so the view between the two sides stays open.
     outer = 1 if side == "Left" else -1
-    ram = part("Ram", (0, 0.26 - head_y, 0), (0.38, 0.16, 0.38), RED if kind == 0 else YELLOW)
+    colour = RED if kind == 0 else YELLOW
+    ram = part("Ram", (0, 0.26 - head_y, 0), (0.38, 0.16, 0.38), colour, kind=CYLINDER, children=[
+        part("Die", (0, -0.09, 0), (0.3, 0.04, 0.3), STEEL, kind=CYLINDER),
+        part("Band", (0, 0.02, 0), (0.4, 0.05, 0.4), [c * 0.75 for c in colour[:3]] + [1], kind=TORUS),
+    ])
     return obj(f"Press_{number}", pos=(x, y, z), rot=(0, yaw, 0), components=[
         comp("Tarnwick.PressMachine", {
             "stateWhichMhacine": kind,
@@ -305,8 +314,10 @@ def press_machine(side, number, at, yaw):
             ram,
             part("Rod", (0, 0.42 - head_y, 0), (0.07, 0.18, 0.07), STEEL),
         ]),
-        part("Column", (outer * 0.36, 0.26, 0), (0.1, 0.52, 0.14), DARK),
-        part("Arm", (outer * 0.18, 0.54, 0), (0.46, 0.08, 0.14), DARK),
+        part("Column", (outer * 0.36, 0.26, 0), (0.1, 0.52, 0.14), DARK, kind=ROUNDED),
+        part("Arm", (outer * 0.18, 0.54, 0), (0.46, 0.08, 0.14), DARK, kind=ROUNDED),
+        part("Cylinder", (0, 0.6, 0), (0.16, 0.16, 0.16), colour, kind=CYLINDER),
+        part("Foot", (outer * 0.36, 0.0, 0), (0.2, 0.05, 0.24), DARK, kind=ROUNDED),
         obj("PopupPoint", pos=(0, 0.75, 0)),
         obj("Steam", pos=(0, 0.12, 0), components=[comp("ParticleEffect", {"duration": 0.4,
                                                                             "color": [1, 1, 1, 0.6]})]),
@@ -401,10 +412,16 @@ def coin_template():
         # while still turning flat, so that it drops straight into the box at the end of its ride.
         comp("RigidBody", {"mass": 0.05, "drag": COIN_DRAG, "useGravity": False}),
     ], children=[
-        # The models lie in the coin's y-z plane: after the landing turn that plane is the belt's.
-        part("Raw", (0, 0, 0), (0.04, 0.4, 0.4), [0.62, 0.5, 0.4, 1]),
-        part("HalfPressed", (0, 0, 0), (0.04, 0.32, 0.32), SILVER, kind=CYLINDER, active=False),
-        part("Finished", (0, 0, 0), (0.2, 0.2, 0.2), GOLD, kind=SPHERE, active=False),
+        # The models lie in the coin's y-z plane: after the landing turn that plane is the belt's. A raw
+        # blank is a square copper plate, a half-pressed one a plain silver disc, a finished coin
+        # gold with a raised rim and a stamp in the middle.
+        part("Raw", (0, 0, 0), (0.05, 0.38, 0.38), COPPER, kind=ROUNDED),
+        part("HalfPressed", (0, 0, 0), (0.38, 0.04, 0.38), SILVER, kind=CYLINDER, rot=(0, 0, 90), active=False,
+             children=[part("Ring", (0, 0, 0), (0.3, 0.05, 0.3), [0.66, 0.68, 0.72, 1], kind=TORUS)]),
+        part("Finished", (0, 0, 0), (0.4, 0.05, 0.4), GOLD, kind=CYLINDER, rot=(0, 0, 90), active=False, children=[
+            part("Rim", (0, 0, 0), (0.42, 0.075, 0.42), [1.0, 0.9, 0.35, 1], kind=TORUS),
+            part("Stamp", (0, 0, 0), (0.15, 0.08, 0.15), [0.92, 0.66, 0.12, 1], kind=CYLINDER),
+        ]),
         obj("Trail", active=False, pos=(0.16, 0, 0), components=[
             comp("Trail", {"time": 0.25, "width": 0.05, "color": [1, 0.95, 0.7, 0.8]}),
             shape((0.3, 0.03, 0.03), [1, 0.95, 0.7, 0.7]),
@@ -473,6 +490,20 @@ def scenery():
 
 
 BOX_CONVEYOR_Y = -0.63
+
+
+def hall():
+    """The workshop hall around the line: a tiled floor under the plates and a wall behind the cutter."""
+    floor = [0.6, 0.64, 0.72, 1]
+    wall = [0.96, 0.9, 0.8, 1]
+    windows = [part(f"Window_{i}", (x, 2.6, 2.84), (1.3, 1.1, 0.05), [0.7, 0.88, 1.0, 1], kind=ROUNDED)
+               for i, x in enumerate((-2.4, 0.4, 3.2))]
+    return obj("Hall", children=[
+        part("Floor", (0.6, -0.79, -5.0), (16, 0.1, 22), floor),
+        part("Wall", (0.6, 2.5, 3.0), (16, 7, 0.3), wall),
+        part("Skirting", (0.6, -0.6, 2.82), (16, 0.3, 0.06), [0.45, 0.5, 0.62, 1]),
+        part("Hazard", (0.6, -0.735, -8.6), (2.4, 0.02, 0.12), YELLOW),
+    ] + windows)
 
 
 def box_conveyor():
@@ -861,6 +892,7 @@ def scene():
         hud(),
         *menus(),
         markets(),
+        hall(),
     ]
     return {"scene": "press", "objects": objects, "templates": templates()}
 

@@ -61,10 +61,13 @@ WAIT_Z = STAND[2]  # the truck stops with its centre beside the stand
 RESET_Z = 13.0  # above the screen, behind the top bar
 TOWER = (-2.0, 0.0, 4.5)
 
-CAMERA_PITCH = 55.0
-CAMERA_DISTANCE = 30.0
-CAMERA_ORTHO_SIZE = 9.5
-CAMERA_LOOKS_AT = (0.0, 0.0, 1.2)  # the ground point in the middle of the screen
+# A three-quarter view: tilted down, turned a little to the left so the sides of the stand, the
+# truck and the tower show, with a narrow lens so far things do not shrink much.
+CAMERA_PITCH = 58.0
+CAMERA_YAW = -8.0
+CAMERA_FOV = 32.0
+CAMERA_DISTANCE = 46.0
+CAMERA_LOOKS_AT = (0.6, 0.0, 0.0)  # the ground point in the middle of the screen
 
 # Screen bands (pixels, bottom-left origin) of the 1080 x 1920 screen.
 SCREEN_W, SCREEN_H = 1080, 1920
@@ -107,11 +110,29 @@ def ref(path, component):
     return {"object": path, "component": component}
 
 
-BOX, SPHERE, CYLINDER, CAPSULE, PLANE, QUAD = range(6)
+BOX, SPHERE, CYLINDER, CAPSULE, PLANE, QUAD, TORUS, ROUNDED = range(8)
+SOFT, TOON, UNLIT = range(3)
+STRIPES, TREAD = 1, 2
 
 
-def shape(size, color, kind=BOX):
-    return comp("Shape", kind=kind, size=list(size), color=list(color))
+def shape(size, color, kind=BOX, shading=SOFT, pattern=0, center=None, swing=None, phase=0.0):
+    fields = dict(kind=kind, size=[round(v, 4) for v in size], color=list(color))
+    if shading != SOFT:
+        fields["shading"] = shading
+    if pattern:
+        fields["pattern"] = pattern
+    if center is not None:
+        fields["center"] = [round(v, 4) for v in center]
+    if swing is not None:
+        fields["swing"] = list(swing)
+    if phase:
+        fields["swingPhase"] = phase
+    return comp("Shape", **fields)
+
+
+def part(name, size, color, kind=BOX, position=None, rotation=None, children=(), **look):
+    """A piece of a model: an object that carries only its shape."""
+    return obj(name, [shape(size, color, kind, **look)], children, position=position, rotation=rotation)
 
 
 def particle(color, duration=1.0):
@@ -183,7 +204,7 @@ TIER_COLORS = [(0.3, 0.6, 0.95, 1), (0.3, 0.85, 0.45, 1), (0.95, 0.8, 0.25, 1), 
                (0.8, 0.3, 0.9, 1), (0.95, 0.25, 0.4, 1)]
 ZOMBIE_COLORS = [(0.45, 0.7, 0.35, 1), (0.55, 0.4, 0.7, 1), (0.45, 0.55, 0.65, 1), (0.8, 0.55, 0.3, 1),
                  (0.75, 0.3, 0.3, 1), (0.8, 0.8, 0.35, 1)]
-RUBBER = (0.12, 0.12, 0.14, 1)
+RUBBER = (0.2, 0.2, 0.24, 1)
 WHITE = (1, 1, 1, 1)
 GOLD = (1.0, 0.85, 0.3, 1)
 
@@ -222,41 +243,141 @@ def ads():
 
 
 def camera():
-    pitch = math.radians(CAMERA_PITCH)
-    forward = (0.0, -math.sin(pitch), math.cos(pitch))
+    pitch, yaw = math.radians(CAMERA_PITCH), math.radians(CAMERA_YAW)
+    forward = (math.cos(pitch) * math.sin(yaw), -math.sin(pitch), math.cos(pitch) * math.cos(yaw))
     position = tuple(c - CAMERA_DISTANCE * f for c, f in zip(CAMERA_LOOKS_AT, forward))
     return obj("Main Camera", [
-        comp("Camera", orthographic=True, orthographicSize=CAMERA_ORTHO_SIZE, nearClipPlane=0.3, farClipPlane=200.0),
+        comp("Camera", fieldOfView=CAMERA_FOV, nearClipPlane=0.3, farClipPlane=200.0),
         comp("AudioListener"),
         # The shake the gameplay manager restarts: it sets duration and strength, the rest is here.
         comp("TweenAnimation", animationType=0, duration=0.3, strength=[0.2, 0, 0.2], vibrato=12, randomness=90.0,
              fadeOut=True, autoPlay=False),
-    ], position=position, rotation=(CAMERA_PITCH, 0, 0), tag="MainCamera")
+    ], position=position, rotation=(CAMERA_PITCH, CAMERA_YAW, 0), tag="MainCamera")
+
+
+# --- Models ---------------------------------------------------------------------------------------
+# Everything seen is built from parts: objects that carry only a shape. Cylinders, capsules and
+# tori stand along their own y axis; a part's `center` puts its shape below a joint, and `swing`
+# moves a limb in time with the clip its figure plays.
+
+SKIN = (0.98, 0.8, 0.64, 1)
+DARK = (0.16, 0.16, 0.2, 1)
+STEEL = (0.78, 0.8, 0.84, 1)
+GLASS = (0.62, 0.85, 0.98, 1)
+EYE = (0.08, 0.08, 0.1, 1)
+
+
+def shade(color, k):
+    return tuple(min(1.0, c * k) for c in color[:3]) + (color[3],)
+
+
+def rim_parts(r, width=0.7):
+    """The wheel rim of rim index r inside a tire of diameter 1 standing on its axle (local y):
+    a coloured disc, a cap and five nuts on the face that looks down -y (towards the camera)."""
+    color = RIM_COLORS[r]
+    face = -width / 2 - 0.01
+    nuts = [part("Nut_%d" % n, (0.07, 0.04, 0.07), shade(color, 0.6), CYLINDER,
+                 position=(0.2 * math.sin(math.radians(72 * n)), face, 0.2 * math.cos(math.radians(72 * n))))
+            for n in range(5)]
+    return [part("Disc", (0.86, width, 0.86), color, CYLINDER),
+            part("Cap", (0.3, 0.12, 0.3), shade(color, 1.25), SPHERE, position=(0, face, 0))] + nuts
+
+
+def tire_model(name, r, components=(), diameter=2.8, width=1.1, rotation=(90, 0, 0), position=None, active=True):
+    """A tire with tread and the rim of index r. Its axle is the object's y axis; the default turn
+    stands it up facing the camera, the flat side resting on the ground."""
+    rim = obj("Rim", [], rim_parts(r), scale=(diameter * 0.5, width * 0.8, diameter * 0.5))
+    return obj(name, list(components) + [shape((diameter, width, diameter), RUBBER, TORUS, pattern=TREAD)], [rim],
+               position=position, rotation=rotation, active=active)
+
+
+def figure(height, shirt, trousers, skin, arms_rotation, arm_swing, arm_phases, leg_swing, eyes=EYE, hat=None,
+           toon=False):
+    """A person of about `height` standing on the origin, facing +z: head, body, arms and legs."""
+    look = dict(shading=TOON) if toon else {}
+    k = height / 1.7
+    hip, shoulder = 0.66 * k, 1.3 * k
+    legs = [obj("Leg%s" % side, [shape((0.21 * k, 0.66 * k, 0.21 * k), trousers, CAPSULE, center=(0, -0.3 * k, 0),
+                                       swing=(leg_swing, 0, 0), phase=phase, **look)],
+                [part("Shoe", (0.24 * k, 0.13 * k, 0.34 * k), DARK, ROUNDED, position=(0, -0.6 * k, 0.05 * k))],
+                position=(x * k, hip, 0))
+            for side, x, phase in (("L", -0.13, 0.0), ("R", 0.13, 0.5))]
+    arms = [obj("Arm%s" % side, [shape((0.16 * k, 0.62 * k, 0.16 * k), shirt, CAPSULE, center=(0, -0.27 * k, 0),
+                                       swing=(arm_swing, 0, 0), phase=phase, **look)],
+                [part("Hand", (0.17 * k, 0.17 * k, 0.17 * k), skin, SPHERE, position=(0, -0.58 * k, 0))],
+                position=(x * 0.36 * k, shoulder, 0), rotation=(arms_rotation, 0, x * 6))
+            for side, x, phase in (("L", -1, arm_phases[0]), ("R", 1, arm_phases[1]))]
+    head_y = 1.62 * k
+    head = [part("Head", (0.46 * k, 0.46 * k, 0.46 * k), skin, SPHERE, position=(0, head_y, 0), **look),
+            part("EyeL", (0.075 * k, 0.09 * k, 0.04 * k), eyes, SPHERE, position=(-0.09 * k, head_y + 0.03 * k, 0.21 * k),
+                 shading=UNLIT),
+            part("EyeR", (0.075 * k, 0.09 * k, 0.04 * k), eyes, SPHERE, position=(0.09 * k, head_y + 0.03 * k, 0.21 * k),
+                 shading=UNLIT)]
+    if hat:
+        head += [part("Cap", (0.5 * k, 0.24 * k, 0.5 * k), hat, SPHERE, position=(0, head_y + 0.14 * k, 0)),
+                 part("Visor", (0.34 * k, 0.05 * k, 0.22 * k), hat, ROUNDED, position=(0, head_y + 0.13 * k, 0.23 * k))]
+    body = [part("Body", (0.58 * k, 0.82 * k, 0.42 * k), shirt, CAPSULE, position=(0, 1.0 * k, 0), **look),
+            part("Hips", (0.5 * k, 0.26 * k, 0.36 * k), trousers, ROUNDED, position=(0, 0.68 * k, 0))]
+    return body + head + arms + legs
+
+
+def tree(name, x, z, kind):
+    if kind == 0:  # a round leafy tree
+        return obj(name, [], [
+            part("Trunk", (0.35, 1.4, 0.35), (0.55, 0.36, 0.22, 1), CYLINDER, position=(0, 0.7, 0)),
+            part("Crown", (1.7, 1.5, 1.7), (0.3, 0.7, 0.3, 1), SPHERE, position=(0, 1.9, 0), shading=TOON),
+            part("Crown2", (1.1, 1.0, 1.1), (0.38, 0.78, 0.34, 1), SPHERE, position=(0.35, 2.5, -0.2), shading=TOON),
+        ], position=(x, 0, z))
+    if kind == 1:  # a cactus with two arms
+        green = (0.36, 0.66, 0.36, 1)
+        return obj(name, [], [
+            part("Stem", (0.5, 2.0, 0.5), green, CAPSULE, position=(0, 1.0, 0), shading=TOON),
+            part("ArmL", (0.3, 0.8, 0.3), green, CAPSULE, position=(-0.42, 1.2, 0), shading=TOON),
+            part("ArmR", (0.3, 0.7, 0.3), green, CAPSULE, position=(0.42, 1.45, 0), shading=TOON),
+            part("Rock", (0.8, 0.4, 0.6), (0.75, 0.6, 0.45, 1), ROUNDED, position=(0.7, 0.2, 0.5)),
+        ], position=(x, 0, z))
+    pine = (0.2, 0.48, 0.36, 1)
+    return obj(name, [], [
+        part("Trunk", (0.3, 0.8, 0.3), (0.5, 0.34, 0.22, 1), CYLINDER, position=(0, 0.4, 0)),
+        part("Low", (1.6, 0.9, 1.6), pine, SPHERE, position=(0, 1.1, 0), shading=TOON),
+        part("Mid", (1.2, 0.8, 1.2), pine, SPHERE, position=(0, 1.7, 0), shading=TOON),
+        part("Top", (0.7, 0.7, 0.7), pine, SPHERE, position=(0, 2.25, 0), shading=TOON),
+        part("Snow", (0.45, 0.25, 0.45), WHITE, SPHERE, position=(0, 2.55, 0)),
+    ], position=(x, 0, z))
 
 
 def environment():
-    # The yard and the road are laid in strips one unit deep: the window paints faces far to near,
-    # and a strip is never much farther than what stands on it.
-    strips = [z + 0.5 for z in range(-16, 16)]
+    grounds = [(0.56, 0.8, 0.44, 1), (0.94, 0.82, 0.58, 1), (0.86, 0.92, 0.97, 1)]
+    spots = [(-6.2, -12.0), (-6.8, -7.5), (-6.0, -3.0), (-6.6, 1.5), (-6.2, 6.0), (-5.6, 10.5), (-6.8, 14.0),
+             (6.8, -11.0), (6.4, -5.5), (6.9, 0.5), (6.3, 6.5), (6.8, 12.0),
+             (-9.5, -4.0), (-10.0, 4.0), (-9.2, 12.0), (-8.0, 18.5), (-3.5, 17.5), (1.5, 18.0), (9.5, 16.5)]
     envs = []
-    tints = [(0.42, 0.45, 0.4, 1), (0.5, 0.42, 0.36, 1), (0.3, 0.33, 0.42, 1)]
     for i in range(ENVIRONMENTS):
         envs.append(obj("Env_%d" % i, [], [
-            obj("Yard_%02d" % n, [shape((14, 0.5, 1.0), tints[i % len(tints)])], position=(0, -0.25, z))
-            for n, z in enumerate(strips)], active=(i == 0)))
+            part("Yard", (44, 0.5, 70), grounds[i], BOX, position=(0, -0.25, 6)),
+        ] + [tree("Tree_%02d" % n, x, z, i) for n, (x, z) in enumerate(spots)], active=(i == 0)))
+    dashes = [part("Dash_%02d" % n, (0.14, 0.02, 1.2), WHITE, BOX, position=(0, 0.045, -16.0 + 3.0 * n))
+              for n in range(11)]
     road = obj("Road", [], [
-        obj("Road_%02d" % n, [shape((2.6, 0.05, 1.0), (0.25, 0.25, 0.27, 1))], position=(TRUCK_X, 0.03, z))
-        for n, z in enumerate(strips)])
+        part("Asphalt", (2.8, 0.06, 36), (0.3, 0.31, 0.35, 1), BOX, position=(0, 0.03, 0)),
+        part("KerbL", (0.2, 0.12, 36), (0.92, 0.92, 0.95, 1), ROUNDED, position=(-1.5, 0.06, 0)),
+        part("KerbR", (0.2, 0.12, 36), (0.92, 0.92, 0.95, 1), ROUNDED, position=(1.5, 0.06, 0)),
+    ] + dashes, position=(TRUCK_X, 0, 0))
+    fan_blades = [part("Blade_%d" % b, (0.28, 0.7, 0.05), (0.95, 0.95, 0.98, 1), ROUNDED, position=(0, 0, 0),
+                       rotation=(0, 0, 120 * b), center=(0, 0.38, 0)) for b in range(3)]
     props = obj("Props", [], [
         # A ventilator on its post and a spare tire on display: they turn at normal speed only.
-        obj("FanPost", [shape((0.15, 1.8, 0.15), (0.5, 0.5, 0.55, 1))], position=(-4.3, 0.9, -6.0)),
-        obj("Fan", [comp("Rotate_OBJ_Z", Value=6.0), shape((1.2, 0.2, 0.1), (0.8, 0.8, 0.85, 1))],
-            position=(-4.3, 1.9, -6.1)),
-        obj("SpareTire", [comp("Rotate_OBJ_X", Value=2.0), shape((0.3, 1.2, 1.2), RUBBER, CYLINDER)],
-            position=(-4.4, 0.7, -1.5)),
+        part("FanPost", (0.15, 1.8, 0.15), (0.5, 0.5, 0.55, 1), CYLINDER, position=(-4.3, 0.9, -6.0)),
+        obj("Fan", [comp("Rotate_OBJ_Z", Value=6.0), shape((0.22, 0.22, 0.16), (0.9, 0.3, 0.25, 1), SPHERE)],
+            fan_blades, position=(-4.3, 1.9, -6.1)),
+        obj("SpareTire", [comp("Rotate_OBJ_X", Value=2.0)],
+            [tire_model("Tread", 1, diameter=1.2, width=0.4, rotation=(0, 0, 90))], position=(-4.4, 0.7, -1.5)),
+        part("SpareStand", (0.5, 0.12, 0.5), (0.5, 0.5, 0.55, 1), ROUNDED, position=(-4.4, 0.06, -1.5)),
         # The moving banner of the workshop, by the road.
         obj("Banner", [comp("Renderer", sharedMaterials=["Materials/Banner"]), comp("Offset_Move", scrollSpeed=0.4),
-                       shape((0.1, 0.5, 3.0), WHITE)], position=(TRUCK_X - 1.6, 0.6, -7.0)),
+                       shape((0.1, 0.5, 3.0), WHITE, BOX, pattern=STRIPES)], position=(TRUCK_X - 1.6, 0.6, -7.0)),
+        part("BannerPostA", (0.1, 0.9, 0.1), STEEL, CYLINDER, position=(TRUCK_X - 1.6, 0.45, -8.45)),
+        part("BannerPostB", (0.1, 0.9, 0.1), STEEL, CYLINDER, position=(TRUCK_X - 1.6, 0.45, -5.55)),
     ])
     ground = obj("Ground", [comp("BoxCollider", size=[14, 0.5, 32])], position=(0, -0.25, 0))
     return [obj("Environment", [], envs), ground, road, props]
@@ -269,16 +390,27 @@ def materials():
     ], active=False)
 
 
+def worker_model(t):
+    color = TIER_COLORS[t]
+    return obj("Tier_%d" % (t + 1), [], figure(1.85, color, (0.25, 0.32, 0.55, 1), SKIN, -62, 24, (0.75, 0.75), 6,
+                                               hat=shade(color, 0.75)),
+               position=(0, 0.16, 0), scale=(1 + 0.07 * t,) * 3, active=(t == 0))
+
+
 def stand():
-    tire_size = (2.2, 2.2, 0.9)
-    rims = [obj("Rim_%d" % r, [comp("SkinnedMesh", blendShapeNames=["Inflate"], blendShapeWeights=[0.0]),
-                                shape(tire_size, RUBBER, CYLINDER)],
-                [obj("Hub", [shape((1.0, 1.0, 1.0), RIM_COLORS[r], CYLINDER)])])
+    rims = [tire_model("Rim_%d" % r, r, [comp("SkinnedMesh", blendShapeNames=["Inflate"], blendShapeWeights=[0.0])])
             for r in range(len(RIM_TOUGHNESS))]
     rim_paths = ["Stand/Tire/TireScale/Rim_%d" % r for r in range(len(RIM_TOUGHNESS))]
     tire = obj("Tire", [], [
-        obj("TireScale", [comp("selected_rim_apply", all_rim_obj=rim_paths)], rims, position=(0, 1.2, 0)),
-        obj("PumpPost", [shape((0.3, 0.8, 0.3), (0.5, 0.5, 0.55, 1))], position=(0, 0.4, 0)),
+        obj("TireScale", [comp("selected_rim_apply", all_rim_obj=rim_paths)], rims, position=(0, 1.45, 0)),
+        # The post behind the tire and the axle it turns on.
+        obj("PumpPost", [shape((0.3, 1.3, 0.3), (0.5, 0.52, 0.58, 1), CYLINDER)], [
+            part("Axle", (0.16, 0.6, 0.16), STEEL, CYLINDER, position=(0, 0.73, -0.3), rotation=(90, 0, 0)),
+        ], position=(0, 0.72, 0.8)),
+    ])
+    platform = obj("Platform", [], [
+        part("Deck", (5.6, 0.18, 5.6), (0.98, 0.9, 0.72, 1), CYLINDER, position=(0, 0.09, 0)),
+        part("Edge", (6.0, 0.12, 6.0), (0.95, 0.55, 0.25, 1), CYLINDER, position=(0, 0.06, 0)),
     ])
 
     mounts = []
@@ -290,11 +422,12 @@ def stand():
         name = "Worker_Slot_%d" % (i + 1)
         slot_path = "Stand/Mount_%d/%s" % (i + 1, name)
         slots.append(slot_path)
-        models = [obj("Tier_%d" % (t + 1), [shape((0.5 + 0.06 * t, 1.0 + 0.12 * t, 0.5 + 0.06 * t), TIER_COLORS[t])],
-                      [obj("Head", [shape((0.42, 0.42, 0.42), (0.95, 0.8, 0.65, 1), SPHERE)],
-                           position=(0, 0.75 + 0.06 * t, 0))],
-                      position=(0, 0.5 + 0.06 * t, 0), active=(t == 0))
-                  for t in range(WORKER_TIERS)]
+        models = [worker_model(t) for t in range(WORKER_TIERS)]
+        # The pump handle goes down with the person.
+        handle = obj("Handle", [], [
+            part("Bar", (0.5, 0.07, 0.07), DARK, ROUNDED, position=(0, 1.05, 0.5)),
+            part("Rod", (0.05, 0.5, 0.05), STEEL, CYLINDER, position=(0, 0.8, 0.5)),
+        ])
         worker = obj(name, [
             comp("Current_Weapon_Length_Power",
                  All_Weapon=["%s/Person/Tier_%d" % (slot_path, t + 1) for t in range(WORKER_TIERS)],
@@ -302,13 +435,19 @@ def stand():
                  People_anim_obj=slot_path + "/Person", pipe_anim_obj=slot_path + "/Pipe"),
         ], [
             obj("Person", [comp("Animation", defaultClip="pump", clips=[
-                clip("pump", [key(0), key(0.5, (0, -0.18, 0.05)), key(1.0)], wrap=LOOP)])], models),
-            # Faces the tire: the mount's forward points at the stand's centre.
+                clip("pump", [key(0), key(0.5, (0, -0.18, 0.05)), key(1.0)], wrap=LOOP)])], models + [handle]),
+            # Faces the tire: the mount's forward points at the stand's centre. The hose swells as it pumps.
             obj("Pipe", [comp("Animation", defaultClip="pump_pipe", clips=[
-                clip("pump_pipe", [key(0, (0, 0.3, 0.7)), key(0.5, (0, 0.3, 0.7), scale=(1, 1, 1.15)),
-                                   key(1.0, (0, 0.3, 0.7))], wrap=LOOP, scale=True)]),
-                          shape((0.08, 0.08, 1.0), (0.2, 0.2, 0.2, 1))], position=(0, 0.3, 0.7)),
+                clip("pump_pipe", [key(0, (0, 0.3, 0.62)), key(0.5, (0, 0.3, 0.62), scale=(1, 1, 1.15)),
+                                   key(1.0, (0, 0.3, 0.62))], wrap=LOOP, scale=True)]),
+                          shape((0.09, 0.09, 0.8), (0.2, 0.2, 0.22, 1), ROUNDED, center=(0, 0, 0.4))],
+                position=(0, 0.3, 0.62)),
             obj("MergeFx", [particle(GOLD, 0.6), comp("PEDestoryTimed")], position=(0, 1.2, 0)),
+            obj("Pump", [], [
+                part("Foot", (0.42, 0.08, 0.32), DARK, ROUNDED, position=(0, 0.2, 0.5)),
+                part("Barrel", (0.2, 0.62, 0.2), (0.92, 0.25, 0.25, 1), CYLINDER, position=(0, 0.52, 0.5)),
+                part("Gauge", (0.16, 0.16, 0.06), WHITE, CYLINDER, position=(0, 0.62, 0.38), rotation=(90, 0, 0)),
+            ]),
         ])
         mounts.append(obj("Mount_%d" % (i + 1), [], [worker], position=pos, rotation=(0, angle + 180.0, 0)))
 
@@ -321,7 +460,7 @@ def stand():
     manager = comp("Rotate_OBJ_Y_Knif_Manager", All_Blade_Obj=slots, Tire_Blandshape_Obj=rim_paths[0],
                    Main_Tire_Obj="Stand/Tire", Tire_Move_Animation_Obj="TireCarry", all_Fit_tire_Obj=rim_paths,
                    Tire_power_percentage=[float(p) for p in RIM_TOUGHNESS])
-    return obj("Stand", [manager], [tire] + mounts + [fx], position=STAND)
+    return obj("Stand", [manager], [tire] + mounts + [fx, platform], position=STAND)
 
 
 def tire_carry():
@@ -330,9 +469,7 @@ def tire_carry():
     start = (STAND[0], 1.2, STAND[2])
     end = (TRUCK_X, 1.6, WAIT_Z)
     top = ((start[0] + end[0]) / 2, 3.4, (start[2] + end[2]) / 2)
-    rims = [obj("Rim_%d" % r, [shape((2.2, 2.2, 0.9), RUBBER, CYLINDER)],
-                [obj("Hub", [shape((1.0, 1.0, 1.0), RIM_COLORS[r], CYLINDER)])])
-            for r in range(len(RIM_TOUGHNESS))]
+    rims = [tire_model("Rim_%d" % r, r) for r in range(len(RIM_TOUGHNESS))]
     return obj("TireCarry", [
         comp("Animation", defaultClip="ToTruck", clips=[
             clip("ToTruck", [key(0.0, start, (0, 0, 0)), key(0.6, top, (0, 90, 0)), key(1.1, end, (0, 90, 0))],
@@ -343,29 +480,47 @@ def tire_carry():
         position=start, tag="NEW_TIRE_FIT", active=False)
 
 
+def truck_body(name, color, active):
+    """A pickup seen from behind and above: low bed at the back for the fitted tire, cab in front."""
+    trim = shade(color, 0.7)
+    return obj(name, [shape((2.1, 0.6, 3.9), color, ROUNDED, center=(0, -0.35, 0))], [
+        part("Cab", (1.95, 1.05, 1.35), color, ROUNDED, position=(0, 0.5, 1.1)),
+        part("Windows", (2.0, 0.45, 0.9), GLASS, ROUNDED, position=(0, 0.66, 1.12)),
+        part("Windscreen", (1.6, 0.5, 0.06), GLASS, BOX, position=(0, 0.64, 1.79)),
+        part("BedL", (0.14, 0.42, 2.2), trim, ROUNDED, position=(-0.98, 0.15, -0.8)),
+        part("BedR", (0.14, 0.42, 2.2), trim, ROUNDED, position=(0.98, 0.15, -0.8)),
+        part("BedBack", (2.0, 0.42, 0.14), trim, ROUNDED, position=(0, 0.15, -1.86)),
+        part("Bumper", (2.1, 0.24, 0.22), DARK, ROUNDED, position=(0, -0.55, 2.0)),
+        part("LampL", (0.3, 0.2, 0.08), (1, 0.95, 0.6, 1), ROUNDED, position=(-0.68, -0.28, 1.96), shading=UNLIT),
+        part("LampR", (0.3, 0.2, 0.08), (1, 0.95, 0.6, 1), ROUNDED, position=(0.68, -0.28, 1.96), shading=UNLIT),
+        part("TailL", (0.26, 0.16, 0.06), (0.95, 0.2, 0.2, 1), ROUNDED, position=(-0.75, -0.3, -1.96), shading=UNLIT),
+        part("TailR", (0.26, 0.16, 0.06), (0.95, 0.2, 0.2, 1), ROUNDED, position=(0.75, -0.3, -1.96), shading=UNLIT),
+        part("Beacon", (0.3, 0.14, 0.3), (1, 0.6, 0.1, 1), CYLINDER, position=(0, 1.1, 1.1)),
+    ], position=(0, 1.1, 0), active=active)
+
+
 def truck():
     wheels = []
     wheel_paths = []
     for n, (x, z) in enumerate([(-1.0, -1.1), (1.0, -1.1), (-1.0, 1.1), (1.0, 1.1)]):
         path = "Truck/Car_Main/Wheel_%d" % (n + 1)
         wheel_paths.append(path)
-        rims = [obj("Rim_%d" % r, [shape((0.3, 0.45, 0.45), RIM_COLORS[r], CYLINDER)]) for r in range(len(RIM_TOUGHNESS))]
+        # The wheel's own y axis is its axle (it lies along x); the truck turns it about x as it drives.
+        rims = [obj("Rim_%d" % r, [shape((0.5, 0.4, 0.5), RIM_COLORS[r], CYLINDER)],
+                    [part("Cap", (0.18, 0.1, 0.18), shade(RIM_COLORS[r], 1.2), SPHERE, position=(0, 0.2, 0))])
+                for r in range(len(RIM_TOUGHNESS))]
         wheels.append(obj("Wheel_%d" % (n + 1), [
             comp("Rotate_Y_SubObj_Weapon", Value=9.0),
             comp("selected_rim_apply", all_rim_obj=["%s/Rim_%d" % (path, r) for r in range(len(RIM_TOUGHNESS))]),
-            shape((0.35, 0.8, 0.8), RUBBER, CYLINDER)], rims, position=(x, 0.4, z)))
-    fitted = [obj("Fitted_%d" % r, [shape((0.5, 1.5, 1.5), RUBBER, CYLINDER)],
-                  [obj("Hub", [shape((0.6, 0.7, 0.7), RIM_COLORS[r], CYLINDER)])],
-                  position=(0, 1.7, -0.9), active=False)
+            shape((0.85, 0.38, 0.85), RUBBER, TORUS, pattern=TREAD)], rims, position=(x, 0.42, z), rotation=(0, 0, 90)))
+    fitted = [tire_model("Fitted_%d" % r, r, diameter=1.5, width=0.5, rotation=(0, 0, 90), position=(0, 1.7, -0.9),
+                         active=False)
               for r in range(len(RIM_TOUGHNESS))]
     car_main = obj("Car_Main", [], [
-        obj("Sub_Truck", [shape((2.0, 1.4, 3.6), (0.85, 0.35, 0.25, 1))],
-            [obj("Cab", [shape((1.9, 0.9, 1.1), (0.95, 0.9, 0.85, 1))], position=(0, 1.1, 1.1))],
-            position=(0, 1.1, 0)),
-        obj("Demo_Truck", [shape((2.0, 1.4, 3.6), (0.25, 0.6, 0.85, 1))],
-            [obj("Cab", [shape((1.9, 0.9, 1.1), (0.95, 0.9, 0.85, 1))], position=(0, 1.1, 1.1))],
-            position=(0, 1.1, 0), active=False),
+        truck_body("Sub_Truck", (0.95, 0.42, 0.3, 1), True),
+        truck_body("Demo_Truck", (0.3, 0.62, 0.95, 1), False),
     ] + wheels)
+
     return obj("Truck", [
         comp("Car_MovementManager", speed=TRUCK_SPEED, Blank_Tire_Obj="Truck/FittedTires/Fitted_0",
              Sub_Truck_Obj="Truck/Car_Main/Sub_Truck", Demo_truck_obj="Truck/Car_Main/Demo_Truck",
@@ -393,12 +548,27 @@ def tower():
     blade = obj("BladeArm", [comp("TweenAnimation", animationType=2, duration=BLADE_TURN_SECONDS, ease=0, loops=-1,
                                   endValue=[0, 360, 0])],
                 [obj("Blade", [comp("BoxCollider", isTrigger=True, size=[0.3, 0.5, 2.6]),
-                               shape((0.3, 0.12, 2.6), (0.85, 0.88, 0.92, 1))], position=(0, 0.8, 2.5), tag="BLADE"),
+                               shape((0.34, 0.08, 2.6), (0.9, 0.93, 0.97, 1), ROUNDED)],
+                     [part("Edge", (0.06, 0.05, 2.5), (0.55, 0.6, 0.68, 1), ROUNDED, position=(0.16, 0, 0)),
+                      part("Tip", (0.3, 0.08, 0.3), (0.9, 0.93, 0.97, 1), CYLINDER, position=(0, 0, 1.3))],
+                     position=(0, 0.8, 2.5), tag="BLADE"),
+                 part("Arm", (0.16, 0.16, 1.3), (0.35, 0.35, 0.4, 1), ROUNDED, position=(0, 0.8, 0.95)),
                  obj("Hub", [shape((0.5, 0.5, 0.5), (0.4, 0.4, 0.45, 1), CYLINDER)], position=(0, 0.8, 0))])
+    stone = (0.82, 0.8, 0.76, 1)
+    dark_stone = (0.62, 0.6, 0.58, 1)
+    teeth = [part("Merlon_%d" % n, (0.42, 0.42, 0.3), stone, ROUNDED,
+                  position=(1.12 * math.sin(math.radians(45 * n)), 2.05, 1.12 * math.cos(math.radians(45 * n))),
+                  rotation=(0, 45 * n, 0)) for n in range(8)]
+    windows = [part("Window_%d" % n, (0.3, 0.5, 0.12), (0.22, 0.2, 0.28, 1), ROUNDED, position=(x, 0.5, -0.96))
+               for n, x in enumerate((-0.45, 0.45))]
     return obj("Tower", [], [
-        obj("TowerBody", [shape((2.0, 3.0, 2.0), (0.55, 0.6, 0.7, 1))],
-            [obj("Roof", [shape((2.2, 0.4, 2.2), (0.75, 0.3, 0.25, 1))], position=(0, 1.7, 0))],
-            position=(0, 1.5, 0)),
+        obj("TowerBody", [shape((2.0, 3.0, 2.0), stone, CYLINDER)], [
+            part("Roof", (2.5, 0.45, 2.5), stone, CYLINDER, position=(0, 1.65, 0)),
+            part("Band", (2.1, 0.2, 2.1), dark_stone, TORUS, position=(0, -1.1, 0)),
+            part("Door", (0.75, 1.15, 0.2), (0.55, 0.34, 0.2, 1), ROUNDED, position=(0, -0.95, -0.95)),
+            part("Pole", (0.08, 1.5, 0.08), STEEL, CYLINDER, position=(0, 2.6, 0)),
+            part("Flag", (0.75, 0.45, 0.05), (0.95, 0.3, 0.3, 1), ROUNDED, position=(0.4, 3.1, 0), shading=TOON),
+        ] + teeth + windows, position=(0, 1.5, 0)),
         obj("BlastFx", [particle((1, 0.5, 0.15, 1), 1.5)], position=(0, 1.5, 0)),
         blade,
     ], position=TOWER, tag="Player")
@@ -413,31 +583,35 @@ def spawners():
     return obj("Spawners", [], children)
 
 
+ZOMBIE_SHIRTS = [(0.55, 0.38, 0.6, 1), (0.85, 0.5, 0.3, 1), (0.35, 0.5, 0.75, 1), (0.6, 0.3, 0.3, 1),
+                 (0.3, 0.55, 0.45, 1), (0.45, 0.45, 0.5, 1)]
+
+
 def zombie_template():
     walk = []
     cut = []
     for v in range(ZOMBIE_VARIANTS):
         color = ZOMBIE_COLORS[v]
         height = 1.2 + 0.08 * v
+        # Arms held out in front, legs striding in time with the walk clip (the attack swings the arms).
         walk.append(obj("Walk_%d" % v, [
             comp("Animation", defaultClip="Walk", clips=[
                 clip("Walk", [key(0, (0, 0, 0)), key(0.25, (0, 0.12, 0)), key(0.5, (0, 0, 0))], wrap=LOOP),
                 clip("Attack", [key(0), key(0.35, rotation=(35, 0, 0)), key(0.7)], rotation=True, position=False)]),
-        ], [
-            obj("Body", [shape((0.7, height, 0.45), color)], position=(0, height / 2 + 0.1, 0)),
-            obj("Head", [shape((0.5, 0.5, 0.5), color, SPHERE)], position=(0, height + 0.4, 0)),
-        ], active=(v == 0)))
+        ], figure(height + 0.35, ZOMBIE_SHIRTS[v], shade(ZOMBIE_SHIRTS[v], 0.55), color, -82, 14, (0.0, 0.5), 32,
+                  eyes=(1, 0.25, 0.2, 1), toon=True), active=(v == 0)))
         pieces = []
         for p, (px, py, pz) in enumerate([(0, 1.4, 0), (-0.35, 0.9, 0), (0.35, 0.9, 0)]):
+            look = (color, SPHERE) if p == 0 else (ZOMBIE_SHIRTS[v], ROUNDED)
             pieces.append(obj("Piece_%d" % p, [
                 comp("RigidBody", mass=1.0, drag=0.5),
                 comp("BoxCollider", size=[0.35, 0.35, 0.35]),
-                shape((0.35, 0.35, 0.35), color)], position=(px, py, pz)))
+                shape((0.35, 0.35, 0.35), look[0], look[1], shading=TOON)], position=(px, py, pz)))
         cut.append(obj("Cut_%d" % v, [
             comp("Break_Blast_Obj", IS_CUT_ZOMBIE=True),
             comp("SkinnedMesh", sharedMaterials=["Materials/Fade"]),
             comp("ColorChange", delay_Time=2.0, duration=1.5, New_fade_Mat="Materials/Fade"),
-            shape((0.7, 0.6, 0.45), color),
+            shape((0.7, 0.6, 0.45), shade(ZOMBIE_SHIRTS[v], 0.55), ROUNDED, shading=TOON),
         ], pieces, position=(0, 0.4, 0), active=False))
     return obj("Zombie", [
         comp("AI_Zombie", Blood_Effect={"object": "#templates/Zombie/Blood", "component": "ParticleEffect"},

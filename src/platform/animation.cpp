@@ -55,9 +55,9 @@ void SampleClip(const AnimationClip& clip, float t, Transform& target) {
     auto mix = [u](Vector3 p, Vector3 q) {
         return u <= 0 ? p : u >= 1 ? q : Vector3::LerpUnclamped(p, q, u);
     };
-    if (clip.animatePosition) target.localPosition = mix(a.position, b.position);
-    if (clip.animateRotation) target.localRotation = Quaternion::Euler(mix(a.rotation, b.rotation));
-    if (clip.animateScale) target.localScale = mix(a.scale, b.scale);
+    if (clip.animatePosition) target.SetLocalPosition(mix(a.position, b.position));
+    if (clip.animateRotation) target.SetLocalRotation(Quaternion::Euler(mix(a.rotation, b.rotation)));
+    if (clip.animateScale) target.SetLocalScale(mix(a.scale, b.scale));
 }
 
 // --- events -------------------------------------------------------------------------------------

@@ -39,7 +39,7 @@ bool BoxCollider::WorldBox(OrientedBox& out) const {
     Vector3 position;
     Quaternion q;
     Vector3 scale;
-    WorldPose(transform(), position, q, scale);
+    transform().BodyPose(position, q, scale);
     // The three turned axes at once: the columns of the rotation's matrix.
     const float x2 = q.x * 2, y2 = q.y * 2, z2 = q.z * 2;
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
@@ -48,11 +48,11 @@ bool BoxCollider::WorldBox(OrientedBox& out) const {
     out.axis[0] = {1 - (yy + zz), xy + wz, xz - wy};
     out.axis[1] = {xy - wz, 1 - (xx + zz), yz + wx};
     out.axis[2] = {xz + wy, yz - wx, 1 - (xx + yy)};
-    const Vector3 c = Vector3::Scale(scale, center);
+    const Vector3 c = Vector3::Scale(scale, center_);
     out.center = position + out.axis[0] * c.x + out.axis[1] * c.y + out.axis[2] * c.z;
-    out.half[0] = std::fabs(size.x * scale.x) * 0.5f;
-    out.half[1] = std::fabs(size.y * scale.y) * 0.5f;
-    out.half[2] = std::fabs(size.z * scale.z) * 0.5f;
+    out.half[0] = std::fabs(size_.x * scale.x) * 0.5f;
+    out.half[1] = std::fabs(size_.y * scale.y) * 0.5f;
+    out.half[2] = std::fabs(size_.z * scale.z) * 0.5f;
     const Vector3 half{out.half[0], out.half[1], out.half[2]};
     return Finite(out.center) && Finite(half) && (half.x > 0 || half.y > 0 || half.z > 0);
 }
@@ -61,37 +61,29 @@ bool BoxCollider::WorldSphere(Vector3& centre, float& radius) const {
     Vector3 position;
     Quaternion q;
     Vector3 scale;
-    WorldPose(transform(), position, q, scale);
-    const Vector3 c = Vector3::Scale(scale, center);
+    transform().BodyPose(position, q, scale);
+    const Vector3 c = Vector3::Scale(scale, center_);
     // Around the object's origin, so the centre offset need not be turned.
     centre = position;
-    radius = c.magnitude() + Vector3::Scale(scale, size).magnitude() * 0.5f;
+    radius = c.magnitude() + Vector3::Scale(scale, size_).magnitude() * 0.5f;
     return Finite(centre) && std::isfinite(radius) && radius > 0;
 }
 
-void BoxCollider::Fields(FieldVisitor& v) {
-    v("center", center);
-    v("size", size);
-    v("isTrigger", isTrigger);
+void BoxCollider::SetCenter(Vector3 c) {
+    center_ = c;
+    PhysicsWorld::Get().ColliderMoved(this);
 }
 
-// One walk up the parents for all three parts of the world pose; the separate transform
-// queries each walk the chain again, which adds up over a few hundred colliders per step.
-void WorldPose(const Transform& t, Vector3& position, Quaternion& rotation, Vector3& scale) {
-    const Transform* parent = t.parent();
-    if (!parent) {
-        position = t.localPosition;
-        rotation = t.localRotation.normalized();
-        scale = t.localScale;
-        return;
-    }
-    Vector3 pp;
-    Quaternion pr;
-    Vector3 ps;
-    WorldPose(*parent, pp, pr, ps);
-    position = pp + pr * Vector3::Scale(ps, t.localPosition);
-    rotation = (pr * t.localRotation).normalized();
-    scale = Vector3::Scale(ps, t.localScale);
+void BoxCollider::SetSize(Vector3 s) {
+    size_ = s;
+    PhysicsWorld::Get().ColliderMoved(this);
+}
+
+void BoxCollider::Fields(FieldVisitor& v) {
+    v("center", center_);
+    v("size", size_);
+    v("isTrigger", isTrigger);
+    PhysicsWorld::Get().ColliderMoved(this);  // a reader may have changed the shape
 }
 
 }  // namespace pw

@@ -35,6 +35,7 @@ public:
     // The nearest rigid body on this object or above it (the body that carries this collider),
     // or null for a collider that stands on its own.
     RigidBody* attachedRigidbody() const;
+    Collider* AsCollider() override { return this; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -49,22 +50,31 @@ protected:
     virtual bool WorldSphere(Vector3& centre, float& radius) const = 0;
 
 private:
-    uint32_t contactSerial_ = 0;  // grows at every enable: contacts from before a disable are void
-    size_t slot_ = SIZE_MAX;      // index in the physics world's list of live colliders
+    uint32_t contactSerial_ = 0;     // grows at every enable: contacts from before a disable are void
+    size_t slot_ = SIZE_MAX;         // index in the physics world's list of live colliders
+    bool movedSinceGather_ = false;  // its box is not the one the last physics step gathered
+    uint32_t moves_ = 0;             // grows at every change of its box
 };
 
 class BoxCollider final : public Collider {
     PW_COMPONENT(BoxCollider)
 public:
-    // Editor-set fields, in scene-file order: "center", "size", "isTrigger".
-    Vector3 center;                 // local units, relative to the object's origin
-    Vector3 size = Vector3::one();  // local units, full edge lengths
+    // Editor-set fields, in scene-file order: "center", "size", "isTrigger". The shape changes
+    // through the setters, so that the physics knows the box moved.
+    Vector3 center() const { return center_; }  // local units, relative to the object's origin
+    void SetCenter(Vector3 c);
+    Vector3 size() const { return size_; }  // local units, full edge lengths
+    void SetSize(Vector3 s);
 
     bool WorldBox(OrientedBox& out) const override;
     void Fields(FieldVisitor& v) override;
 
 protected:
     bool WorldSphere(Vector3& centre, float& radius) const override;
+
+private:
+    Vector3 center_;
+    Vector3 size_ = Vector3::one();
 };
 
 }  // namespace pw

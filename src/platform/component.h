@@ -52,6 +52,9 @@ public:
     virtual std::unique_ptr<Component> NewSame() const = 0;
     // The walked hooks (HookBit) the class overrides; PW_COMPONENT fills it in.
     virtual unsigned OverriddenHooks() const { return kAllHooks; }
+    // This component as a collider, or null: the physics asks it of every component of an
+    // object that moved, without a dynamic cast.
+    virtual Collider* AsCollider() { return nullptr; }
     // The editor-set fields (see fields.h). The default has none.
     virtual void Fields(FieldVisitor&) {}
 

@@ -1,8 +1,8 @@
 // The physics step: bodies, resting contacts, trigger contacts; and ray casts.
 //
-// Broad phase: sort-and-sweep of the colliders' world bounds along x. The press line keeps a few
-// hundred coins with colliders in play, mostly spread along the conveyors, so the sweep leaves
-// few candidate pairs, and every buffer is kept from step to step.
+// Broad phase: sort-and-sweep of the colliders' world bounds along x, pairing only the kinds of
+// collider that can meet (see BroadPhase). Ray casts reuse the boxes of the step (see CastRay).
+// Every buffer is kept from step to step.
 #include "platform/physics.h"
 
 #include <algorithm>
@@ -117,6 +117,20 @@ void PhysicsWorld::AddCollider(Collider* c) {
     if (c->slot_ < colliders_.size() && colliders_[c->slot_].Get() == c) return;
     c->slot_ = colliders_.size();
     colliders_.emplace_back(c);
+    c->transform().carriesColliders_ = true;
+    ColliderMoved(c);
+}
+
+void PhysicsWorld::ColliderMoved(Collider* c) {
+    ++c->moves_;
+    if (c->movedSinceGather_ || c->slot_ >= colliders_.size() || colliders_[c->slot_].Get() != c) return;
+    c->movedSinceGather_ = true;
+    moved_.push_back({Ref<Collider>(c), {}, {}, 0, false, false});
+}
+
+void PhysicsWorld::CollidersMoved(const SceneObject& o) {
+    for (const auto& comp : o.components())
+        if (Collider* c = comp->AsCollider()) ColliderMoved(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -158,12 +172,16 @@ void PhysicsWorld::Reset() {
     bodies_.clear();
     shapes_.clear();
     order_.clear();
+    for (auto& g : groupRanks_) g.clear();
+    partners_.clear();
     candidates_.clear();
     shifts_.clear();
     previous_.clear();
     current_.clear();
     exits_.clear();
     enters_.clear();
+    moved_.clear();
+    rayGridStale_ = true;
     gravity = {0, Physics::kDefaultGravityY, 0};
 }
 
@@ -210,6 +228,10 @@ void PhysicsWorld::Integrate(float dt) {
 }
 
 void PhysicsWorld::GatherShapes() {
+    for (auto& m : moved_)
+        if (Collider* c = m.collider.Get()) c->movedSinceGather_ = false;
+    moved_.clear();
+    rayGridStale_ = true;
     shapes_.clear();
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i].Get();
@@ -218,6 +240,7 @@ void PhysicsWorld::GatherShapes() {
         if (!c->WorldBox(s.box)) continue;
         Bounds(s.box, s.min, s.max);
         s.collider = c;
+        s.colliderId = c->InstanceId();
         s.objectId = c->gameObject().InstanceId();
         RigidBody* rb = c->attachedRigidbody();
         s.body = (rb && BodyLive(bodies_, rb, rb->slot_)) ? static_cast<int>(rb->slot_) : -1;
@@ -228,19 +251,43 @@ void PhysicsWorld::GatherShapes() {
 }
 
 void PhysicsWorld::BroadPhase() {
+    // Sort and sweep along x, in three groups: triggers meet everything, simulated bodies meet
+    // triggers and solids (bodies never push each other), solids meet triggers and bodies. A shape is paired
+    // only with the groups it can meet, so coins heaped in one box cost what they touch, not what they crowd.
+    // Candidates come out in sweep order, as a single list swept pair by pair would give them: resting
+    // contacts add up in that order.
     order_.resize(shapes_.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
     std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
         if (shapes_[a].min.x != shapes_[b].min.x) return shapes_[a].min.x < shapes_[b].min.x;
         return a < b;
     });
+    enum { kTrigger, kBody, kSolid };
+    auto groupOf = [](const Shape& s) { return s.trigger ? kTrigger : (s.dynamic ? kBody : kSolid); };
+    for (auto& g : groupRanks_) g.clear();
+    for (size_t r = 0; r < order_.size(); ++r)
+        groupRanks_[groupOf(shapes_[order_[r]])].push_back(static_cast<uint32_t>(r));
+    size_t next[3] = {0, 0, 0};  // per group: the first rank not yet behind the sweep
     candidates_.clear();
     for (size_t ii = 0; ii < order_.size(); ++ii) {
         const Shape& a = shapes_[order_[ii]];
-        for (size_t jj = ii + 1; jj < order_.size(); ++jj) {
+        const int ga = groupOf(a);
+        ++next[ga];  // a itself
+        partners_.clear();
+        for (int g = 0; g < 3; ++g) {
+            if (ga == g && ga != kTrigger) continue;  // body with body, solid with solid: never
+            const auto& ranks = groupRanks_[g];
+            for (size_t k = next[g]; k < ranks.size(); ++k) {
+                const Shape& b = shapes_[order_[ranks[k]]];
+                if (b.min.x > a.max.x) break;
+                if (b.min.y > a.max.y || a.min.y > b.max.y || b.min.z > a.max.z || a.min.z > b.max.z)
+                    continue;
+                partners_.push_back(ranks[k]);
+            }
+        }
+        std::sort(partners_.begin(), partners_.end());
+        for (uint32_t jj : partners_) {
             const Shape& b = shapes_[order_[jj]];
-            if (b.min.x > a.max.x) break;
-            if (b.min.y > a.max.y || a.min.y > b.max.y || b.min.z > a.max.z || a.min.z > b.max.z) continue;
             if (a.objectId == b.objectId) continue;
             if (a.body >= 0 && a.body == b.body) continue;
             bool trigger = a.trigger || b.trigger;
@@ -363,54 +410,186 @@ void PhysicsWorld::TellSide(Collider* self, Collider* other, const Pair& p, Mess
 
 // ---- ray casts -----------------------------------------------------------------------------
 
+void PhysicsWorld::BuildRayGrid() const {
+    rayGridStale_ = false;
+    rayCellStart_.assign(2, 0);
+    rayCellShapes_.clear();
+    rayShapeMark_.assign(shapes_.size(), 0);
+    rayCastSerial_ = 0;
+    if (shapes_.empty()) return;
+    // The axis the boxes' centres spread along most.
+    Vector3 lo = shapes_[0].box.center, hi = lo;
+    for (const Shape& s : shapes_) {
+        lo = {std::min(lo.x, s.box.center.x), std::min(lo.y, s.box.center.y), std::min(lo.z, s.box.center.z)};
+        hi = {std::max(hi.x, s.box.center.x), std::max(hi.y, s.box.center.y), std::max(hi.z, s.box.center.z)};
+    }
+    const Vector3 spread = hi - lo;
+    rayAxis_ = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+    auto along = [this](Vector3 v) { return rayAxis_ == 0 ? v.x : (rayAxis_ == 1 ? v.y : v.z); };
+    const float range = along(spread);
+    const size_t cells = range > 0 ? std::min<size_t>(std::max<size_t>(shapes_.size(), 1), 4096) : 1;
+    rayCellMin_ = along(lo);
+    rayCellWidth_ = range > 0 ? range / static_cast<float>(cells) : 1.0f;
+    auto cellOf = [&](float x) {
+        const float f = std::floor((x - rayCellMin_) / rayCellWidth_);
+        if (!(f > 0)) return size_t{0};
+        return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
+    };
+    // Counting sort of (cell, shape) entries: every shape in every cell its bounds reach.
+    rayCellStart_.assign(cells + 1, 0);
+    for (const Shape& s : shapes_)
+        for (size_t c = cellOf(along(s.min)), e = cellOf(along(s.max)); c <= e; ++c) ++rayCellStart_[c + 1];
+    for (size_t c = 0; c < cells; ++c) rayCellStart_[c + 1] += rayCellStart_[c];
+    rayCellShapes_.resize(rayCellStart_[cells]);
+    std::vector<uint32_t>& fill = rayShapeMark_;  // borrowed as the fill cursors, cleared below
+    fill.assign(rayCellStart_.begin(), rayCellStart_.end() - 1);
+    for (size_t i = 0; i < shapes_.size(); ++i)
+        for (size_t c = cellOf(along(shapes_[i].min)), e = cellOf(along(shapes_[i].max)); c <= e; ++c)
+            rayCellShapes_[fill[c]++] = static_cast<uint32_t>(i);
+    rayShapeMark_.assign(shapes_.size(), 0);
+}
+
+void PhysicsWorld::RayTest(Collider* c, const OrientedBox* gathered, Vector3 origin, Vector3 dir,
+                           std::optional<RaycastHit>& best, float& bestDistance, size_t& bestSlot) const {
+    Vector3 centre;
+    float radius = 0;
+    if (!c->WorldSphere(centre, radius)) return;
+    const Vector3 m = centre - origin;
+    const float along = Vector3::Dot(m, dir);
+    if (along + radius < 0 || along - radius > bestDistance) return;
+    if (m.sqrMagnitude() - along * along > radius * radius) return;
+    OrientedBox fresh;
+    if (!gathered && !c->WorldBox(fresh)) return;
+    const OrientedBox& box = gathered ? *gathered : fresh;
+    // Slab test in the box's own axes.
+    const Vector3 d = origin - box.center;
+    float tEnter = -std::numeric_limits<float>::infinity();
+    float tExit = std::numeric_limits<float>::infinity();
+    Vector3 normal;
+    bool miss = false;
+    for (int k = 0; k < 3 && !miss; ++k) {
+        float e = Vector3::Dot(box.axis[k], d);
+        float f = Vector3::Dot(box.axis[k], dir);
+        if (std::fabs(f) < 1e-9f) {
+            miss = std::fabs(e) > box.half[k];
+            continue;
+        }
+        float t1 = (-box.half[k] - e) / f;
+        float t2 = (box.half[k] - e) / f;
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tEnter) {
+            tEnter = t1;
+            normal = f > 0 ? -box.axis[k] : box.axis[k];
+        }
+        tExit = std::min(tExit, t2);
+        miss = tEnter > tExit;
+    }
+    // A ray that starts inside the box (tEnter < 0) does not see it.
+    if (miss || tEnter < 0 || tEnter > bestDistance) return;
+    // Equal distance: the collider earlier in the list stays.
+    if (best && tEnter == bestDistance && bestSlot < c->slot_) return;
+    bestDistance = tEnter;
+    bestSlot = c->slot_;
+    best = RaycastHit{Ref<Collider>(c), origin + dir * tEnter, normal, tEnter};
+}
+
+namespace {
+// Whether the segment from `o` along `d` for [0, reach] may touch the box from `lo` to `hi`,
+// with a margin wide enough that every box the exact test hits passes.
+bool SegmentNearBounds(Vector3 o, Vector3 d, float reach, Vector3 lo, Vector3 hi) {
+    float tMin = 0, tMax = reach;
+    const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z};
+    const float los[3] = {lo.x, lo.y, lo.z}, his[3] = {hi.x, hi.y, hi.z};
+    for (int k = 0; k < 3; ++k) {
+        const float margin = 1e-3f + 1e-4f * (std::fabs(los[k]) + std::fabs(his[k]));
+        const float a = los[k] - margin, b = his[k] + margin;
+        if (ds[k] == 0) {
+            if (os[k] < a || os[k] > b) return false;
+            continue;
+        }
+        float t1 = (a - os[k]) / ds[k], t2 = (b - os[k]) / ds[k];
+        if (t1 > t2) std::swap(t1, t2);
+        tMin = std::max(tMin, t1);
+        tMax = std::min(tMax, t2);
+        if (tMin > tMax) return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 direction, float maxDistance) const {
     if (!(maxDistance >= 0)) return std::nullopt;  // also refuses NaN
     float len = direction.magnitude();
     if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
     const Vector3 dir = direction / len;
 
+    // Candidates: the gathered boxes in the cells the ray passes (those that moved since are
+    // looked at afresh instead), then every collider that moved or joined since the step. They
+    // are tested in the order of the list of colliders, so a tie goes as it always went.
+    if (rayGridStale_) BuildRayGrid();
+    if (++rayCastSerial_ == 0) {
+        std::fill(rayShapeMark_.begin(), rayShapeMark_.end(), 0);
+        rayCastSerial_ = 1;
+    }
+    rayCandidates_.clear();
+    constexpr uint32_t kMoved = 0x80000000u;
+    if (!shapes_.empty()) {
+        const float o = rayAxis_ == 0 ? origin.x : (rayAxis_ == 1 ? origin.y : origin.z);
+        const float d = rayAxis_ == 0 ? dir.x : (rayAxis_ == 1 ? dir.y : dir.z);
+        float lo = o, hi = o;
+        if (d != 0) {
+            const float end = o + d * maxDistance;
+            lo = std::min(o, end);
+            hi = std::max(o, end);
+        }
+        const size_t cells = rayCellStart_.size() - 1;
+        auto cellOf = [&](float x) {
+            const float f = std::floor((x - rayCellMin_) / rayCellWidth_);
+            if (!(f > 0)) return size_t{0};
+            return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
+        };
+        for (size_t c = cellOf(lo), e = cellOf(hi); c <= e; ++c) {
+            for (uint32_t k = rayCellStart_[c]; k < rayCellStart_[c + 1]; ++k) {
+                const uint32_t i = rayCellShapes_[k];
+                if (rayShapeMark_[i] == rayCastSerial_) continue;
+                rayShapeMark_[i] = rayCastSerial_;
+                const Shape& s = shapes_[i];
+                if (!detail::IsAlive(s.colliderId) || s.collider->movedSinceGather_) continue;
+                if (!SegmentNearBounds(origin, dir, maxDistance, s.min, s.max)) continue;
+                rayCandidates_.emplace_back(s.collider->slot_, i);
+            }
+        }
+    }
+    // A moved collider's bounds are found again once per move, not once per ray.
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        Moved& m = moved_[i];
+        Collider* c = m.collider.Get();
+        if (!c) continue;
+        if (!m.boundsKnown || m.moves != c->moves_) {
+            OrientedBox box;
+            m.moves = c->moves_;
+            m.boundsKnown = true;
+            m.hasBox = c->WorldBox(box);
+            if (m.hasBox) Bounds(box, m.min, m.max);
+        }
+        if (!m.hasBox || !SegmentNearBounds(origin, dir, maxDistance, m.min, m.max)) continue;
+        rayCandidates_.emplace_back(c->slot_, static_cast<uint32_t>(i) | kMoved);
+    }
+    std::sort(rayCandidates_.begin(), rayCandidates_.end());
+
     std::optional<RaycastHit> best;
     float bestDistance = maxDistance;
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider* c = colliders_[i].Get();
-        if (!c || !c->isActiveAndEnabled()) continue;
-        Vector3 centre;
-        float radius = 0;
-        if (!c->WorldSphere(centre, radius)) continue;
-        const Vector3 m = centre - origin;
-        const float along = Vector3::Dot(m, dir);
-        if (along + radius < 0 || along - radius > bestDistance) continue;
-        if (m.sqrMagnitude() - along * along > radius * radius) continue;
-        OrientedBox box;
-        if (!c->WorldBox(box)) continue;
-        // Slab test in the box's own axes.
-        const Vector3 d = origin - box.center;
-        float tEnter = -std::numeric_limits<float>::infinity();
-        float tExit = std::numeric_limits<float>::infinity();
-        Vector3 normal;
-        bool miss = false;
-        for (int k = 0; k < 3 && !miss; ++k) {
-            float e = Vector3::Dot(box.axis[k], d);
-            float f = Vector3::Dot(box.axis[k], dir);
-            if (std::fabs(f) < 1e-9f) {
-                miss = std::fabs(e) > box.half[k];
-                continue;
-            }
-            float t1 = (-box.half[k] - e) / f;
-            float t2 = (box.half[k] - e) / f;
-            if (t1 > t2) std::swap(t1, t2);
-            if (t1 > tEnter) {
-                tEnter = t1;
-                normal = f > 0 ? -box.axis[k] : box.axis[k];
-            }
-            tExit = std::min(tExit, t2);
-            miss = tEnter > tExit;
+    size_t bestSlot = SIZE_MAX;
+    for (const auto& [slot, ref] : rayCandidates_) {
+        const bool moved = (ref & kMoved) != 0;
+        Collider* c = moved ? moved_[ref & ~kMoved].collider.Get() : shapes_[ref].collider;
+        if (slot >= colliders_.size() || colliders_[slot].Get() != c || !c->isActiveAndEnabled()) continue;
+        if (moved) {
+            RayTest(c, nullptr, origin, dir, best, bestDistance, bestSlot);
+        } else {
+            // Not moved since the step: its pose now is the one the step saw.
+            RayTest(c, &shapes_[ref].box, origin, dir, best, bestDistance, bestSlot);
         }
-        // A ray that starts inside the box (tEnter < 0) does not see it.
-        if (miss || tEnter < 0 || tEnter > bestDistance) continue;
-        if (best && tEnter == bestDistance) continue;  // equal distance: the earlier collider stays
-        bestDistance = tEnter;
-        best = RaycastHit{Ref<Collider>(c), origin + dir * tEnter, normal, tEnter};
     }
     return best;
 }

@@ -13,9 +13,6 @@
 
 namespace pw {
 
-// World position, rotation (unit length) and lossy scale of a transform in one walk up.
-void WorldPose(const Transform& t, Vector3& position, Quaternion& rotation, Vector3& scale);
-
 class PhysicsWorld final : public System {
 public:
     static PhysicsWorld& Get();
@@ -25,6 +22,10 @@ public:
 
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
+    // A collider's box may have changed since the last step gathered it (its shape, or the
+    // transform of its object or of one above it): ray casts look at it afresh.
+    void ColliderMoved(Collider* c);
+    void CollidersMoved(const SceneObject& o);
     void AddBody(RigidBody* b);
     void RemoveBody(RigidBody* b);
 
@@ -42,7 +43,8 @@ private:
         OrientedBox box;
         Vector3 min, max;  // world bounds of the box
         uint64_t objectId;
-        int body;  // index in bodies_, -1 when no live body carries the collider
+        uint64_t colliderId;  // a cast after the step checks that the collider still lives
+        int body;             // index in bodies_, -1 when no live body carries the collider
         bool trigger;
         bool dynamic;  // carried by a simulated (non-kinematic) body
     };
@@ -60,6 +62,11 @@ private:
 
     void Integrate(float dt);
     void GatherShapes();
+    void BuildRayGrid() const;
+    // The old-style test of one collider against a ray (sphere first, then the box's slabs);
+    // updates `best` when it is nearer, or as near and earlier in the list of colliders.
+    void RayTest(Collider* c, const OrientedBox* box, Vector3 origin, Vector3 dir,
+                 std::optional<RaycastHit>& best, float& bestDistance, size_t& bestSlot) const;
     void BroadPhase();
     void RestingContacts();
     void TriggerContacts();
@@ -72,10 +79,32 @@ private:
     // Working storage, kept between steps so that a steady step allocates nothing.
     std::vector<Shape> shapes_;
     std::vector<uint32_t> order_;
+    std::vector<uint32_t> groupRanks_[3];  // ranks in order_ of the triggers, bodies and solids
+    std::vector<uint32_t> partners_;
     std::vector<Candidate> candidates_;
     std::vector<Vector3> shifts_;
     std::vector<Pair> previous_, current_;
     std::vector<Pair> exits_, enters_;
+    // Moved since the last gather (flagged movedSinceGather_), with the bounds a ray cast found.
+    struct Moved {
+        Ref<Collider> collider;
+        Vector3 min, max;
+        uint32_t moves;  // Collider::moves_ when the bounds were found
+        bool boundsKnown;
+        bool hasBox;
+    };
+    mutable std::vector<Moved> moved_;
+
+    // Ray casts cull with a grid of cells along one axis (the one the gathered boxes spread
+    // along most), built from the gathered bounds at the first cast after a step.
+    mutable bool rayGridStale_ = true;
+    mutable int rayAxis_ = 0;
+    mutable float rayCellMin_ = 0, rayCellWidth_ = 1;
+    mutable std::vector<uint32_t> rayCellStart_;  // per cell, into rayCellShapes_ (one more at the end)
+    mutable std::vector<uint32_t> rayCellShapes_;
+    mutable std::vector<uint32_t> rayShapeMark_;  // per shape: the cast that last looked at it
+    mutable uint32_t rayCastSerial_ = 0;
+    mutable std::vector<std::pair<size_t, uint32_t>> rayCandidates_;  // (collider slot, shape or moved index)
 };
 
 }  // namespace pw

@@ -135,7 +135,9 @@ private:
 
 // Cylinder, capsule and torus stand along their local Y axis (a torus lies flat, its hole facing up);
 // every kind fills the box of `size` centred on the object (plus `center`). Plane and quad are flat
-// in local XZ. A rounded box is a box with softened edges.
+// in local XZ. A rounded box is a box with softened edges. A torus is a ring whose round tube is as
+// thick as the size's y; with the tread pattern it is a tire instead (tube half its radius, blocks
+// around the outside).
 enum class ShapeKind : int32_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Torus, RoundedBox };
 
 // How light falls on a shape: soft (smooth light with a gentle rim), toon (light in two or three

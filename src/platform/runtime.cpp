@@ -237,9 +237,9 @@ SceneObject* CopyObjects(const SceneObject& src, SceneObject* parent,
     dst->tag = src.tag;
     map[const_cast<SceneObject*>(&src)] = dst;
     map[const_cast<Transform*>(&src.transform())] = &dst->transform();
-    dst->transform().localPosition = src.transform().localPosition;
-    dst->transform().localRotation = src.transform().localRotation;
-    dst->transform().localScale = src.transform().localScale;
+    dst->transform().SetLocalPosition(src.transform().localPosition());
+    dst->transform().SetLocalRotation(src.transform().localRotation());
+    dst->transform().SetLocalScale(src.transform().localScale());
     for (auto& c : src.components()) {
         if (dynamic_cast<Transform*>(c.get())) continue;
         Component* nc = dst->AttachComponent(c->NewSame());

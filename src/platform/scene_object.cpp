@@ -186,12 +186,13 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     } else {
         rt.AdoptRoot(std::move(owned));
     }
+    Moved();  // a new chain of parents
     if (keepWorld) {
         SetPosition(wp);
         SetRotation(wr);
         Vector3 ps = np ? np->transform().lossyScale() : Vector3::one();
-        localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                      ps.z != 0 ? ws.z / ps.z : ws.z};
+        SetLocalScale(
+            {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
     }
     me.PropagateActive(!np || np->activeInHierarchy_);
 }

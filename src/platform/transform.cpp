@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/physics_world.h"
 #include "platform/scene_object.h"
 
 namespace pw {
@@ -13,40 +14,73 @@ Transform* Transform::parent() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = rotation() * Vector3::Scale(lossyScale(), local);
-    return position() + p;
+    const WorldValues& w = World();
+    Vector3 p = w.rotation * Vector3::Scale(w.scale, local);
+    return w.position + p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    Vector3 d = Quaternion::Inverse(rotation()) * (world - position());
-    Vector3 s = lossyScale();
+    const WorldValues& w = World();
+    Vector3 d = Quaternion::Inverse(w.rotation) * (world - w.position);
+    Vector3 s = w.scale;
     return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
 }
 
-Vector3 Transform::position() const {
-    const Transform* p = parent();
-    if (!p) return localPosition;
-    return p->position() + p->rotation() * Vector3::Scale(p->lossyScale(), localPosition);
+const Transform::WorldValues& Transform::World() const {
+    if (!worldStale_) return world_;
+    if (const Transform* p = parent()) {
+        const WorldValues& pw = p->World();
+        world_.position = pw.position + pw.rotation * Vector3::Scale(pw.scale, localPosition_);
+        world_.rotation = pw.rotation * localRotation_;
+        world_.scale = Vector3::Scale(pw.scale, localScale_);
+    } else {
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    worldStale_ = false;
+    return world_;
+}
+
+const Transform::WorldValues& Transform::Body() const {
+    if (!bodyStale_) return body_;
+    if (const Transform* p = parent()) {
+        const WorldValues& pb = p->Body();
+        body_.position = pb.position + pb.rotation * Vector3::Scale(pb.scale, localPosition_);
+        body_.rotation = (pb.rotation * localRotation_).normalized();
+        body_.scale = Vector3::Scale(pb.scale, localScale_);
+    } else {
+        body_.position = localPosition_;
+        body_.rotation = localRotation_.normalized();
+        body_.scale = localScale_;
+    }
+    bodyStale_ = false;
+    return body_;
+}
+
+void Transform::BodyPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    const WorldValues& b = Body();
+    position = b.position;
+    rotation = b.rotation;
+    scale = b.scale;
+}
+
+void Transform::Moved() {
+    if (worldStale_ && bodyStale_) return;  // and so is everything below
+    const bool bodyWasKept = !bodyStale_;
+    worldStale_ = bodyStale_ = true;
+    if (bodyWasKept && carriesColliders_) PhysicsWorld::Get().CollidersMoved(gameObject());
+    for (const auto& child : gameObject().children()) child->transform().Moved();
 }
 
 void Transform::SetPosition(Vector3 world) {
     const Transform* p = parent();
-    localPosition = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? (p->rotation() * localRotation) : localRotation;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quaternion world) {
     const Transform* p = parent();
-    localRotation = p ? (Quaternion::Inverse(p->rotation()) * world).normalized() : world;
-}
-
-Vector3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? Vector3::Scale(p->lossyScale(), localScale) : localScale;
+    SetLocalRotation(p ? (Quaternion::Inverse(p->rotation()) * world).normalized() : world);
 }
 
 void Transform::Translate(Vector3 v, Space space) {
@@ -60,7 +94,7 @@ void Transform::Translate(Vector3 v, Space space) {
 void Transform::Rotate(Vector3 eulerDeg, Space space) {
     Quaternion r = Quaternion::Euler(eulerDeg);
     if (space == Space::Self) {
-        localRotation = (localRotation * r).normalized();
+        SetLocalRotation((localRotation_ * r).normalized());
     } else {
         SetRotation((r * rotation()).normalized());
     }
@@ -81,12 +115,13 @@ Transform* Transform::GetChild(int i) const {
 }
 
 void Transform::Fields(FieldVisitor& v) {
-    v("position", localPosition);
+    v("position", localPosition_);
     Vector3 euler = localEulerAngles();
     const Vector3 before = euler;
     v("rotation", euler);
-    if (!(euler == before)) localRotation = Quaternion::Euler(euler);
-    v("scale", localScale);
+    if (!(euler == before)) localRotation_ = Quaternion::Euler(euler);
+    v("scale", localScale_);
+    Moved();  // a reader may have changed any of them
 }
 
 }  // namespace pw

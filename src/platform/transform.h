@@ -12,19 +12,33 @@ enum class Space { World, Self };
 class Transform final : public Component {
     PW_COMPONENT(Transform)
 public:
-    Vector3 localPosition;
-    Quaternion localRotation;
-    Vector3 localScale = Vector3::one();
+    // The pose in the parent's space. Every change goes through a setter, so that the world pose
+    // below can be kept until something in the chain of parents moves.
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 v) {
+        localPosition_ = v;
+        Moved();
+    }
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        Moved();
+    }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 v) {
+        localScale_ = v;
+        Moved();
+    }
 
-    Vector3 position() const;
+    Vector3 position() const { return World().position; }
     void SetPosition(Vector3 world);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return World().rotation; }
     void SetRotation(Quaternion world);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }  // degrees, 0..360
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
-    Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 deg) { localRotation = Quaternion::Euler(deg); }
-    Vector3 lossyScale() const;
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
+    Vector3 lossyScale() const { return World().scale; }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
@@ -41,7 +55,34 @@ public:
     int childCount() const;
     Transform* GetChild(int i) const;  // null (and one log line) when out of range
 
+    // The world pose as the physics sees it: the rotation made unit length at every level of the
+    // chain (the getters above keep the plain products). One walk up, kept like the other.
+    void BodyPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
+
     void Fields(FieldVisitor& v) override;
+
+private:
+    friend class SceneObject;
+    friend class PhysicsWorld;
+    struct WorldValues {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale = Vector3::one();
+    };
+    // Computed from the parent's pose and the local one, in the order the plain recursion
+    // would, so the kept values are bit for bit those of computing them afresh.
+    const WorldValues& World() const;
+    const WorldValues& Body() const;
+    // This transform or one above it changed: the kept poses here and below are stale.
+    void Moved();
+
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+    mutable WorldValues world_, body_;
+    mutable bool worldStale_ = true;
+    mutable bool bodyStale_ = true;
+    bool carriesColliders_ = false;  // set by the physics: tell it when this moves
 };
 
 }  // namespace pw

@@ -311,7 +311,7 @@ private:
                 s.from = tr->position();
                 break;
             case Kind::LocalMove:
-                s.from = tr->localPosition;
+                s.from = tr->localPosition();
                 break;
             case Kind::MoveY:
                 s.ffrom = tr->position().y;
@@ -321,16 +321,16 @@ private:
                 break;
             case Kind::LocalRotate:
             case Kind::Spin:
-                s.qfrom = tr->localRotation;
+                s.qfrom = tr->localRotation();
                 break;
             case Kind::PunchScale:
-                s.from = tr->localScale;
+                s.from = tr->localScale();
                 break;
             case Kind::Alpha:
                 s.ffrom = s.getColor().a;
                 break;
             case Kind::Shake:
-                s.from = tr->localPosition;
+                s.from = tr->localPosition();
                 StartShake(s);
                 break;
         }
@@ -399,7 +399,7 @@ private:
                 tr->SetPosition(atEnd ? s.to : Vector3::LerpUnclamped(s.from, s.to, e));
                 break;
             case Kind::LocalMove:
-                tr->localPosition = atEnd ? s.to : Vector3::LerpUnclamped(s.from, s.to, e);
+                tr->SetLocalPosition(atEnd ? s.to : Vector3::LerpUnclamped(s.from, s.to, e));
                 break;
             case Kind::MoveY: {
                 Vector3 p = tr->position();
@@ -411,19 +411,20 @@ private:
                 tr->SetRotation(atEnd ? s.qto : Quaternion::SlerpUnclamped(s.qfrom, s.qto, e));
                 break;
             case Kind::LocalRotate:
-                tr->localRotation = atEnd ? s.qto : Quaternion::SlerpUnclamped(s.qfrom, s.qto, e);
+                tr->SetLocalRotation(atEnd ? s.qto : Quaternion::SlerpUnclamped(s.qfrom, s.qto, e));
                 break;
             case Kind::Spin:
-                tr->localRotation = atStart ? s.qfrom : (s.qfrom * Quaternion::Euler(s.to * e)).normalized();
+                tr->SetLocalRotation(atStart ? s.qfrom
+                                             : (s.qfrom * Quaternion::Euler(s.to * e)).normalized());
                 break;
             case Kind::PunchScale: {
                 if (exactEnd || atStart) {
-                    tr->localScale = s.from;
+                    tr->SetLocalScale(s.from);
                     break;
                 }
                 float swing = std::sin(kPi * static_cast<float>(std::max(1, s.count)) * e);
                 if (swing < 0) swing *= s.elasticity;
-                tr->localScale = s.from + s.amount * (swing * (1 - e));
+                tr->SetLocalScale(s.from + s.amount * (swing * (1 - e)));
                 break;
             }
             case Kind::Jump: {
@@ -446,14 +447,14 @@ private:
             }
             case Kind::Shake: {
                 if (exactEnd || atStart) {
-                    tr->localPosition = s.from;
+                    tr->SetLocalPosition(s.from);
                     break;
                 }
                 float pos = math::Clamp01(e) * static_cast<float>(s.segments);
                 int32_t seg = std::min(static_cast<int32_t>(pos), s.segments - 1);
                 while (s.segment < seg) NextShakeSegment(s);
                 float f = pos - static_cast<float>(s.segment);
-                tr->localPosition = s.from + Vector3::LerpUnclamped(s.segFrom, s.segTo, math::Clamp01(f));
+                tr->SetLocalPosition(s.from + Vector3::LerpUnclamped(s.segFrom, s.segTo, math::Clamp01(f)));
                 break;
             }
         }

@@ -49,9 +49,9 @@ void TweenAnimation::Restart() {
     // Back to the first pose, so that shakes started one over another never drift the object away.
     if (haveBase_) {
         if (animationType == TweenAnimationType::Rotate)
-            transform().localRotation = baseRotation_;
+            transform().SetLocalRotation(baseRotation_);
         else
-            transform().localPosition = basePosition_;
+            transform().SetLocalPosition(basePosition_);
     }
     Begin();
 }
@@ -63,8 +63,8 @@ bool TweenAnimation::isPlaying() const {
 void TweenAnimation::Begin() {
     Transform& tr = transform();
     if (!haveBase_) {
-        basePosition_ = tr.localPosition;
-        baseRotation_ = tr.localRotation;
+        basePosition_ = tr.localPosition();
+        baseRotation_ = tr.localRotation();
         haveBase_ = true;
     }
     switch (animationType) {

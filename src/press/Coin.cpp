@@ -30,7 +30,7 @@ void Coin::OnEnable() {
         if (self) self->Landing();
     });
     pw::Tweens::Rotate(transform(), pw::Vector3{0.0f, 0.0f, 270.0f}, 0.5f);
-    transform().localScale = pw::Vector3::one();
+    transform().SetLocalScale(pw::Vector3::one());
 }
 
 void Coin::OnUpdate() {
@@ -90,7 +90,7 @@ void Coin::SetModel(int index, bool active) {
 }
 
 void Coin::SetColliderSize(pw::Vector3 size) {
-    if (auto* box = gameObject().GetComponent<pw::BoxCollider>()) box->size = size;
+    if (auto* box = gameObject().GetComponent<pw::BoxCollider>()) box->SetSize(size);
 }
 
 }  // namespace Tarnwick

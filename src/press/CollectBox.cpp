@@ -58,7 +58,7 @@ void CollectBox::GetBox() {
     pw::Ref<pw::Transform> box = other_Box;
     pw::Tweens::Move(*other_Box, kSwapPoint, 0.3f).OnComplete([box] {
         if (!box) return;
-        if (pw::Transform* lid = box->GetChild(1)) lid->localRotation = kOpenRotation;
+        if (pw::Transform* lid = box->GetChild(1)) lid->SetLocalRotation(kOpenRotation);
         pw::Tweens::Move(*box, _collectionArea, 0.6f).SetEase(pw::Ease::Linear);
     });
 }

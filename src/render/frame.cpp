@@ -202,7 +202,10 @@ struct Walker {
                           : pw::ShapePattern::None;
         Vector3 centre = pose.position + pose.rotation * Vector3::Scale(pose.scale, s.center);
         Mat4 model;
-        if (key.kind == pw::ShapeKind::RoundedBox || key.kind == pw::ShapeKind::Capsule) {
+        // Round parts that must not stretch are made at the shape's size (a tire's tread stretches).
+        const bool sized = key.kind == pw::ShapeKind::RoundedBox || key.kind == pw::ShapeKind::Capsule ||
+                           (key.kind == pw::ShapeKind::Torus && key.pattern != pw::ShapePattern::Tread);
+        if (sized) {
             key.sizeMm[0] = static_cast<std::int32_t>(std::lround(std::fabs(s.size.x) * 1000));
             key.sizeMm[1] = static_cast<std::int32_t>(std::lround(std::fabs(s.size.y) * 1000));
             key.sizeMm[2] = static_cast<std::int32_t>(std::lround(std::fabs(s.size.z) * 1000));
@@ -285,9 +288,9 @@ struct Walker {
         if (!o.activeSelf()) return;
         const pw::Transform& t = o.transform();
         Pose pose;
-        pose.position = parent.position + parent.rotation * Vector3::Scale(parent.scale, t.localPosition);
-        pose.rotation = parent.rotation * t.localRotation;
-        pose.scale = Vector3::Scale(parent.scale, t.localScale);
+        pose.position = parent.position + parent.rotation * Vector3::Scale(parent.scale, t.localPosition());
+        pose.rotation = parent.rotation * t.localRotation();
+        pose.scale = Vector3::Scale(parent.scale, t.localScale());
 
         const pw::Shape* shape = nullptr;
         const pw::Renderer* own = nullptr;

@@ -163,7 +163,7 @@ MeshData MakeTorus(bool tread) {
             auto at = [&](int a, int b) {
                 return static_cast<std::uint32_t>(((a % ring) * tube) + (b % tube));
             };
-            Quad(m, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+            Quad(m, at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
         }
     ComputeNormals(m);
     return m;
@@ -198,6 +198,22 @@ MeshData MakeCapsule(Vector3 size) {
         Vector3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
         Vector3 p{n.x * size.x * 0.5f, n.y * r + (top ? straight : -straight), n.z * size.z * 0.5f};
         return std::pair{p, n};
+    });
+    return m;
+}
+
+MeshData MakeRing(Vector3 size) {
+    const int ring = 40, tube = 14;
+    const float tubeRadius = std::max(size.y * 0.5f, 1e-4f);
+    const float rx = std::max(size.x * 0.5f - tubeRadius, 0.0f),
+                rz = std::max(size.z * 0.5f - tubeRadius, 0.0f);
+    MeshData m;
+    Grid(m, ring, tube, [&](float u, float v) {
+        float theta = u * 2 * kPi, phi = v * 2 * kPi;
+        Vector3 out{std::cos(theta), 0, std::sin(theta)};
+        Vector3 n = out * std::cos(phi) + Vector3{0, std::sin(phi), 0};
+        Vector3 centre{out.x * rx, 0, out.z * rz};
+        return std::pair{centre + n * tubeRadius, n};
     });
     return m;
 }

@@ -27,15 +27,17 @@ MeshData MakeBox();
 MeshData MakeSphere(int slices, int stacks);
 MeshData MakeCylinder(int slices);  // along Y, with caps
 MeshData MakePlane();               // in XZ, facing +Y
-// A torus lying in XZ (hole along Y): outer radius 0.5, the tube 0.5 high. With `tread`, blocks
-// stand out around its outside, and the flat blend target is a flat tire standing on local +Z
-// (squashed tube, bulging walls, a flattened patch where it meets the ground).
+// A tire lying in XZ (hole along Y): outer radius 0.5, the tube 1 high, tread blocks standing out
+// around its outside (without `tread`, a plain rounded tube). The flat blend target is a flat tire
+// standing on local +Z: squashed tube, bulging walls, a flattened patch where it meets the ground.
 MeshData MakeTorus(bool tread);
 
 // Primitives whose round parts must not stretch with the size: made at the size, in world units
 // of the shape (drawn with scale 1).
 MeshData MakeRoundedBox(pw::Vector3 size);
 MeshData MakeCapsule(pw::Vector3 size);  // along Y; the caps' radius is half the smaller of x and z
+// A ring lying in XZ with a round tube as thick as the size's y, its outside filling x and z.
+MeshData MakeRing(pw::Vector3 size);
 
 // Recomputes the smooth normals (and flat normals) from the triangles.
 void ComputeNormals(MeshData& mesh);

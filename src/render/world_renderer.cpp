@@ -39,7 +39,7 @@ MeshData BuildMesh(const MeshKey& key) {
         case pw::ShapeKind::Quad:
             return MakePlane();
         case pw::ShapeKind::Torus:
-            return MakeTorus(key.pattern == pw::ShapePattern::Tread);
+            return key.pattern == pw::ShapePattern::Tread ? MakeTorus(true) : MakeRing(size);
         case pw::ShapeKind::RoundedBox:
             return MakeRoundedBox(size);
         case pw::ShapeKind::Box:
@@ -236,6 +236,7 @@ Mat4 LightViewProjection(const Frame& frame) {
 
 bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     stats_ = {};
+    viewport_ = vp;
     if (!gpu_ || vp.w <= 0 || vp.h <= 0) return true;
     Gpu& g = *gpu_;
     GLint target = 0;
@@ -325,9 +326,9 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     glUniform3f(Uniform(g.scene, "uLightDirection"), kLightTravels.x, kLightTravels.y, kLightTravels.z);
     const Vector3 eye = frame_.camera.position;
     glUniform3f(Uniform(g.scene, "uCameraPosition"), eye.x, eye.y, eye.z);
-    glUniform3f(Uniform(g.scene, "uSun"), 0.78f, 0.74f, 0.66f);
-    glUniform3f(Uniform(g.scene, "uSky"), 0.62f, 0.68f, 0.80f);
-    glUniform3f(Uniform(g.scene, "uGround"), 0.42f, 0.38f, 0.36f);
+    glUniform3f(Uniform(g.scene, "uSun"), 0.66f, 0.62f, 0.55f);
+    glUniform3f(Uniform(g.scene, "uSky"), 0.52f, 0.56f, 0.66f);
+    glUniform3f(Uniform(g.scene, "uGround"), 0.36f, 0.33f, 0.32f);
     glUniform1f(Uniform(g.scene, "uShadowTexel"), 1.0f / kShadowSize);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.shadowTexture);

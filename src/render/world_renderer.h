@@ -34,6 +34,8 @@ public:
     void Shutdown();
 
     const FrameStats& stats() const { return stats_; }
+    // Where the latest frame went: the game screen's pixels map onto this rectangle.
+    const Viewport& viewport() const { return viewport_; }
     const Frame& frame() const { return frame_; }
 
 private:
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<Gpu> gpu_;
     Frame frame_;
     FrameStats stats_;
+    Viewport viewport_;
 };
 
 }  // namespace render

@@ -18,7 +18,7 @@ void SetPumpSoundVolume(float volume) {
 }
 
 void ScaleFirstChild(pw::SceneObject& o, float s) {
-    if (pw::Transform* child = o.transform().GetChild(0)) child->localScale = {s, s, s};
+    if (pw::Transform* child = o.transform().GetChild(0)) child->SetLocalScale({s, s, s});
 }
 }  // namespace
 

@@ -48,25 +48,25 @@ public:
 
 TEST_F(Clips, AnimatorTriggerPlaysItsClipAndTheEndEventDeactivates) {
     auto* coin = pw::SceneObject::Create("coin", nullptr, false);
-    coin->transform().localPosition = {5, 5, 5};
+    coin->transform().SetLocalPosition({5, 5, 5});
     auto* animator = MakeCoinAnimator(coin);
     coin->SetActive(true);
     Frames(5);
     EXPECT_EQ(animator->currentState(), "Idle");
-    EXPECT_EQ(coin->transform().localPosition, (pw::Vector3{5, 5, 5}));  // an idle state moves nothing
+    EXPECT_EQ(coin->transform().localPosition(), (pw::Vector3{5, 5, 5}));  // an idle state moves nothing
 
     animator->SetTrigger("Right");
     RunGameSeconds(0.75);
     EXPECT_EQ(animator->currentState(), "Right");
-    EXPECT_EQ(coin->transform().localPosition.x, 1.0f);
-    EXPECT_NEAR(coin->transform().localPosition.z, -1.5f, 1e-4f);
+    EXPECT_EQ(coin->transform().localPosition().x, 1.0f);
+    EXPECT_NEAR(coin->transform().localPosition().z, -1.5f, 1e-4f);
     animator->speed = 2;
     RunGameSeconds(0.25);
-    EXPECT_NEAR(coin->transform().localPosition.z, -2.5f, 1e-4f);
+    EXPECT_NEAR(coin->transform().localPosition().z, -2.5f, 1e-4f);
     EXPECT_TRUE(coin->activeSelf());
     RunGameSeconds(0.25);
     EXPECT_FALSE(coin->activeSelf());
-    EXPECT_EQ(coin->transform().localPosition, (pw::Vector3{1, 0, -3}));
+    EXPECT_EQ(coin->transform().localPosition(), (pw::Vector3{1, 0, -3}));
 
     // Back from the pool: the default state again, no trigger left over.
     coin->SetActive(true);
@@ -82,14 +82,14 @@ TEST_F(Clips, DisabledAnimatorFreezesAndWaitsWithItsTrigger) {
     animator->SetEnabled(false);
     animator->SetTrigger("Left");
     RunGameSeconds(1);
-    EXPECT_EQ(coin->transform().localPosition, pw::Vector3::zero());
+    EXPECT_EQ(coin->transform().localPosition(), pw::Vector3::zero());
     animator->SetEnabled(true);
     RunGameSeconds(0.5);
-    EXPECT_NEAR(coin->transform().localPosition.z, -1, 1e-4f);
+    EXPECT_NEAR(coin->transform().localPosition().z, -1, 1e-4f);
     animator->SetEnabled(false);  // a coin falling off the belt: the ride lets go of it
-    coin->transform().localPosition = {0, -4, 0};
+    coin->transform().SetLocalPosition({0, -4, 0});
     RunGameSeconds(2);
-    EXPECT_EQ(coin->transform().localPosition, (pw::Vector3{0, -4, 0}));
+    EXPECT_EQ(coin->transform().localPosition(), (pw::Vector3{0, -4, 0}));
     EXPECT_TRUE(coin->activeSelf());
 }
 
@@ -107,11 +107,11 @@ TEST_F(Clips, AnimatorStateFollowsOnToItsNextState) {
     a->SetTrigger("Kesildi");
     RunGameSeconds(0.5);
     EXPECT_EQ(a->currentState(), "Idle");
-    EXPECT_EQ(stock->transform().localPosition.y, -1.0f);
+    EXPECT_EQ(stock->transform().localPosition().y, -1.0f);
     a->SetTrigger("Kesildi");
     RunGameSeconds(0.25);
     EXPECT_EQ(a->currentState(), "Cut");  // a trigger always starts its state from the beginning
-    EXPECT_NEAR(stock->transform().localPosition.y, -0.5f, 1e-4f);
+    EXPECT_NEAR(stock->transform().localPosition().y, -0.5f, 1e-4f);
 }
 
 TEST_F(Clips, AnimationPlaysAutomaticallyOnEveryActivation) {
@@ -125,7 +125,7 @@ TEST_F(Clips, AnimationPlaysAutomaticallyOnEveryActivation) {
         tire->SetActive(true);
         RunGameSeconds(0.75);
         EXPECT_TRUE(anim->IsPlaying("to_truck"));
-        EXPECT_NEAR(tire->transform().localPosition.z, -1.5f, 1e-4f) << trip;
+        EXPECT_NEAR(tire->transform().localPosition().z, -1.5f, 1e-4f) << trip;
         RunGameSeconds(0.75);
         EXPECT_FALSE(tire->activeSelf()) << trip;
         EXPECT_FALSE(anim->isPlaying());
@@ -148,9 +148,9 @@ TEST_F(Clips, AnimationClipSpeedFreezeAndUnknownNames) {
     EXPECT_NEAR(worker->transform().localEulerAngles().y, 90, 0.05f);
 
     anim->SetEnabled(false);  // the pause flag freezes the pose
-    pw::Quaternion held = worker->transform().localRotation;
+    pw::Quaternion held = worker->transform().localRotation();
     RunGameSeconds(1);
-    EXPECT_EQ(worker->transform().localRotation, held);
+    EXPECT_EQ(worker->transform().localRotation(), held);
     anim->SetEnabled(true);
     RunGameSeconds(0.1);
     EXPECT_NEAR(worker->transform().localEulerAngles().y, 180, 0.05f);

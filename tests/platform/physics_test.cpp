@@ -49,7 +49,7 @@ protected:
         auto* o = pw::SceneObject::Create(name, parent);
         o->transform().SetPosition(position);
         auto* c = o->AddComponent<pw::BoxCollider>();
-        c->size = size;
+        c->SetSize(size);
         c->isTrigger = trigger;
         return c;
     }
@@ -202,13 +202,13 @@ TEST_F(PhysicsTest, RotatedBoxesUseTheirOwnAxes) {
     auto* rig = pw::SceneObject::Create("rig");
     rig->transform().SetPosition({1.2f, 1.2f, 0});
     rig->transform().SetEulerAngles({0, 0, 45});
-    rig->transform().localScale = {2, 2, 2};
+    rig->transform().SetLocalScale({2, 2, 2});
     auto* turned = Box("turned", {1.2f, 1.2f, 0}, {0.5f, 0.5f, 0.5f}, true, rig);
     auto* log = Log(turned);
     Box("cube", {0, 0, 0});
     Steps(2);
     EXPECT_TRUE(log->lines.empty());
-    turned->center = {-0.3f, 0, 0};  // scaled by 2: 0.6 along its own x, the diagonal towards the cube
+    turned->SetCenter({-0.3f, 0, 0});  // scaled by 2: 0.6 along its own x, the diagonal towards the cube
     Steps(1);
     EXPECT_EQ(log->lines, (Lines{"enter:cube"}));
 }

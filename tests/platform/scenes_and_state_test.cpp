@@ -109,10 +109,10 @@ TEST_F(ScenesAndState, FindByTagSkipsInactiveObjects) {
 
 TEST_F(ScenesAndState, HierarchyKeepsWorldPoseWhenReparented) {
     auto* parent = pw::SceneObject::Create("p");
-    parent->transform().localPosition = {10, 0, 0};
+    parent->transform().SetLocalPosition({10, 0, 0});
     parent->transform().SetLocalEulerAngles({0, 90, 0});
     auto* child = pw::SceneObject::Create("c");
-    child->transform().localPosition = {0, 0, 5};
+    child->transform().SetLocalPosition({0, 0, 5});
     child->transform().SetParent(&parent->transform(), true);
     pw::Vector3 w = child->transform().position();
     EXPECT_NEAR(w.z, 5, 1e-4);
@@ -120,7 +120,7 @@ TEST_F(ScenesAndState, HierarchyKeepsWorldPoseWhenReparented) {
     child->transform().SetParent(&parent->transform(), true);  // no-op
     auto* other = pw::SceneObject::Create("o");
     child->transform().SetParent(&other->transform(), false);
-    EXPECT_NEAR(child->transform().position().x, child->transform().localPosition.x, 1e-5);
+    EXPECT_NEAR(child->transform().position().x, child->transform().localPosition().x, 1e-5);
     // Euler angles read back in 0..360, applied Z, then X, then Y.
     pw::Quaternion q = pw::Quaternion::Euler(30, 200, -10);
     pw::Vector3 e = q.eulerAngles();

@@ -175,34 +175,34 @@ TEST_F(Tweens, RotateTakesTheShortestWay) {
 TEST_F(Tweens, LocalRotateReachesTheQuaternion) {
     auto* o = MakeObject();
     pw::Quaternion open{-0.878456f, 0, 0, 0.47782338f};
-    o->transform().localRotation = open;
+    o->transform().SetLocalRotation(open);
     pw::Tweens::LocalRotate(o->transform(), pw::Quaternion::identity(), 0.6f).SetEase(pw::Ease::Linear);
     RunGameSeconds(0.3);
-    EXPECT_NEAR(pw::Quaternion::Angle(o->transform().localRotation, pw::Quaternion::identity()), 122.9f / 2,
+    EXPECT_NEAR(pw::Quaternion::Angle(o->transform().localRotation(), pw::Quaternion::identity()), 122.9f / 2,
                 0.1f);
     RunGameSeconds(0.3);
-    EXPECT_EQ(o->transform().localRotation, pw::Quaternion::identity());
+    EXPECT_EQ(o->transform().localRotation(), pw::Quaternion::identity());
 }
 
 TEST_F(Tweens, PunchSwingsAndReturnsToTheStartScale) {
     auto* o = MakeObject();
-    o->transform().localScale = {2, 2, 2};
+    o->transform().SetLocalScale({2, 2, 2});
     pw::Tweens::PunchScale(o->transform(), {1, 1, 1}, 0.5f, 10, 1);
     float furthest = 0;
     for (int i = 0; i < 29; ++i) {
         Frame();
-        furthest = std::max(furthest, std::fabs(o->transform().localScale.x - 2));
+        furthest = std::max(furthest, std::fabs(o->transform().localScale().x - 2));
     }
     EXPECT_GT(furthest, 0.3f);
     RunGameSeconds(0.1);
-    EXPECT_EQ(o->transform().localScale, (pw::Vector3{2, 2, 2}));
+    EXPECT_EQ(o->transform().localScale(), (pw::Vector3{2, 2, 2}));
 
     // A zero punch is a timer: nothing moves, the callback comes on time.
     bool done = false;
     pw::Tweens::PunchScale(o->transform(), {}, 0.3f, 10, 1).OnComplete([&] { done = true; });
     RunGameSeconds(0.28);
     EXPECT_FALSE(done);
-    EXPECT_EQ(o->transform().localScale, (pw::Vector3{2, 2, 2}));
+    EXPECT_EQ(o->transform().localScale(), (pw::Vector3{2, 2, 2}));
     RunGameSeconds(0.02);
     EXPECT_TRUE(done);
 }
@@ -272,9 +272,9 @@ TEST_F(Tweens, HandlesKillPauseAndLoops) {
         .SetEase(pw::Ease::Linear)
         .SetLoops(2, pw::LoopType::Yoyo);
     RunGameSeconds(0.75);
-    EXPECT_NEAR(bob->transform().localPosition.y, 0.5f, 1e-4f);
+    EXPECT_NEAR(bob->transform().localPosition().y, 0.5f, 1e-4f);
     RunGameSeconds(0.25);
-    EXPECT_EQ(bob->transform().localPosition.y, 0.0f);
+    EXPECT_EQ(bob->transform().localPosition().y, 0.0f);
 }
 
 TEST_F(Tweens, GoToMovesAndTurnsOverTheirOwnDurations) {
@@ -296,13 +296,13 @@ using SceneTween = pwtest::RuntimeTest;
 
 TEST_F(SceneTween, ShakeRestartsFromTheBeginningWithNewSettings) {
     auto* cam = pw::SceneObject::Create("cam", nullptr, false);
-    cam->transform().localPosition = {0, 5, -10};
+    cam->transform().SetLocalPosition({0, 5, -10});
     auto* shake = cam->AddComponent<pw::TweenAnimation>();
     shake->autoPlay = false;
     cam->SetActive(true);
     Frames(10);
     EXPECT_FALSE(shake->isPlaying());
-    EXPECT_EQ(cam->transform().localPosition, (pw::Vector3{0, 5, -10}));
+    EXPECT_EQ(cam->transform().localPosition(), (pw::Vector3{0, 5, -10}));
 
     shake->duration = 0.3f;
     shake->strength = {0.2f, 0, 0.2f};
@@ -310,7 +310,7 @@ TEST_F(SceneTween, ShakeRestartsFromTheBeginningWithNewSettings) {
     float moved = 0;
     for (int i = 0; i < 9; ++i) {
         Frame();
-        pw::Vector3 p = cam->transform().localPosition;
+        pw::Vector3 p = cam->transform().localPosition();
         EXPECT_EQ(p.y, 5.0f);  // no strength on y
         EXPECT_LE(std::fabs(p.x), 0.2f + 1e-5f);
         moved = std::max(moved, std::fabs(p.x) + std::fabs(p.z + 10));
@@ -320,12 +320,12 @@ TEST_F(SceneTween, ShakeRestartsFromTheBeginningWithNewSettings) {
     shake->duration = 1;
     shake->strength = {2, 0, 2};
     shake->Restart();
-    EXPECT_EQ(cam->transform().localPosition, (pw::Vector3{0, 5, -10}));
+    EXPECT_EQ(cam->transform().localPosition(), (pw::Vector3{0, 5, -10}));
     RunGameSeconds(0.9);
     EXPECT_TRUE(shake->isPlaying());
     RunGameSeconds(0.1);
     EXPECT_FALSE(shake->isPlaying());
-    EXPECT_EQ(cam->transform().localPosition, (pw::Vector3{0, 5, -10}));
+    EXPECT_EQ(cam->transform().localPosition(), (pw::Vector3{0, 5, -10}));
 }
 
 TEST_F(SceneTween, PropSpinPlaysPausesAndLoopsForever) {
@@ -340,16 +340,16 @@ TEST_F(SceneTween, PropSpinPlaysPausesAndLoopsForever) {
     EXPECT_TRUE(spin->isPlaying());
     spin->Pause();  // as a manager's start hook does
     RunGameSeconds(1);
-    EXPECT_EQ(prop->transform().localRotation, pw::Quaternion::identity());
+    EXPECT_EQ(prop->transform().localRotation(), pw::Quaternion::identity());
     spin->Play();
     RunGameSeconds(3.25);
     EXPECT_TRUE(spin->isPlaying());
-    EXPECT_NEAR(pw::Quaternion::Angle(prop->transform().localRotation, pw::Quaternion::Euler(90, 0, 0)), 0,
+    EXPECT_NEAR(pw::Quaternion::Angle(prop->transform().localRotation(), pw::Quaternion::Euler(90, 0, 0)), 0,
                 0.05f);
     spin->Pause();
-    pw::Quaternion held = prop->transform().localRotation;
+    pw::Quaternion held = prop->transform().localRotation();
     RunGameSeconds(1);
-    EXPECT_EQ(prop->transform().localRotation, held);
+    EXPECT_EQ(prop->transform().localRotation(), held);
 }
 
 }  // namespace

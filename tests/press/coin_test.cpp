@@ -70,7 +70,7 @@ TEST_F(CoinTest, ReuseAfterAFullPassShowsOnlyTheRawModelWithTheLargeCollider) {
     coin->Convert_coin_Press_1();
     coin->Convert_coin_Press_2();
     auto* box = coin->gameObject().GetComponent<pw::BoxCollider>();
-    EXPECT_EQ(box->size, Tarnwick::Coin::kCoinColliderSize);
+    EXPECT_EQ(box->size(), Tarnwick::Coin::kCoinColliderSize);
     RunGameSeconds(1.0);
 
     pool->SetPoolObject(&coin->gameObject(), 0);
@@ -81,8 +81,8 @@ TEST_F(CoinTest, ReuseAfterAFullPassShowsOnlyTheRawModelWithTheLargeCollider) {
     EXPECT_TRUE(pwtest::PressTest::Active(coin->transform(), 0));
     EXPECT_FALSE(pwtest::PressTest::Active(coin->transform(), 1));
     EXPECT_FALSE(pwtest::PressTest::Active(coin->transform(), 2));
-    EXPECT_EQ(box->size, Tarnwick::Coin::kBlankColliderSize);
-    EXPECT_EQ(coin->transform().localScale, pw::Vector3::one());
+    EXPECT_EQ(box->size(), Tarnwick::Coin::kBlankColliderSize);
+    EXPECT_EQ(coin->transform().localScale(), pw::Vector3::one());
 }
 
 TEST_F(CoinTest, ReuseAfterOnlyTheFirstPressKeepsTheHalfPressedModel) {
@@ -145,7 +145,7 @@ TEST_F(CoinTest, PressVolumesSwitchTaggedCoinObjectsOnly) {
     Frames(3);
     EXPECT_FALSE(Active(coin->transform(), 1));
     EXPECT_TRUE(Active(coin->transform(), 2));
-    EXPECT_EQ(coin->gameObject().GetComponent<pw::BoxCollider>()->size, Tarnwick::Coin::kCoinColliderSize);
+    EXPECT_EQ(coin->gameObject().GetComponent<pw::BoxCollider>()->size(), Tarnwick::Coin::kCoinColliderSize);
 
     auto* untagged = MakeBareCoin("Bolt", {10, 0, 0});  // untagged: ignored
     untagged->tag = "Untagged";

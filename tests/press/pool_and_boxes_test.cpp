@@ -110,10 +110,10 @@ protected:
         o->transform().SetPosition(at);
         auto* volume = o->AddComponent<pw::BoxCollider>();
         volume->isTrigger = true;
-        volume->size = {0.6f, 0.6f, 0.6f};
+        volume->SetSize({0.6f, 0.6f, 0.6f});
         auto* box = o->AddComponent<CollectBox>();
         auto* cover = pw::SceneObject::Create("Cover", o);
-        cover->transform().localRotation = pw::Quaternion::Euler(-100, 0, 0);
+        cover->transform().SetLocalRotation(pw::Quaternion::Euler(-100, 0, 0));
         box->box_cover = &cover->transform();
         pw::SceneObject::Create("Lid", o);  // child 1: turned open when the box is called in
         box->conveyor_Animator = pw::SceneObject::Create(name + "Conveyor", o)->AddComponent<pw::Animator>();
@@ -172,8 +172,8 @@ TEST_F(BoxTest, SixtyFifthCoinStartsTheLeaveAndTheSixtySixthStartsItAgain) {
 
     // B came in: swap point, lid turned open, collection area.
     EXPECT_EQ(b->transform().position(), CollectBox::_collectionArea);
-    EXPECT_EQ(b->transform().GetChild(1)->localRotation, CollectBox::kOpenRotation);
-    EXPECT_EQ(a->box_cover->localRotation, pw::Quaternion::identity());
+    EXPECT_EQ(b->transform().GetChild(1)->localRotation(), CollectBox::kOpenRotation);
+    EXPECT_EQ(a->box_cover->localRotation(), pw::Quaternion::identity());
     for (auto* c : coins) EXPECT_EQ(c->parent(), &a->gameObject());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/haptic_cues.h"
 #include "app/window_session.h"
 #include "platform/camera.h"
 #include "platform/render.h"
@@ -79,6 +81,9 @@ protected:
         EXPECT_EQ(session_.status, 0) << err.str();
         for (double t = 0; t < seconds; t += 1.0 / 30) app::StepGameBy(session_, 1.0 / 30);
         app::PollEvents(session_);
+        // A haptic cue jolts the whole picture by some pixels for a moment; these checks look at
+        // where the camera puts things, so the frame is taken without it.
+        session_.cues.reset();
         session_.keepFrame = true;
         app::DrawFrame(session_);
         Shot shot;
@@ -95,16 +100,102 @@ protected:
     fs::path saveDir_;
 };
 
-TEST_F(WindowWorld, BothLinesDrawWithoutGlErrors) {
+// A pixel is of a colour when it is that colour under some light (darker or brighter).
+bool OfColour(pw::Color pixel, pw::Color base) {
+    const float dot = pixel.r * base.r + pixel.g * base.g + pixel.b * base.b;
+    const float len = base.r * base.r + base.g * base.g + base.b * base.b;
+    const float k = std::clamp(dot / std::max(len, 1e-6f), 0.35f, 1.6f);
+    const float dr = pixel.r - k * base.r, dg = pixel.g - k * base.g, db = pixel.b - k * base.b;
+    return std::sqrt(dr * dr + dg * dg + db * db) < 0.09f;
+}
+
+// Pixels of `base` colour within `radius` window pixels of where the camera puts `world`.
+int PixelsOfColourAt(const Shot& shot, const render::Viewport& vp, pw::Vector3 world, pw::Color base,
+                     int radius) {
+    const pw::Vector3 s = pw::Camera::main()->WorldToScreenPoint(world);
+    const int cx =
+        vp.x + static_cast<int>(s.x / static_cast<float>(pw::Screen::width()) * static_cast<float>(vp.w));
+    const int cy =
+        vp.y + static_cast<int>(s.y / static_cast<float>(pw::Screen::height()) * static_cast<float>(vp.h));
+    int count = 0;
+    for (int y = std::max(0, cy - radius); y <= std::min(shot.height - 1, cy + radius); ++y)
+        for (int x = std::max(0, cx - radius); x <= std::min(shot.width - 1, cx + radius); ++x)
+            if (OfColour(shot.At(x, y), base)) ++count;
+    return count;
+}
+
+pw::SceneObject& Find(const std::string& path) {
+    pw::SceneObject* o = pw::SceneObject::Find(path);
+    EXPECT_TRUE(o) << path;
+    return *o;
+}
+
+pw::Color ShapeColour(const std::string& path) {
+    const pw::Shape* s = Find(path).GetComponent<pw::Shape>();
+    EXPECT_TRUE(s) << path;
+    return s ? s->color : pw::Color{};
+}
+
+TEST_F(WindowWorld, BothLinesDrawWithoutGlErrorsInAFewDozenDrawCalls) {
     for (const char* scene : {"workshop", "press"}) {
-        Shot shot = Play(scene, 3.0);
+        Play(scene, 1.0);
         ASSERT_TRUE(session_.world) << session_.glError;
         EXPECT_EQ(session_.glError, "") << scene;
-        EXPECT_GT(session_.world->stats().instances, 50) << scene;
+        const render::FrameStats& stats = session_.world->stats();
+        EXPECT_GT(stats.instances, 100) << scene;
+        EXPECT_LT(stats.drawCalls, 100) << scene;
         std::ostringstream out;
         app::CloseWindow(session_, out);
         open_ = false;
     }
+}
+
+TEST_F(WindowWorld, TheWorkshopShowsItsTireTruckTowerAndWorker) {
+    Shot shot = Play("workshop", 25.0);
+    ASSERT_TRUE(session_.world);
+    const render::Viewport vp = session_.world->viewport();
+    struct Seen {
+        std::string what, path, colourOf;
+        int radius;
+    } seen[] = {
+        {"tire tread", "Stand/Tire/TireScale/Rim_0", "Stand/Tire/TireScale/Rim_0", 24},
+        {"rim", "Stand/Tire/TireScale/Rim_0", "Stand/Tire/TireScale/Rim_0/Rim/Disc", 8},
+        {"truck", "Truck/Car_Main/Sub_Truck", "Truck/Car_Main/Sub_Truck", 10},
+        {"tower", "Tower/TowerBody", "Tower/TowerBody", 10},
+        {"worker", "Stand/Mount_1/Worker_Slot_1/Person/Tier_1/Body",
+         "Stand/Mount_1/Worker_Slot_1/Person/Tier_1/Body", 6},
+    };
+    for (const Seen& s : seen)
+        EXPECT_GE(PixelsOfColourAt(shot, vp, Find(s.path).transform().position(), ShapeColour(s.colourOf),
+                                   s.radius),
+                  12)
+            << s.what;
+    // The check tells things apart: there is no tire, truck or tower on the grass beside the stand.
+    for (const char* path : {"Stand/Tire/TireScale/Rim_0", "Truck/Car_Main/Sub_Truck", "Tower/TowerBody"})
+        EXPECT_LT(PixelsOfColourAt(shot, vp, {-4.5f, 0, 1.5f}, ShapeColour(path), 8), 12) << path;
+}
+
+TEST_F(WindowWorld, ThePressLineShowsItsPressesAndCoins) {
+    Shot shot = Play("press", 20.0);
+    ASSERT_TRUE(session_.world);
+    const render::Viewport vp = session_.world->viewport();
+    for (const char* side : {"Left", "Right"})
+        for (const char* press : {"Press_1", "Press_2"}) {
+            const std::string ram = std::string("Conveyor/") + side + "/" + press + "/Head/Ram";
+            EXPECT_GE(PixelsOfColourAt(shot, vp, Find(ram).transform().position(), ShapeColour(ram), 6), 12)
+                << ram;
+        }
+    // Every coin in sight shows the model it is at; at least one is in sight.
+    int coinsSeen = 0;
+    for (pw::SceneObject* coin : pw::SceneObject::FindAllWithTag("Coin")) {
+        if (!coin->activeInHierarchy()) continue;
+        for (const auto& model : coin->children()) {
+            const pw::Shape* s = model->GetComponent<pw::Shape>();
+            if (!model->activeSelf() || !s || model->name == "Trail") continue;
+            if (PixelsOfColourAt(shot, vp, model->transform().position(), s->color, 3) >= 6) ++coinsSeen;
+        }
+    }
+    EXPECT_GE(coinsSeen, 1);
 }
 
 }  // namespace

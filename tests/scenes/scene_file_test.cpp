@@ -136,12 +136,12 @@ std::string Rounded(float f) {
 
 void SnapObject(pw::SceneObject& o, std::string& out) {
     pw::Transform& t = o.transform();
-    pw::Quaternion q = t.localRotation;
+    pw::Quaternion q = t.localRotation();
     if (q.w < 0) q = {-q.x, -q.y, -q.z, -q.w};  // the same rotation
     out += o.Path() + " tag=" + o.tag + " active=" + (o.activeSelf() ? "1" : "0") +
-           " pos=" + ValueText(pw::FieldValue{t.localPosition}) +
-           " scale=" + ValueText(pw::FieldValue{t.localScale}) + " rot=" + Rounded(q.x) + "," + Rounded(q.y) +
-           "," + Rounded(q.z) + "," + Rounded(q.w) + "\n";
+           " pos=" + ValueText(pw::FieldValue{t.localPosition()}) +
+           " scale=" + ValueText(pw::FieldValue{t.localScale()}) + " rot=" + Rounded(q.x) + "," +
+           Rounded(q.y) + "," + Rounded(q.z) + "," + Rounded(q.w) + "\n";
     for (auto& c : o.components()) {
         if (dynamic_cast<pw::Transform*>(c.get())) continue;
         auto* b = dynamic_cast<pw::Behaviour*>(c.get());
@@ -246,7 +246,7 @@ TEST_F(SceneFiles, ReadsEveryKindOfFieldAndResolvesPathsForwardToo) {
     pw::SceneObject* later = Top("Later");
     ASSERT_TRUE(stand && later);
     EXPECT_EQ(stand->tag, "Player");
-    EXPECT_EQ(stand->transform().localPosition, (pw::Vector3{1, 2.5f, -3}));
+    EXPECT_EQ(stand->transform().localPosition(), (pw::Vector3{1, 2.5f, -3}));
     EXPECT_NEAR(stand->transform().localEulerAngles().y, 90.0f, 1e-3f);
     EXPECT_FALSE(stand->FindChild("Slot_1")->activeSelf());
 

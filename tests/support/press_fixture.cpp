@@ -129,7 +129,7 @@ pw::SceneObject* PressTest::MakeBareCoin(const std::string& name, pw::Vector3 po
     o->tag = "Coin";
     o->transform().SetPosition(position);
     auto* box = o->AddComponent<pw::BoxCollider>();
-    box->size = Coin::kBlankColliderSize;
+    box->SetSize(Coin::kBlankColliderSize);
     pw::SceneObject::Create("Raw", o, true);
     pw::SceneObject::Create("HalfPressed", o, false);
     pw::SceneObject::Create("Finished", o, false);
@@ -226,7 +226,7 @@ pw::BoxCollider* PressTest::MakeBlade(pw::Vector3 position) {
     o->transform().SetPosition(position);
     auto* box = o->AddComponent<pw::BoxCollider>();
     box->isTrigger = true;
-    box->size = {0.2f, 0.2f, 0.2f};
+    box->SetSize({0.2f, 0.2f, 0.2f});
     o->SetActive(true);
     return box;
 }

@@ -124,9 +124,9 @@ TEST_F(PumpStandTest, WheelSizeFollowsTheLevel) {
     for (const auto& c : cases) {
         pw::Settings::SetInt(keys::ZOMBIE_CURRENT_LVL, c.level);
         s.stand->Wheel_size_set_Level_Wise();
-        EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale, (pw::Vector3{c.scale, c.scale, c.scale}))
+        EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale(), (pw::Vector3{c.scale, c.scale, c.scale}))
             << "level " << c.level;
-        EXPECT_EQ(s.movingTire->transform().GetChild(0)->localScale,
+        EXPECT_EQ(s.movingTire->transform().GetChild(0)->localScale(),
                   (pw::Vector3{c.scale, c.scale, c.scale}));
     }
 }
@@ -136,10 +136,10 @@ TEST_F(PumpStandTest, DuringPlayTheWheelKeepsTheSizeOfTheLevelJustWon) {
     GameRig g = MakeGame({0, 0, 1});  // target 0: the next unit is a level-up
     StandRig s = MakeStand({}, {20});
     Frame();
-    EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale.x, 0.73333335f);
+    EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale().x, 0.73333335f);
     g.game->LVL_Kill_Data_Increase();
     EXPECT_EQ(Level(), 3);
-    EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale.x, 0.73333335f);
+    EXPECT_EQ(s.mainTire->transform().GetChild(0)->localScale().x, 0.73333335f);
 }
 
 TEST_F(PumpStandTest, MergeOfTiersOneTwoOneTwoJoinsSlotsZeroAndTwo) {

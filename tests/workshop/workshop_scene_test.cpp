@@ -417,7 +417,7 @@ TEST_F(WorkshopSceneTest, TheWorldIsWhereTheCameraAndTheFingerFindIt) {
     EXPECT_GT(camera.WorldToScreenPoint(reset).y, top);
     // The tire lands where the truck waits: the truck's box reaches the landing point.
     const auto* box = truck.GetComponent<pw::BoxCollider>();
-    EXPECT_NEAR(trip.keys.back().position.x, truck.transform().position().x, box->size.x / 2);
+    EXPECT_NEAR(trip.keys.back().position.x, truck.transform().position().x, box->size().x / 2);
 
     // A finger in the middle of the screen taps the play area, which speeds the game up.
     ASSERT_TRUE(pw::Ui::TapAt(pw::Ui::ScreenSize() * 0.5f));

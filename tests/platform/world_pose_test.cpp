@@ -1,0 +1,75 @@
+// World poses are kept until something in the chain of parents changes, and ray casts reuse the
+// boxes of the last physics step: both must notice every change made since.
+#include <cmath>
+#include <string>
+
+#include "platform/collider.h"
+#include "platform/physics.h"
+#include "platform/scene_object.h"
+#include "support/runtime_fixture.h"
+
+namespace {
+
+using pw::Vector3;
+using WorldPose = pwtest::RuntimeTest;
+
+void ExpectNear(Vector3 a, Vector3 b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
+}
+
+TEST_F(WorldPose, KeptPoseFollowsEveryChangeAboveIt) {
+    auto* root = pw::SceneObject::Create("root");
+    auto* mid = pw::SceneObject::Create("mid", root);
+    auto* leaf = pw::SceneObject::Create("leaf", mid);
+    auto* other = pw::SceneObject::Create("other");
+    mid->transform().SetLocalPosition({0, 0, 1});
+    leaf->transform().SetLocalPosition({1, 0, 0});
+    ExpectNear(leaf->transform().position(), {1, 0, 1}, "first read");
+
+    root->transform().SetLocalPosition({10, 0, 0});
+    ExpectNear(leaf->transform().position(), {11, 0, 1}, "the top moved");
+    mid->transform().SetLocalScale({2, 2, 2});
+    ExpectNear(leaf->transform().position(), {12, 0, 1}, "the middle grew");
+    root->transform().SetLocalEulerAngles({0, 90, 0});
+    ExpectNear(leaf->transform().position(), {11, 0, -2}, "the top turned");
+
+    other->transform().SetLocalPosition({0, 5, 0});
+    leaf->transform().SetParent(&other->transform(), false);
+    ExpectNear(leaf->transform().position(), {1, 5, 0}, "moved to another parent");
+    other->transform().SetLocalPosition({0, 6, 0});
+    ExpectNear(leaf->transform().position(), {1, 6, 0}, "the new parent moved");
+    root->transform().SetLocalPosition({-10, 0, 0});
+    ExpectNear(leaf->transform().position(), {1, 6, 0}, "the old parent no longer counts");
+}
+
+pw::BoxCollider* Box(const char* name, Vector3 at, pw::SceneObject* parent = nullptr) {
+    auto* o = pw::SceneObject::Create(name, parent);
+    o->transform().SetPosition(at);
+    return o->AddComponent<pw::BoxCollider>();
+}
+
+TEST_F(WorldPose, RayCastSeesChangesMadeAfterThePhysicsStep) {
+    auto* carrier = pw::SceneObject::Create("carrier");
+    auto* near = Box("near", {0, 2, 0}, carrier);
+    Box("far", {0, 6, 0});
+    Frame();  // a physics step gathers the boxes
+    auto nearest = [] {
+        auto hit = pw::Physics::CastRay({0, 0, 0}, Vector3::up(), 100);
+        return hit ? hit->gameObject()->name : std::string("nothing");
+    };
+    EXPECT_EQ(nearest(), "near");
+    carrier->transform().SetLocalPosition({5, 0, 0});  // moved through its parent, no step since
+    EXPECT_EQ(nearest(), "far");
+    near->SetSize({11, 1, 1});  // grown back into the ray's way
+    EXPECT_EQ(nearest(), "near");
+    near->SetEnabled(false);
+    EXPECT_EQ(nearest(), "far");
+    auto* late = Box("late", {0, 4, 0});  // made after the step
+    EXPECT_EQ(nearest(), "late");
+    pw::Runtime::Get().DestroyImmediate(&late->gameObject());
+    EXPECT_EQ(nearest(), "far");
+}
+
+}  // namespace

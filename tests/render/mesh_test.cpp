@@ -1,0 +1,87 @@
+// The primitives' geometry: normals face outwards (else the light falls on the wrong side), and the
+// tire's flat blend target really is flat and sagging.
+#include "render/mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+using pw::Vector3;
+
+Vector3 V(const float (&f)[3]) {
+    return {f[0], f[1], f[2]};
+}
+
+// The point inside the shape that the surface point `p` bulges away from.
+using Core = std::function<Vector3(Vector3)>;
+
+Vector3 Centre(Vector3) {
+    return {};
+}
+
+Vector3 Ring(Vector3 p) {
+    Vector3 flat{p.x, 0, p.z};
+    return flat.normalized() * 0.335f;
+}
+
+TEST(Meshes, NormalsFaceOutwards) {
+    struct Case {
+        std::string name;
+        render::MeshData mesh;
+        Core core;
+    };
+    Case cases[] = {
+        {"box", render::MakeBox(), Centre},
+        {"sphere", render::MakeSphere(12, 8), Centre},
+        {"rounded box", render::MakeRoundedBox({2, 0.5f, 1}), Centre},
+        {"capsule", render::MakeCapsule({0.3f, 1.2f, 0.3f}),
+         [](Vector3 p) {
+             return Vector3{0, std::clamp(p.y, -0.45f, 0.45f), 0};
+         }},
+        {"cylinder", render::MakeCylinder(12), Centre},
+        {"torus", render::MakeTorus(false), Ring},
+        {"ring", render::MakeRing({1, 0.2f, 1}),
+         [](Vector3 p) {
+             return Vector3{p.x, 0, p.z}.normalized() * 0.4f;
+         }},
+        {"tire", render::MakeTorus(true), Ring},
+    };
+    for (Case& c : cases) {
+        ASSERT_FALSE(c.mesh.vertices.empty()) << c.name;
+        ASSERT_EQ(c.mesh.indices.size() % 3, 0u) << c.name;
+        for (std::uint32_t i : c.mesh.indices) ASSERT_LT(i, c.mesh.vertices.size()) << c.name;
+        int inward = 0;
+        for (const render::Vertex& v : c.mesh.vertices) {
+            Vector3 p = V(v.position);
+            if (Vector3::Dot(V(v.normal), p - c.core(p)) < 0) ++inward;
+            EXPECT_NEAR(V(v.normal).magnitude(), 1.0f, 1e-3f) << c.name;
+        }
+        EXPECT_EQ(inward, 0) << c.name;
+    }
+}
+
+TEST(Meshes, AFlatTireIsLowerAndSitsOnAFlattenedPatch) {
+    render::MeshData tire = render::MakeTorus(true);
+    float roundReach = 0, flatReach = 0, roundBottom = 0, flatBottom = 0;
+    int onPatch = 0;
+    for (const render::Vertex& v : tire.vertices) {
+        Vector3 r = V(v.position), f = V(v.flatPosition);
+        roundReach = std::max(roundReach, std::hypot(r.x, r.z));
+        flatReach = std::max(flatReach, std::hypot(f.x, f.z));
+        roundBottom = std::max(roundBottom, r.z);  // the tire stands on local +z
+        flatBottom = std::max(flatBottom, f.z);
+    }
+    for (const render::Vertex& v : tire.vertices)
+        if (V(v.flatPosition).z > flatBottom - 0.01f) ++onPatch;
+    EXPECT_NEAR(roundReach, 0.5f, 0.01f);  // as modelled it fills its box
+    EXPECT_LT(flatBottom, roundBottom - 0.1f);
+    EXPECT_GT(flatReach, flatBottom + 0.05f);  // round at the sides, flattened where it rests
+    EXPECT_GT(onPatch, 20);                    // a patch, not a point
+}
+
+}  // namespace
