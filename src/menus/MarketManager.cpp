@@ -31,6 +31,7 @@ void MarketManager::OnStart() {
         marketItems.reserve(kSlotCount);
         for (int32_t i = 0; i < kSlotCount; ++i) {
             pw::SceneObject* copy = pw::CreateCopy(slotTemplate->gameObject(), &holder->gameObject());
+            if (!copy) break;  // refused (too many live objects): the market has fewer slots
             auto* slot = copy->GetComponent<MarketItem>();
             marketItems.emplace_back(slot);
             if (slot) slot->InitItem();

@@ -35,6 +35,15 @@ public:
         uint64_t ownerObject = 0;  // instance id of the object the routine belongs to
         const Behaviour* starter = nullptr;
         std::exception_ptr failure;
+        const char* function = nullptr;  // the routine's own name, for messages
+
+        // The name of the function whose body is the routine: the default argument is taken
+        // where the coroutine makes its promise, inside that function.
+        struct FunctionName {
+            explicit FunctionName(const char* n) : name(n) {}
+            const char* name;
+        };
+        explicit promise_type(FunctionName f = FunctionName(__builtin_FUNCTION())) : function(f.name) {}
 
         Routine get_return_object() {
             return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};

@@ -255,7 +255,27 @@ SceneObject* CopyObjects(const SceneObject& src, SceneObject* parent,
 }
 }  // namespace
 
+bool Runtime::CopyWithinCap(const SceneObject& original) {
+    size_t size = 0;
+    WalkTree(const_cast<SceneObject*>(&original), [&size](SceneObject*) { ++size; });
+    if (liveObjects_ + size <= liveObjectCap_) {
+        copyRefused_ = false;
+        return true;
+    }
+    if (!copyRefused_) {
+        copyRefused_ = true;
+        std::string by = caller_.who ? caller_.who->Describe() : std::string("the engine");
+        if (caller_.what) by += std::string(" in ") + caller_.what;
+        Log::Error("no copy of \"" + original.Path() + "\" made (asked by " + by + "): " +
+                   std::to_string(liveObjects_) + " scene objects are live, and " + std::to_string(size) +
+                   " more would pass the most the game holds (" + std::to_string(liveObjectCap_) +
+                   "); the copy reads absent (said once until a copy is made again)");
+    }
+    return false;
+}
+
 SceneObject* Runtime::CreateCopy(const SceneObject& original, SceneObject* parent) {
+    if (!CopyWithinCap(original)) return nullptr;
     BuildScope scope;
     std::unordered_map<Object*, Object*> map;
     std::vector<std::pair<Component*, Component*>> pairs;
@@ -290,6 +310,7 @@ SceneObject* Runtime::CreateCopy(const SceneObject& original, Vector3 position, 
                                  SceneObject* parent) {
     BuildScope scope;
     SceneObject* copy = CreateCopy(original, parent);
+    if (!copy) return nullptr;
     copy->transform().SetPosition(position);
     copy->transform().SetRotation(rotation);
     return copy;
@@ -400,14 +421,21 @@ struct WakesLater {
     }
 };
 
+// Names the behaviour, its object and the routine: "Spawn_Manager on 'Spawner': the timed
+// routine Wait_For_New_Spawn failed: std::bad_alloc".
 void ReportFailure(Routine::promise_type& p) {
     if (!p.failure) return;
+    const std::string routine = std::string("the timed routine ") + (p.function ? p.function : "?");
     try {
         std::rethrow_exception(p.failure);
     } catch (const detail::AbsentReferenceError& e) {
-        Runtime::ReportAbsent(const_cast<Behaviour*>(p.starter), "a timed routine", e.field);
+        Runtime::ReportAbsent(const_cast<Behaviour*>(p.starter), routine.c_str(), e.field);
+        return;
+    } catch (const std::exception& e) {
+        Log::Error((p.starter ? p.starter->Describe() : std::string("engine")) + ": " + routine +
+                   " failed: " + e.what());
     } catch (...) {
-        Log::Error("a timed routine failed");
+        Log::Error((p.starter ? p.starter->Describe() : std::string("engine")) + ": " + routine + " failed");
     }
 }
 }  // namespace
@@ -419,6 +447,7 @@ void Runtime::AddRoutine(Routine::Handle h) {
     p.running = true;
     const Behaviour* starter = p.starter;
     try {
+        CallerScope caller(*this, starter, p.function);
         h.resume();
     } catch (...) {
     }
@@ -526,7 +555,10 @@ void Runtime::RunRoutines() {
             continue;
         }
         p.running = true;
-        h.resume();
+        {
+            CallerScope caller(*this, p.starter, p.function);
+            h.resume();
+        }
         p.running = false;
         due_[i].handle = nullptr;
         if (h.done() || p.killed)
@@ -718,6 +750,9 @@ void Runtime::Reset() {
     behavioursDirty_ = false;
     buildDepth_ = 0;
     liveObjects_ = 0;
+    liveObjectCap_ = kMaxLiveObjects;
+    copyRefused_ = false;
+    caller_ = {};
     gameNow_ = gameFrame_ = realNow_ = realFrame_ = fixedNow_ = 0;
     inFixedStep_ = false;
     timeScale_ = 1.0f;

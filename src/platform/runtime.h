@@ -88,6 +88,20 @@ public:
     // All top-level objects in scene order.
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
     size_t LiveObjectCount() const { return liveObjects_; }
+
+    // The last line of defence against a copy that copies itself: past this many live scene
+    // objects (the game uses a few thousand) CreateCopy makes nothing, logs one line naming the
+    // template and its caller, and returns null. Tests may lower it; a reset restores it.
+    static constexpr size_t kMaxLiveObjects = 1'000'000;
+    void SetLiveObjectCap(size_t cap) { liveObjectCap_ = cap; }
+    size_t LiveObjectCap() const { return liveObjectCap_; }
+
+    // The hook or timed routine running now and its behaviour, for the engine's messages.
+    struct Caller {
+        const Component* who = nullptr;
+        const char* what = nullptr;  // "OnUpdate", the routine's name, ...
+    };
+    const Caller& CurrentCaller() const { return caller_; }
     bool InsideStep() const { return insideStep_; }
 
     // Runs a hook; a use of an absent handle inside is logged and ends only that call.
@@ -218,6 +232,23 @@ private:
     bool insideStep_ = false;
     int buildDepth_ = 0;
     size_t liveObjects_ = 0;
+    size_t liveObjectCap_ = kMaxLiveObjects;
+    bool copyRefused_ = false;  // the cap's line is written once until a copy is made again
+    Caller caller_;
+    bool CopyWithinCap(const SceneObject& original);
+    friend struct CallerScope;
+};
+
+// Sets the current caller for the length of a hook or a routine's run.
+struct CallerScope {
+    CallerScope(Runtime& rt, const Component* who, const char* what) : rt(rt), outer(rt.caller_) {
+        rt.caller_ = {who, what};
+    }
+    ~CallerScope() { rt.caller_ = outer; }
+    CallerScope(const CallerScope&) = delete;
+    CallerScope& operator=(const CallerScope&) = delete;
+    Runtime& rt;
+    Runtime::Caller outer;
 };
 
 // Shorthands that read like the game's own vocabulary.
@@ -236,6 +267,7 @@ inline void KeepAcrossScenes(SceneObject* o) {
 
 template <class F>
 void Runtime::Invoke(Component* who, const char* hook, F&& f) {
+    CallerScope caller(*this, who, hook);
     try {
         f();
     } catch (const detail::AbsentReferenceError& e) {

@@ -73,6 +73,7 @@ void PoolManager::MakeCopy(Pool& pool) {
     {
         pw::Runtime::BuildScope quiet;
         copy = pw::CreateCopy(original, original.transform().position(), original.transform().rotation());
+        if (!copy) return;  // refused (too many live objects): the pool does not grow
         copy->SetActive(false);
     }
     pool.PooledObjects.emplace_back(copy);

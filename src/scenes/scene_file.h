@@ -74,7 +74,7 @@ std::string ScenesFolder();
 std::string ScenePath(std::string_view path);
 
 // Makes `name` loadable with pw::Runtime::LoadScene: the file is read at each load, so an
-// edited file takes effect on the next load. Messages name the file as given here.
+// edited file takes effect on the next load. Messages name the file by its whole path.
 void RegisterSceneFile(std::string name, std::string path);
 
 // The name of the hidden top-level object that holds the templates.

@@ -31,9 +31,11 @@ std::string ScenePath(std::string_view path) {
 
 void RegisterSceneFile(std::string name, std::string path) {
     pw::Runtime::Get().RegisterScene(std::move(name), [path = std::move(path)](std::string& error) {
+        // Messages name the file by its whole path: a player or modder sees which file it was.
+        const std::string file = ScenePath(path);
         std::string text;
-        if (!detail::ReadTextFile(ScenePath(path), path, text, error)) return false;
-        return LoadSceneText(text, path, error);
+        if (!detail::ReadTextFile(file, file, text, error)) return false;
+        return LoadSceneText(text, file, error);
     });
 }
 

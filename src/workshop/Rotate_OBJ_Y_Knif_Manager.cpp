@@ -1,6 +1,9 @@
 #include "workshop/Rotate_OBJ_Y_Knif_Manager.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "audio/Sound_Manager.h"
 #include "platform/log.h"
@@ -163,16 +166,45 @@ void Rotate_OBJ_Y_Knif_Manager::_Check_Blade_Count() {
 }
 
 bool Rotate_OBJ_Y_Knif_Manager::FindPair(size_t& i, size_t& j) {
-    for (i = 0; i < All_Blade_Obj.size(); ++i) {
-        if (!SlotActive(i)) continue;
-        Current_Weapon_Length_Power* a = WorkerAt(i);
-        // Two workers of the top tier have nowhere to go: merging them would only lose one.
-        if (a == nullptr || !a->HasNextTier()) continue;
-        for (j = 0; j < All_Blade_Obj.size(); ++j) {
-            if (!SlotActive(j) || All_Blade_Obj[j] == All_Blade_Obj[i]) continue;
-            Current_Weapon_Length_Power* b = WorkerAt(j);
-            if (b != nullptr && b->Weapon_ID == a->Weapon_ID) return true;
+    // The first slot, in order, whose worker can merge, with the first other slot of its tier.
+    // A short ring (the game's own) is searched pair by pair; a long one in one pass by tier, so
+    // a scene's list of any length costs no more than its length.
+    constexpr size_t kPairByPair = 16;
+    const size_t n = All_Blade_Obj.size();
+    if (n <= kPairByPair) {
+        for (i = 0; i < n; ++i) {
+            if (!SlotActive(i)) continue;
+            Current_Weapon_Length_Power* a = WorkerAt(i);
+            // Two workers of the top tier have nowhere to go: merging them would only lose one.
+            if (a == nullptr || !a->HasNextTier()) continue;
+            for (j = 0; j < n; ++j) {
+                if (!SlotActive(j) || All_Blade_Obj[j] == All_Blade_Obj[i]) continue;
+                Current_Weapon_Length_Power* b = WorkerAt(j);
+                if (b != nullptr && b->Weapon_ID == a->Weapon_ID) return true;
+            }
         }
+        return false;
+    }
+    // Per tier: the first active slot with a worker, and the first after it on another object.
+    struct Tier {
+        size_t first = SIZE_MAX, other = SIZE_MAX;
+    };
+    std::unordered_map<int32_t, Tier> tiers;
+    std::vector<Current_Weapon_Length_Power*> workers(n, nullptr);
+    for (size_t k = 0; k < n; ++k) {
+        if (!SlotActive(k) || (workers[k] = WorkerAt(k)) == nullptr) continue;
+        Tier& t = tiers[workers[k]->Weapon_ID];
+        if (t.first == SIZE_MAX)
+            t.first = k;
+        else if (t.other == SIZE_MAX && All_Blade_Obj[k] != All_Blade_Obj[t.first])
+            t.other = k;
+    }
+    for (i = 0; i < n; ++i) {
+        Current_Weapon_Length_Power* a = workers[i];
+        if (a == nullptr || !a->HasNextTier()) continue;
+        const Tier& t = tiers[a->Weapon_ID];
+        j = All_Blade_Obj[t.first] != All_Blade_Obj[i] ? t.first : t.other;
+        if (j != SIZE_MAX) return true;
     }
     return false;
 }

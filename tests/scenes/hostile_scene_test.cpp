@@ -13,10 +13,14 @@
 #include <functional>
 #include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
+#include "platform/routine.h"
 #include "platform/runtime.h"
+#include "platform/transform.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
 #include "support/runtime_fixture.h"
@@ -408,6 +412,59 @@ TEST_F(HostileScenes, EachHostileFileGetsItsOwnShortMessageAndBuildsNothing) {
         EXPECT_EQ(pw::Runtime::Get().LiveObjectCount(), 0u);
     }
     std::filesystem::remove_all(dir);
+}
+
+// A plain object (not a template, so no check can see it) whose spawner copies the object itself:
+// every copy copies itself again. The runtime's cap stops it with one line; the game goes on.
+TEST_F(HostileScenes, ACopyLoopStopsAtTheCapWithOneLineAndTheFrameGoesOn) {
+    const std::string text = R"({"objects": [
+        {"name": "Breeder", "components": [{"type": "Spawn_Manager",
+                                             "fields": {"Object_Template": "Breeder", "Wait_Time": 0.1}}]},
+        {"name": "Turner", "components": [{"type": "Rotate_OBJ_Z", "fields": {"Value": 1}}]}]})";
+    ASSERT_EQ(scenes::CheckSceneText(text, "breeder.json"), std::nullopt);
+    std::string error;
+    ASSERT_TRUE(scenes::LoadSceneText(text, "breeder.json", error)) << error;
+    pw::Runtime& rt = pw::Runtime::Get();
+    rt.SetLiveObjectCap(300);
+    pw::Transform& turner = pw::SceneObject::Find("Turner")->transform();
+
+    RunGameSeconds(3);  // the copies double every 0.1 s: the cap is met after about 0.8 s
+    EXPECT_EQ(rt.LiveObjectCount(), 300u);
+    const float angle = turner.localEulerAngles().z;
+    RunGameSeconds(1);
+    EXPECT_EQ(rt.LiveObjectCount(), 300u);
+    EXPECT_NE(turner.localEulerAngles().z, angle) << "the frame goes on past the refused copies";
+
+    std::vector<std::string> lines;
+    for (auto& line : pw::Log::Captured())
+        if (line.find("no copy of") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0],
+                HasSubstr("no copy of \"Breeder\" made (asked by Spawn_Manager on 'Breeder' in "
+                          "Wait_For_New_Spawn): 300 scene objects are live, and 1 more would pass the "
+                          "most the game holds (300)"));
+}
+
+class Failing : public pw::Behaviour {
+    PW_COMPONENT(Failing)
+public:
+    void Fields(pw::FieldVisitor&) override {}
+    void OnStart() override { StartRoutine(Wait_Then_Fail()); }
+    pw::Routine Wait_Then_Fail() {
+        co_await pw::WaitSeconds{0.1f};
+        throw std::runtime_error("out of coins");
+    }
+};
+
+// A failing routine says which behaviour, on which object, in which routine, and why.
+TEST_F(HostileScenes, AFailingRoutineNamesItsBehaviourObjectAndRoutine) {
+    pw::SceneObject* o = pw::SceneObject::Create("Vault");
+    o->AddComponent<Failing>();
+    RunGameSeconds(0.5);
+    EXPECT_EQ(
+        pw::Log::CountCaptured("Failing on 'Vault': the timed routine Wait_Then_Fail failed: out of coins"),
+        1)
+        << ::testing::PrintToString(pw::Log::Captured());
 }
 
 }  // namespace

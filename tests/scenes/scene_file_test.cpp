@@ -609,11 +609,13 @@ TEST_F(SceneFiles, NamedScenesLoadFromTheScenesFolderAndAFaultKeepsTheOldScene) 
     pw::Ref<pw::SceneObject> keeper(Top("Keeper"));
     ASSERT_TRUE(keeper);
     EXPECT_FALSE(pw::Runtime::Get().LoadScene("bad", &error));
-    EXPECT_EQ(error,
-              "bad.json: object \"Stand/Slot_1\", component Probe, field Count: expected a whole number, "
-              "found text \"five\"");
+    EXPECT_EQ(
+        error,
+        Dir() +
+            "/bad.json: object \"Stand/Slot_1\", component Probe, field Count: expected a whole number, "
+            "found text \"five\"");
     EXPECT_FALSE(pw::Runtime::Get().LoadScene("gone", &error));
-    EXPECT_EQ(error, "gone.json: " + Dir() + "/gone.json: cannot open the file (No such file or directory)");
+    EXPECT_EQ(error, Dir() + "/gone.json: cannot open the file (No such file or directory)");
     EXPECT_TRUE(keeper);
     EXPECT_EQ(pw::Runtime::Get().LiveObjectCount(), 1u);
     EXPECT_EQ(pw::Runtime::Get().CurrentScene(), "good");

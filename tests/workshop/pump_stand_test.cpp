@@ -228,4 +228,45 @@ TEST_F(PumpStandTest, KnifeSpeedFigureMovesWithinItsBounds) {
     EXPECT_GT(s.stand->Value, 0.2f * 0.7f - 0.2f * 0.05f);
 }
 
+// A ring longer than the game's is searched by tier in one pass; it must pick the same pair as
+// the pair-by-pair search: the first slot that can merge, with the first other slot of its tier.
+TEST_F(PumpStandTest, ALongRingMergesTheSamePairAsAShortOne) {
+    const std::vector<std::vector<int>> layouts = {
+        {4, 4, 0, 3, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 1},
+        {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+        {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1},
+    };
+    for (const auto& tiers : layouts) {
+        SCOPED_TRACE(testing::PrintToString(tiers));
+        pw::Runtime::Get().Reset();
+        pw::Settings::ResetForTests();
+        // The expected pair, the plain way (tier 4 is the top: four models).
+        size_t wantI = 0, wantJ = 0;
+        bool found = false;
+        for (size_t i = 0; i < tiers.size() && !found; ++i)
+            for (size_t j = 0; j < tiers.size() && !found; ++j)
+                if (i != j && tiers[i] > 0 && tiers[i] < 4 && tiers[j] == tiers[i]) {
+                    wantI = i;
+                    wantJ = j;
+                    found = true;
+                }
+        ASSERT_TRUE(found);
+        std::vector<SlotSpec> slots;
+        for (size_t i = 0; i < tiers.size(); ++i) {
+            slots.push_back({"Slot" + std::to_string(i)});
+            pw::Settings::SetInt(slots.back().name, tiers[i]);
+        }
+        StandRig s;
+        {
+            Scene scene;
+            s = MakeStand(slots, {20});
+        }
+        Frame();
+        s.stand->_Merge_Same_Blade();
+        EXPECT_EQ(StoredTier(s, wantJ), 0) << "slot " << wantJ << " leaves";
+        RunGameSeconds(0.7);
+        EXPECT_EQ(StoredTier(s, wantI), tiers[wantI] + 1) << "slot " << wantI << " goes up a tier";
+    }
+}
+
 }  // namespace

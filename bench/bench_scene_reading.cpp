@@ -1,0 +1,103 @@
+// Reading and checking scene files grows linearly with their size: flat lists of objects, objects
+// whose spawners name each other, and one object with very many components. Run in the release
+// build; "bytes/s" is the reading speed, and the complexity fit reports the growth.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/runtime.h"
+#include "register_game_components.h"
+#include "scenes/scene_file.h"
+
+namespace {
+
+// n top-level objects with nothing but a name: {"name": "o123"}
+std::string FlatObjects(size_t n) {
+    std::string text = "{\"objects\": [";
+    for (size_t i = 0; i < n; ++i)
+        text += (i ? ",{\"name\":\"o" : "{\"name\":\"o") + std::to_string(i) + "\"}";
+    return text + "]}";
+}
+
+// n objects, each with a spawner that names the object before it (a path found per reference).
+std::string LinkedObjects(size_t n) {
+    std::string text = "{\"objects\": [";
+    for (size_t i = 0; i < n; ++i) {
+        text += i ? "," : "";
+        text += "{\"name\":\"o" + std::to_string(i) +
+                "\",\"components\":[{\"type\":\"Spawn_Manager\",\"fields\":{\"Wait_Time\":5,\"Object_"
+                "Template\":\"o" +
+                std::to_string(i == 0 ? 0 : i - 1) + "\"}}]}";
+    }
+    return text + "]}";
+}
+
+// One object with n components.
+std::string ManyComponents(size_t n) {
+    std::string text = "{\"objects\": [{\"name\": \"Crowded\", \"components\": [";
+    for (size_t i = 0; i < n; ++i) text += i ? ",{\"type\":\"Shape\"}" : "{\"type\":\"Shape\"}";
+    return text + "]}]}";
+}
+
+void Check(benchmark::State& state, const std::string& text) {
+    RegisterGameComponents();
+    for (auto _ : state) {
+        auto problem = scenes::CheckSceneText(text, "bench.json");
+        if (problem) state.SkipWithError(problem->c_str());
+        benchmark::DoNotOptimize(problem);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetComplexityN(state.range(0));
+    state.counters["file MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+void BM_CheckFlatObjects(benchmark::State& state) {
+    Check(state, FlatObjects(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_CheckFlatObjects)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_CheckLinkedObjects(benchmark::State& state) {
+    Check(state, LinkedObjects(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_CheckLinkedObjects)  // 500,000 of them make a 50 MB file, near the 64 MiB limit
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(500'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_CheckComponentsOnOneObject(benchmark::State& state) {
+    Check(state, ManyComponents(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_CheckComponentsOnOneObject)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// Reading, checking and building: the objects are made and their hooks run.
+void BM_LoadLinkedObjects(benchmark::State& state) {
+    RegisterGameComponents();
+    const std::string text = LinkedObjects(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string error;
+        if (!scenes::LoadSceneText(text, "bench.json", error)) state.SkipWithError(error.c_str());
+        state.PauseTiming();
+        pw::Runtime::Get().Reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadLinkedObjects)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
