@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_pacing.h"
 #include "app/game_setup.h"
 #include "app/haptic_cues.h"
 #include "app/screenshot.h"
@@ -388,14 +389,8 @@ void DrawFrame(WindowSession& s) {
 }
 
 void PaceFrame(WindowSession& s) {
-    using clock = std::chrono::steady_clock;
-    const int fps = std::max(1, pw::Application::TargetFrameRate());
-    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    const auto now = clock::now();
-    s.nextFrame += period;
-    // Far behind (a slow frame, a stop in the debugger): start counting afresh instead of
-    // rushing through the frames that were missed.
-    if (s.nextFrame + period < now) s.nextFrame = now;
+    const auto now = FrameClock::now();
+    s.nextFrame = NextFrameDeadline(s.nextFrame, now, pw::Application::TargetFrameRate());
     // With working vsync the swap has already waited and this is (nearly) nothing.
     if (s.nextFrame > now) std::this_thread::sleep_until(s.nextFrame);
 }
