@@ -167,14 +167,13 @@ void SwitchToLine(WindowSession& s, const std::string& scene) {
     // Like leaving one app for another on the phone: the line going away saves, and the other
     // starts as it does at launch, on the same store.
     rt.SendApplicationPause(true);
-    pw::Settings::Save();
-    rt.Reset();
+    rt.Reset();  // closes the store too, saving what it holds
     std::ostringstream err;
-    if (!LoadLine(s, scene, err)) {
-        pw::Log::Error(err.str());
-        return;
-    }
-    if (s.paused) rt.SendApplicationPause(true);
+    std::string message;
+    if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
+    const bool loaded = LoadLine(s, scene, err);
+    if (!err.str().empty()) pw::Log::Error(err.str());
+    if (loaded && s.paused) rt.SendApplicationPause(true);
 }
 
 namespace {

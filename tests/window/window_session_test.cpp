@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "app/window_controls.h"
 #include "audio/haptic_gate.h"
 #include "platform/haptics.h"
+#include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "workshop/GamePlayManager.h"
@@ -44,7 +46,7 @@ protected:
         if (!app::OpenWindow(s_)) return false;
         app::StartGame(s_, err_);
         EXPECT_TRUE(s_.running) << err_.str();
-        for (int i = 0; i < 10; ++i) Frame();
+        for (int i = 0; i < 3; ++i) Frame();
         return true;
     }
     void Frame(double seconds = 1.0 / 60) {
@@ -91,6 +93,24 @@ protected:
         return static_cast<double>(differ) / static_cast<double>(total);
     }
 
+    // What the store's file holds for an integer key, read through a connection of its own.
+    static int64_t StoredOnDisk(const char* key) {
+        sqlite3* db = nullptr;
+        int64_t value = -1;
+        if (sqlite3_open_v2(pw::Settings::FilePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* q = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &q, nullptr) !=
+                SQLITE_OK)
+                ADD_FAILURE() << sqlite3_errmsg(db) << " in \"" << pw::Settings::FilePath() << "\"";
+            sqlite3_bind_text(q, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(q) == SQLITE_ROW) value = sqlite3_column_int64(q, 0);
+            sqlite3_finalize(q);
+        }
+        sqlite3_close(db);
+        return value;
+    }
+
     app::WindowSession s_;
     std::ostringstream out_, err_;
     fs::path dir_;
@@ -112,7 +132,7 @@ TEST_F(WindowTest, APulseThroughAnOpenGateJoltsTheNextFrameAndAClosedGateDoesNot
     EXPECT_LT(Differing(before, jolted, jolt.x, jolt.y), 0.02) << "by the cue's offset, and nothing else";
 
     // The cue is over after a moment of real time.
-    for (int i = 0; i < 30; ++i) Frame(0.02);
+    Frame(0.5);
     const auto settled = StillFrame();
 
     pw::Settings::SetFloat("VIBRATION", 0);
@@ -122,33 +142,52 @@ TEST_F(WindowTest, APulseThroughAnOpenGateJoltsTheNextFrameAndAClosedGateDoesNot
 }
 
 TEST_F(WindowTest, EscapeOpensTheSettingsThenAsksToQuitThenGoesBackToPlay) {
+    START_OR_SKIP("workshop");
     for (const char* scene : {"workshop", "press"}) {
         SCOPED_TRACE(scene);
-        if (s_.window) {
-            app::SwitchToLine(s_, scene);
-            for (int i = 0; i < 5; ++i) Frame();
-        } else {
-            START_OR_SKIP(scene);
+        const bool press = std::string(scene) == "press";
+        if (press) {
+            Key(SDLK_TAB);  // the other line
+            Frame();
         }
+        ASSERT_EQ(pw::Runtime::Get().CurrentScene(), scene);
         ASSERT_FALSE(app::SettingsDialogOpen());
         Key(SDLK_ESCAPE);
         EXPECT_TRUE(app::SettingsDialogOpen());
         EXPECT_FALSE(s_.controls->askingToQuit());
-        if (std::string(scene) == "press") {
+        if (press) {
             EXPECT_EQ(pw::Time::Scale(), 0.0f) << "the press line's settings stop it";
         }
-        Frame();
         Key(SDLK_ESCAPE);
         EXPECT_TRUE(s_.controls->askingToQuit());
-        Frame();
         Key(SDLK_ESCAPE);
         EXPECT_FALSE(s_.controls->askingToQuit());
         EXPECT_FALSE(app::SettingsDialogOpen()) << "closed through the dialog's own button";
-        if (std::string(scene) == "press") {
+        if (press) {
             EXPECT_EQ(pw::Time::Scale(), 1.0f);
         }
         EXPECT_TRUE(s_.running);
     }
+    // From the question, Enter quits the way the game's own quit does.
+    Key(SDLK_ESCAPE);
+    Key(SDLK_ESCAPE);
+    Key(SDLK_RETURN);
+    EXPECT_FALSE(s_.running);
+}
+
+TEST_F(WindowTest, TabSavesTheLineItLeavesAndF11GoesFullScreen) {
+    START_OR_SKIP("workshop");
+    GamePlayManager::Instance->IncreaseCurrency(500);
+    const int32_t money = pw::Settings::GetInt("Total_Money");
+    Key(SDLK_TAB);
+    EXPECT_EQ(pw::Runtime::Get().CurrentScene(), "press");
+    EXPECT_EQ(StoredOnDisk("Total_Money"), money) << "the workshop saved as it went";
+    EXPECT_EQ(pw::Settings::FilePath(), (dir_ / "settings.db").string())
+        << "the press line saves to the same store";
+    EXPECT_EQ(pw::Time::Scale(), 1.0f);
+    // (Back from full screen needs a window manager to confirm it; the virtual display has none.)
+    Key(SDLK_F11);
+    EXPECT_TRUE(SDL_GetWindowFlags(s_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 TEST_F(WindowTest, LosingFocusSavesAndAClosedWindowExitsAtOnceWithTheMoneyStored) {
