@@ -1,6 +1,8 @@
 #include "platform/application.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,23 +143,160 @@ bool QuitRequested() {
     return S().quitRequested;
 }
 
+namespace {
+
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsHex(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A dotted-quad IPv4 address, each part 0..255 without leading zeros (which some read as octal).
+bool IsIpv4(std::string_view h) {
+    int parts = 0;
+    while (true) {
+        const size_t dot = h.find('.');
+        const std::string_view part = h.substr(0, dot);
+        if (part.empty() || part.size() > 3 || (part.size() > 1 && part[0] == '0')) return false;
+        int value = 0;
+        for (const char c : part) {
+            if (!IsDigit(c)) return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value > 255) return false;
+        ++parts;
+        if (dot == std::string_view::npos) break;
+        h.remove_prefix(dot + 1);
+    }
+    return parts == 4;
+}
+
+// Why `host` is no host name or IP literal (empty when it is one).
+std::string HostRefusal(std::string_view host) {
+    if (host.empty()) return "the address names no host";
+    if (host.front() == '[') {
+        if (host.size() < 3 || host.back() != ']') return "the host's IPv6 address is not closed by ']'";
+        const std::string inside(host.substr(1, host.size() - 2));
+        in6_addr addr{};
+        if (inside.find('%') != std::string::npos || ::inet_pton(AF_INET6, inside.c_str(), &addr) != 1)
+            return "the host is not a valid IPv6 address";
+        return {};
+    }
+    std::string_view name = host;
+    if (name.back() == '.') name.remove_suffix(1);  // the root of the DNS, "example.com."
+    if (name.empty() || name.size() > 253) return "the host name is empty or longer than 253 bytes";
+    bool lastLabelNumeric = false;
+    for (std::string_view rest = name; !rest.empty();) {
+        const size_t dot = rest.find('.');
+        const std::string_view label = rest.substr(0, dot);
+        if (label.empty() || label.size() > 63) return "the host name has an empty or over-long label";
+        if (label.front() == '-' || label.back() == '-')
+            return "a label of the host name begins or ends with '-'";
+        lastLabelNumeric = true;
+        for (const char c : label) {
+            if (!IsAlpha(c) && !IsDigit(c) && c != '-')
+                return "the host name holds a character no host name has";
+            if (!IsDigit(c)) lastLabelNumeric = false;
+        }
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+        if (rest.empty()) return "the host name has an empty label";
+    }
+    // A name ending in a number is an IPv4 address or nothing.
+    if (lastLabelNumeric && !IsIpv4(name)) return "the host is not a valid IPv4 address";
+    return {};
+}
+
+// Characters a path, query or fragment holds as they are; anything else must be percent-encoded.
+bool IsUrlChar(char c) {
+    if (IsAlpha(c) || IsDigit(c)) return true;
+    switch (c) {
+        case '-':
+        case '.':
+        case '_':
+        case '~':  // unreserved
+        case '!':
+        case '$':
+        case '&':
+        case '\'':
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case ',':
+        case ';':
+        case '=':  // sub-delimiters
+        case ':':
+        case '@':
+        case '/':
+        case '?':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 std::string UrlRefusal(std::string_view url) {
     if (url.empty()) return "the address is empty";
     if (url.size() > kMaxUrlBytes) return "the address is longer than 2048 bytes";
-    if (url.front() == '-') return "the address begins with a dash";
-    for (char ch : url) {
+    for (const char ch : url) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7f) return "the address holds a control character";
+        if (c == ' ') return "the address holds a blank";
+        if (c >= 0x80) return "the address holds a character outside ASCII that is not percent-encoded";
     }
-    size_t rest = 0;
+    size_t at = 0;
     if (StartsWithNoCase(url, "https://")) {
-        rest = 8;
+        at = 8;
     } else if (StartsWithNoCase(url, "http://")) {
-        rest = 7;
+        at = 7;
     } else {
         return "only http and https addresses are opened";
     }
-    if (rest >= url.size() || url[rest] == '/') return "the address names no host";
+
+    // The authority: host and optional port, up to the path, query or fragment.
+    const size_t end = url.find_first_of("/?#", at);
+    const std::string_view authority =
+        url.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (authority.find('@') != std::string_view::npos) return "the address holds a user name or password";
+    std::string_view host = authority;
+    const size_t closing = authority.rfind(']');
+    const size_t colon = authority.rfind(':');
+    if (colon != std::string_view::npos && (closing == std::string_view::npos || colon > closing)) {
+        host = authority.substr(0, colon);
+        const std::string_view port = authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port[0] == '0')
+            return "the port is not a number from 1 to 65535";
+        int value = 0;
+        for (const char c : port) {
+            if (!IsDigit(c)) return "the port is not a number from 1 to 65535";
+            value = value * 10 + (c - '0');
+        }
+        if (value < 1 || value > 65535) return "the port is not a number from 1 to 65535";
+    }
+    if (std::string refusal = HostRefusal(host); !refusal.empty()) return refusal;
+
+    // The path, query and fragment.
+    bool inFragment = false;
+    for (size_t i = end == std::string_view::npos ? url.size() : end; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c == '%') {
+            if (i + 2 >= url.size() || !IsHex(url[i + 1]) || !IsHex(url[i + 2]))
+                return "the address holds a '%' that is not followed by two hex digits";
+            i += 2;
+        } else if (c == '#') {
+            if (inFragment) return "the address holds a second '#'";
+            inFragment = true;
+        } else if (!IsUrlChar(c)) {
+            return std::string("the address holds '") + c + "', which must be percent-encoded";
+        }
+    }
     return {};
 }
 

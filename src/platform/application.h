@@ -17,8 +17,10 @@ void Quit();
 bool QuitRequested();
 
 // Opens an http or https address in the user's browser without a shell and without waiting.
-// Anything else (other schemes, a leading dash, control characters, over 2,048 bytes) is refused
-// with one log line; returns whether the address was handed on.
+// The address must be a web address: http or https, a host name or IP literal, an optional port
+// 1..65535, no user name or password, nothing but printable ASCII (anything else percent-encoded),
+// at most 2,048 bytes. Anything else is refused with one log line; returns whether the address
+// was handed on.
 bool OpenURL(std::string_view url);
 
 constexpr size_t kMaxUrlBytes = 2048;

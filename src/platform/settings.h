@@ -48,6 +48,11 @@ void Close();
 std::string DefaultDirectory(const std::string& overrideDir = {});
 std::string FilePath();  // of the open store, empty when in memory
 
+// Tests: blocks until every save so far is synced into the main file (false after `timeoutMs`).
+bool WaitForDiskForTests(int timeoutMs = 5000);
+// Tests: every SQLite connection of the store opened from now on uses this VFS (null: the default).
+void UseSqliteVfsForTests(const char* name);
+
 // The clock of the once-a-second autosave, in milliseconds: real time on the machine by default
 // (a headless run that simulates hours in seconds must not write to disk hundreds of times a
 // second). Tests inject their own; an empty function restores the default.

@@ -66,23 +66,95 @@ TEST_F(ApplicationTest, OpenUrlHandsOnlyWebAddressesToTheLauncherAsOneArgument) 
         std::string url;
         bool opened;
     } cases[] = {
+        // Web addresses.
         {"https://example.com/privacy", true},
         {"http://example.com", true},
         {"HTTPS://Example.com/Terms", true},
-        {"https://example.com/a b;$(touch x)`id`", true},  // odd, but harmless without a shell
+        {"https://example.com/a;$(touch%20x)'y'", true},  // odd, but harmless without a shell
         {longest, true},
+        {"https://play.example.com:8443/store?id=com.example.game&hl=en#top", true},
+        {"http://192.168.0.1/", true},
+        {"http://[2001:db8::1]:8080/x", true},
+        {"https://example.com./", true},
+        {"https://xn--bcher-kva.example/caf%C3%A9", true},
+        {"https://example.com:65535", true},
+        {"https://example.com?q", true},
+        // Not web addresses, or not ones a player should be sent to.
         {tooLong, false},
+        {"", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
+        {"JaVaScRiPt:alert(1)", false},
+        {"data:text/html,<script>alert(1)</script>", false},
         {"ftp://example.com", false},
         {"mailto:someone@example.com", false},
+        {"intent://scan/#Intent;scheme=zxing;end", false},
         {"--help", false},
         {"-https://example.com", false},
-        {"https://example.com/\n--new-window", false},
-        {"https://example.com/\tx", false},
+        {" https://example.com", false},
+        {"https:example.com", false},
+        {"https:/example.com", false},
+        {"https//example.com", false},
         {"https://", false},
         {"https:///etc/passwd", false},
-        {"", false},
+        {"https://?", false},
+        {"https://#", false},
+        {"https://:443", false},
+        {"https://:443/", false},
+        {"http://@evil.com", false},
+        {"https://user@example.com", false},
+        {"https://user:pass@example.com/", false},
+        {"https://example.com@evil.com", false},
+        {"https://example.com:80@evil.com", false},
+        {"https://example.com:", false},
+        {"https://example.com:/x", false},
+        {"https://example.com:0", false},
+        {"https://example.com:65536", false},
+        {"https://example.com:99999", false},
+        {"https://example.com:080", false},
+        {"https://example.com:-1", false},
+        {"https://example.com:8o", false},
+        {"https://example.com:443:443", false},
+        {"https://example.com/\n--new-window", false},
+        {"https://example.com/\tx", false},
+        {"https://example.com/\r\nSet-Cookie:x", false},
+        {std::string("https://example.com/\0x", 21), false},
+        {"https://example.com/\x7f", false},
+        {"https://example.com/a b", false},
+        {"https://exa mple.com", false},
+        {"https://example.com/\xc3\xa9", false},  // UTF-8, not percent-encoded
+        {"https://example.com/\xff\xfe", false},  // not UTF-8 at all
+        {"https://ex\xc3\xa4mple.com/", false},   // a name outside ASCII
+        {"https://example.com/%", false},
+        {"https://example.com/%4", false},
+        {"https://example.com/%zz", false},
+        {"https://example.com/a#b#c", false},
+        {"https://example.com/<script>", false},
+        {"https://example.com/\"onmouseover=x", false},
+        {"https://example.com/`id`", false},
+        {"https://example.com/{x}", false},
+        {"https://example.com/a|b", false},
+        {"https://example.com\\@evil.com", false},
+        {"https://example.com/^", false},
+        {"https://-example.com", false},
+        {"https://example-.com", false},
+        {"https://exa_mple.com", false},
+        {"https://example..com", false},
+        {"https://.example.com", false},
+        {"https://example.com..", false},
+        {"https://" + std::string(64, 'a') + ".com", false},
+        {"https://" + std::string(250, 'a') + ".com", false},
+        {"https://999.1.1.1", false},
+        {"https://1.2.3", false},
+        {"https://1.2.3.4.5", false},
+        {"https://010.0.0.1", false},
+        {"https://0x7f.0.0.1", false},  // ends in a number, yet is no IPv4 address
+        {"https://[::1", false},
+        {"https://[not-an-ip]/", false},
+        {"https://[fe80::1%25eth0]/", false},
+        {"https://[]", false},
+        {"https://%65xample.com", false},
+        {"https://example.com%2F@evil.com", false},
     };
     for (const auto& c : cases) {
         launches.clear();
@@ -98,7 +170,9 @@ TEST_F(ApplicationTest, OpenUrlHandsOnlyWebAddressesToTheLauncherAsOneArgument) 
             EXPECT_EQ(pw::Log::Captured().size(), 1u) << c.url.substr(0, 60);
         }
     }
-    EXPECT_EQ(App::OpenedUrls().size(), 5u);
+    size_t expectedOpened = 0;
+    for (const auto& c : cases) expectedOpened += c.opened ? 1 : 0;
+    EXPECT_EQ(App::OpenedUrls().size(), expectedOpened);
 }
 
 TEST_F(ApplicationTest, ALauncherThatFailsIsReportedAsNotOpened) {
@@ -123,7 +197,7 @@ TEST_F(ApplicationTest, TheRealLauncherPassesTheAddressUntouchedAndLeavesNoChild
     EnvGuard path("PATH");
     ::setenv("PATH", dir.c_str(), 1);
 
-    const std::string url = "https://example.com/?q=';$(touch " + (dir / "pwned").string() + ");x`id` 'y";
+    const std::string url = "https://example.com/?q=';$(touch%20" + (dir / "pwned").string() + ");x'y&z=(1)";
     ASSERT_TRUE(App::OpenURL(url));
 
     for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)

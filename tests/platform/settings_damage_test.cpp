@@ -50,6 +50,11 @@ std::vector<std::string> SetAsideFiles(const std::string& folder) {
 
 class SettingsDamageTest : public pwtest::SettingsTest {
 protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        pw::Log::StartCapture();
+    }
+
     // A store holding a little progress, closed, its path returned.
     std::string StoreWithProgress(const std::string& folder) {
         EXPECT_TRUE(S::Open(folder));
@@ -121,8 +126,8 @@ TEST_F(SettingsDamageTest, ADamagedFileIsSetAsideReportedAndTheGameStartsFresh) 
 TEST_F(SettingsDamageTest, AnotherProgramsDatabaseOrAnotherLayoutIsSetAside) {
     const char* sqls[] = {
         "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);",
-        "PRAGMA application_id=1347899185; CREATE TABLE settings (key TEXT, value);",
-        "PRAGMA application_id=1347899185; PRAGMA user_version=7; CREATE TABLE settings (key, kind, value);",
+        "PRAGMA application_id=1347900209; CREATE TABLE settings (key TEXT, value);",
+        "PRAGMA application_id=1347900209; PRAGMA user_version=7; CREATE TABLE settings (key, kind, value);",
     };
     for (const char* sql : sqls) {
         SCOPED_TRACE(sql);
@@ -158,26 +163,76 @@ TEST_F(SettingsDamageTest, EachDamageGetsItsOwnNameAndNoneIsOverwritten) {
     EXPECT_EQ(kept, contents);  // all three, within the same second or not
 }
 
-TEST_F(SettingsDamageTest, AnEmptyFileIsAFreshInstallWithNothingToSetAside) {
+TEST_F(SettingsDamageTest, AnEmptyFileGetsALineOfItsOwnAndIsKept) {
     const std::string folder = MakeFolder();
     WriteAll(folder + "/settings.db", "");
     ASSERT_TRUE(S::Open(folder));
-    EXPECT_TRUE(SetAsideFiles(folder).empty());
+    const std::vector<std::string> aside = SetAsideFiles(folder);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fs::file_size(aside[0]), 0u);
+    ASSERT_EQ(pw::Log::Captured().size(), 1u);
+    EXPECT_NE(pw::Log::Captured()[0].find("is empty (0 bytes)"), std::string::npos) << pw::Log::Captured()[0];
+}
+
+TEST_F(SettingsDamageTest, ValuesThatFailTheirChecksumAreNamedAndEveryOtherValueIsKept) {
+    const std::string folder = MakeFolder();
+    const std::string path = StoreWithProgress(folder);
+    // A value changed on the disk (a flipped bit: 4200 became 4201), and rows written by hand.
+    RunSql(path,
+           "UPDATE settings SET value = 4201 WHERE key = 'Total_Money';"
+           "INSERT INTO settings VALUES ('edited', 'float', 'not a number', NULL);"
+           "INSERT INTO settings VALUES ('too_big', 'int', 9999999999, NULL);");
+    const std::string before = ReadAll(path);
+    ASSERT_TRUE(S::Open(folder));
+    EXPECT_FALSE(S::HasKey("Total_Money"));
+    EXPECT_FALSE(S::HasKey("edited"));
+    EXPECT_FALSE(S::HasKey("too_big"));
+    EXPECT_EQ(S::GetString("NickName"), "tester");
+    EXPECT_EQ(S::GetFloat("UPG_SPEED"), 0.2f);
+
+    const std::vector<std::string> aside = SetAsideFiles(folder);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), before);
+    ASSERT_EQ(pw::Log::Captured().size(), 1u);
+    const std::string& line = pw::Log::Captured()[0];
+    for (const char* key : {"\"Total_Money\"", "\"edited\"", "\"too_big\"", aside[0].c_str()})
+        EXPECT_NE(line.find(key), std::string::npos) << key << " in: " << line;
+
+    // The sound values are in the new file; the next start is quiet.
+    pw::Log::ClearCaptured();
+    ASSERT_TRUE(Restart(folder));
+    EXPECT_EQ(S::GetString("NickName"), "tester");
     EXPECT_TRUE(pw::Log::Captured().empty());
 }
 
-TEST_F(SettingsDamageTest, AnUnreadableRowIsLeftOutAndTheRestIsKept) {
+TEST_F(SettingsDamageTest, ASaveFromBeforeTheChecksumsLoadsAndGetsThem) {
     const std::string folder = MakeFolder();
-    const std::string path = StoreWithProgress(folder);
+    const std::string path = folder + "/settings.db";
     RunSql(path,
-           "INSERT INTO settings VALUES ('edited', 'float', 'not a number');"
-           "INSERT INTO settings VALUES ('too_big', 'int', 9999999999);");
-    ASSERT_TRUE(S::Open(folder));
-    EXPECT_EQ(S::GetInt("Total_Money"), 4200);
-    EXPECT_FALSE(S::HasKey("edited"));
-    EXPECT_FALSE(S::HasKey("too_big"));
-    EXPECT_TRUE(SetAsideFiles(folder).empty());
-    EXPECT_EQ(pw::Log::Captured().size(), 2u);
+           "PRAGMA application_id=1347900209; PRAGMA user_version=1;"
+           "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
+           "('int', 'float', 'string')), value NOT NULL) WITHOUT ROWID;"
+           "INSERT INTO settings VALUES ('ZOMBIE_CURRENT_LVL', 'int', 12);"
+           "INSERT INTO settings VALUES ('UPG_SPEED', 'float', 1045220557);"
+           "INSERT INTO settings VALUES ('NickName', 'string', CAST('old' AS BLOB));");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(start == 0 ? S::Open(folder) : Restart(folder));
+        EXPECT_EQ(S::GetInt("ZOMBIE_CURRENT_LVL"), 12);
+        EXPECT_EQ(S::GetFloat("UPG_SPEED"), 0.2f);
+        EXPECT_EQ(S::GetString("NickName"), "old");
+        EXPECT_TRUE(pw::Log::Captured().empty());
+        EXPECT_TRUE(SetAsideFiles(folder).empty());
+    }
+    S::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM settings WHERE checksum IS NOT NULL", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 3);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
 }  // namespace
