@@ -1,12 +1,15 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/clip_check.h"
 #include "app/game_setup.h"
 #include "app/headless_runner.h"
 #include "app/option_checks.h"
+#include "app/picture_check.h"
 #include "app/report_command.h"
 #include "scenes/scene_file.h"
 #if PUMPWORKS_HAS_WINDOW
@@ -34,13 +37,47 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
                        "folder of the saved game (default: a fresh one in memory)");
     simCmd->add_option(
         "--player", sim.player,
-        "idle (only watches), tapper (taps in bursts), buyer, planner, buyer+tap, planner+tap");
+        "idle (only watches), tapper (taps in bursts), buyer, planner, buyer+tap, planner+tap; "
+        "+skins after a buying one also buys the workshop's skins");
 
     std::string playScene = "workshop";
     std::string playSaveDir;
     auto* playCmd = cli.add_subcommand("play", "play in a window (headless when there is no display)");
     playCmd->add_option("--scene", playScene, "scene to open (workshop, press)");
     playCmd->add_option("--save-dir", playSaveDir, "folder of the saved game (default: your own)");
+    std::string screenshot, windowSize;
+    double screenshotAfter = 3;
+    bool debugOverlay = false;
+    auto* shotOpt =
+        playCmd->add_option("--screenshot", screenshot, "play, write the window as this PNG file, quit");
+    playCmd->add_option("--after", screenshotAfter, "seconds of play before the screenshot (default 3)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(shotOpt);
+    playCmd->add_option("--size", windowSize, "window size in pixels, WIDTHxHEIGHT (default 540x960)")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 ||
+                w > 8192 || h > 8192)
+                return std::string("expected WIDTHxHEIGHT, each 64 to 8192 pixels");
+            return std::string();
+        });
+    std::vector<std::string> clicks;
+    playCmd
+        ->add_option(
+            "--click", clicks,
+            "with --screenshot: click the design-screen point X,Y (1080 x 1920, from the bottom-left) "
+            "after SECONDS of play, as SECONDS:X,Y; may be repeated")
+        ->needs(shotOpt)
+        ->check([](const std::string& v) {
+            double t = 0;
+            float x = 0, y = 0;
+            char extra = 0;
+            if (std::sscanf(v.c_str(), "%lf:%f,%f%c", &t, &x, &y, &extra) != 3 || t < 0)
+                return std::string("expected SECONDS:X,Y");
+            return std::string();
+        });
+    playCmd->add_flag("--debug", debugOverlay, "show the frame rate and time scale (F3 toggles them)");
 
     ReportCommand report(cli);
 
@@ -77,6 +114,10 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
             err << *problem << "\n";
             return 1;
         }
+        if (auto pictureProblem = CheckScenePictureFile(checkFile)) {
+            err << *pictureProblem << "\n";
+            return 1;
+        }
         out << "ok\n";
         return 0;
     }
@@ -111,11 +152,27 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         PlayOptions play;
         play.scene = playScene;
         play.saveDir = playSaveDir;
+        play.debug = debugOverlay;
+        if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &play.width, &play.height);
+        if (!screenshot.empty()) play.shots.push_back({screenshotAfter, screenshot});
+        for (const std::string& c : clicks) {
+            PlayOptions::Click click;
+            std::sscanf(c.c_str(), "%lf:%f,%f", &click.atSeconds, &click.x, &click.y);
+            play.clicks.push_back(click);
+        }
         bool opened = false;
         int status = RunWindow(play, out, err, opened);
         if (opened) return status;
+        if (!screenshot.empty()) {
+            err << "pumpworks: no window could be opened for the screenshot (no display?)\n";
+            return 1;
+        }
         err << "pumpworks: no window could be opened; playing headless instead\n";
 #else
+        if (!screenshot.empty()) {
+            err << "pumpworks: this build has no window to take a screenshot of\n";
+            return 1;
+        }
         err << "pumpworks: this build has no window; playing headless instead\n";
 #endif
         // Headless play: three game minutes on the player's own saved game, a line a minute.

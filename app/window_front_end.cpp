@@ -14,9 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_pacing.h"
 #include "app/game_setup.h"
 #include "app/haptic_cues.h"
+#include "app/screenshot.h"
 #include "app/sound_device.h"
+#include "app/ui_draw.h"
 #include "app/window_controls.h"
 #include "app/window_session.h"
 #include "platform/application.h"
@@ -29,54 +32,69 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "render/gl.h"
+#include "render/letterbox.h"
 #include "render/world_renderer.h"
 
 namespace app {
 namespace {
 
-constexpr float kGameWidth = 1080, kGameHeight = 1920;
+constexpr float kGameWidth = render::kDesignWidth, kGameHeight = render::kDesignHeight;
 
 struct View {
-    float winW, winH;
-    // Game screen (bottom-left origin) to window pixels (top-left origin).
-    ImVec2 ToWindow(float x, float y) const { return {x * winW / kGameWidth, winH - y * winH / kGameHeight}; }
+    render::Letterbox box;
+    // Window pixels (origin top-left) to the game's screen (origin bottom-left), through the letterbox.
     pw::Vector2 ToGame(float x, float y) const {
-        return {x * kGameWidth / winW, (winH - y) * kGameHeight / winH};
+        render::WindowPoint p = box.ToDesign(x, y);
+        return {p.x, p.y};
     }
 };
 
-ImU32 ToImColor(pw::Color c, float shade = 1.0f) {
-    auto ch = [&](float v) { return static_cast<int>(std::clamp(v * shade, 0.0f, 1.0f) * 255.0f); };
-    return IM_COL32(ch(c.r), ch(c.g), ch(c.b), static_cast<int>(std::clamp(c.a, 0.0f, 1.0f) * 255.0f));
+View ViewOf(const WindowSession& s) {
+    return {render::Letterbox::Fit(static_cast<float>(s.width), static_cast<float>(s.height))};
 }
 
-void DrawWidgets(const View& view) {
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
-    for (const pw::Ui::PlacedWidget& w : pw::Ui::VisibleWidgets()) {
-        ImVec2 a = view.ToWindow(w.rect.x, w.rect.y + w.rect.height);
-        ImVec2 b = view.ToWindow(w.rect.x + w.rect.width, w.rect.y);
-        if (auto* label = dynamic_cast<pw::TextLabel*>(w.widget)) {
-            std::string text = pw::Ui::PlainText(label->text);
-            float size = label->fontSize * view.winH / kGameHeight;
-            ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, text.c_str());
-            ImVec2 at{(a.x + b.x - extent.x) * 0.5f, (a.y + b.y - extent.y) * 0.5f};
-            dl->AddText(ImGui::GetFont(), size, at, ToImColor(label->color), text.c_str());
-        } else if (auto* img = dynamic_cast<pw::Image*>(w.widget)) {
-            dl->AddRectFilled(a, b, IM_COL32(20, 20, 20, 120));
-            float fill = img->ShownFill();
-            dl->AddRectFilled(a, {a.x + (b.x - a.x) * fill, b.y}, ToImColor(img->color));
-        } else if (auto* raw = dynamic_cast<pw::RawImage*>(w.widget)) {
-            dl->AddRectFilled(a, b, ToImColor(raw->color, 0.5f));
-            dl->AddText(a, IM_COL32_WHITE, raw->texture.c_str());
-        } else if (auto* button = dynamic_cast<pw::Button*>(w.widget)) {
-            ImU32 border = button->IsPressable() ? IM_COL32(255, 210, 80, 255) : IM_COL32(120, 120, 120, 255);
-            dl->AddRect(a, b, border, 6, 0, 2);
-        } else if (auto* drop = dynamic_cast<pw::Dropdown*>(w.widget)) {
-            dl->AddRect(a, b, IM_COL32(200, 200, 255, 255), 4);
-            int v = drop->value();
-            if (v >= 0 && static_cast<size_t>(v) < drop->options.size())
-                dl->AddText(a, IM_COL32_WHITE, drop->options[static_cast<size_t>(v)].c_str());
+double RealNow(const WindowSession& s) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.openedAt).count();
+}
+
+// The frame-rate and time-scale overlay (F3, or `play --debug`).
+void DrawDebugOverlay(pw::Runtime& rt) {
+    ImGui::SetNextWindowPos({4, 4});
+    ImGui::SetNextWindowBgAlpha(0.5f);
+    ImGui::Begin("##debug", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::Text("%s  x%.2f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
+                ImGui::GetIO().Framerate);
+    ImGui::End();
+}
+
+// A scripted click goes through the same events as the player's.
+void PushScriptedClicks(WindowSession& s, const View& view) {
+    while (s.nextClick < s.options.clicks.size() && s.options.clicks[s.nextClick].atSeconds <= s.played) {
+        const PlayOptions::Click& c = s.options.clicks[s.nextClick++];
+        render::WindowPoint at = view.box.ToWindow(c.x, c.y);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event click{};
+            click.type = type;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            click.button.x = static_cast<Sint32>(std::lround(at.x));
+            click.button.y = static_cast<Sint32>(std::lround(at.y));
+            click.button.windowID = SDL_GetWindowID(s.window);
+            SDL_PushEvent(&click);
         }
+    }
+}
+
+// Writes the screenshots that are due (the back buffer of the frame just drawn); after the
+// last one the run ends.
+void TakeScheduledShots(WindowSession& s, int drawW, int drawH) {
+    while (s.nextShot < s.options.shots.size() && s.options.shots[s.nextShot].afterSeconds <= s.played) {
+        const PlayOptions::Shot& shot = s.options.shots[s.nextShot++];
+        if (std::string error; !WriteScreenshot(shot.file, drawW, drawH, error)) {
+            s.shotError = error;
+            s.status = 1;
+        }
+        if (s.nextShot == s.options.shots.size()) s.running = false;
     }
 }
 
@@ -119,6 +137,11 @@ bool OpenWindow(WindowSession& s) {
     ImGui::GetIO().IniFilename = nullptr;  // nothing of ours goes next to the player's files
     ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    s.painter = std::make_shared<UiPainter>();
+    if (!s.painter->LoadFont(GameFontPath(), s.fontError)) s.fontError = "window: " + s.fontError;
+    s.painter->SetPicturesFolder(PicturesFolder());
+    s.debugOverlay = s.options.debug;
+    s.openedAt = std::chrono::steady_clock::now();
     s.imgui = true;
     s.world = std::make_shared<render::WorldRenderer>();
     if (!s.world->Init(s.glError)) s.world.reset();  // the widgets still draw; StartGame says why
@@ -154,12 +177,13 @@ void StartGame(WindowSession& s, std::ostream& err) {
     std::string message;
     if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
     if (!s.glError.empty()) err << "pumpworks: " << s.glError << "\n";
+    if (!s.fontError.empty()) err << "pumpworks: " << s.fontError << "\n";
     s.gameStarted = true;
     if (s.cues) s.cues->Attach();
     if (s.sound) s.sound->Open(err);
     if (!LoadLine(s, s.options.scene, err)) s.status = 1;
     s.running = s.status == 0;
-    s.lastStep = s.nextFrame = std::chrono::steady_clock::now();
+    s.lastStep = s.nextFrame = s.started = std::chrono::steady_clock::now();
 }
 
 void SwitchToLine(WindowSession& s, const std::string& scene) {
@@ -187,7 +211,7 @@ void Pause(WindowSession& s, bool paused) {
 }  // namespace
 
 void HandleEvent(WindowSession& s, const SDL_Event& e) {
-    View view{static_cast<float>(s.width), static_cast<float>(s.height)};
+    const View view = ViewOf(s);
     if (s.imgui) ImGui_ImplSDL2_ProcessEvent(&e);
     if (s.controls && s.controls->HandleEvent(s, e)) return;
     switch (e.type) {
@@ -222,11 +246,21 @@ void HandleEvent(WindowSession& s, const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !(s.imgui && ImGui::GetIO().WantCaptureMouse)) {
+            // Presses in the bars beside the letterboxed screen touch nothing.
+            if (e.button.button == SDL_BUTTON_LEFT && !(s.imgui && ImGui::GetIO().WantCaptureMouse) &&
+                view.box.Contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) {
                 pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 // A press on a control is the control's; anywhere else it touches the play area.
-                if (!pw::Ui::TapAt(p)) pw::Input::FeedMouseButton(true, p);
+                if (!pw::Ui::TapAt(p)) {
+                    pw::Input::FeedMouseButton(true, p);
+                    if (s.painter)
+                        s.painter->AddTapMark(
+                            {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, RealNow(s));
+                }
             }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F3 && e.key.repeat == 0) s.debugOverlay = !s.debugOverlay;
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT)
@@ -250,6 +284,7 @@ void HandleEvent(WindowSession& s, const SDL_Event& e) {
 
 void PollEvents(WindowSession& s) {
     SDL_GetWindowSize(s.window, &s.width, &s.height);
+    PushScriptedClicks(s, ViewOf(s));
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(s, e);
     if (pw::Application::QuitRequested()) s.running = false;
@@ -258,6 +293,7 @@ void PollEvents(WindowSession& s) {
 void StepGameBy(WindowSession& s, double realSeconds) {
     s.frameSeconds = realSeconds;
     pw::Runtime::Get().Step(realSeconds);
+    s.played += realSeconds;
     if (s.sound) s.sound->Listen();
 }
 
@@ -276,6 +312,13 @@ namespace {
 void ShiftFrame(int w, int h, Jolt jolt) {
     static GLuint fbo = 0, colour = 0;
     static int fw = 0, fh = 0;
+    // Names belong to one GL context: a later window (a test's next run) makes its own.
+    static SDL_GLContext owner = nullptr;
+    if (owner != SDL_GL_GetCurrentContext()) {
+        owner = SDL_GL_GetCurrentContext();
+        fbo = colour = 0;
+        fw = fh = 0;
+    }
     if (!fbo) {
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &colour);
@@ -305,31 +348,31 @@ void ShiftFrame(int w, int h, Jolt jolt) {
 
 void DrawFrame(WindowSession& s) {
     auto& rt = pw::Runtime::Get();
-    View view{static_cast<float>(s.width), static_cast<float>(s.height)};
+    const View view = ViewOf(s);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    DrawWidgets(view);
-    ImGui::SetNextWindowPos({4, 4});
-    ImGui::SetNextWindowBgAlpha(0.35f);
-    ImGui::Begin("##status", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
-    ImGui::Text("%s  x%.1f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
-                ImGui::GetIO().Framerate);
-    ImGui::End();
+    if (s.painter) s.painter->Draw(*ImGui::GetForegroundDrawList(), view.box, RealNow(s));
+    if (s.debugOverlay) DrawDebugOverlay(rt);
     // The window's own controls go over whatever the game drew.
     if (s.controls) s.controls->Draw(s);
     ImGui::Render();
     int drawW = 0, drawH = 0;
     SDL_GL_GetDrawableSize(s.window, &drawW, &drawH);
     glViewport(0, 0, drawW, drawH);
-    glClearColor(0.05f, 0.06f, 0.08f, 1);
+    glClearColor(0, 0, 0, 1);  // the bars beside or above the letterboxed screen
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (s.world) {
+        const render::PixelRect screen =
+            render::Letterbox::Fit(static_cast<float>(drawW), static_cast<float>(drawH)).GlViewport();
         std::string error;
-        if (!s.world->Draw(render::Viewport{0, 0, drawW, drawH}, &error) && s.glError.empty())
+        if (!s.world->Draw(render::Viewport{screen.x, screen.y, screen.w, screen.h}, &error) &&
+            s.glError.empty())
             s.glError = error;
+        glViewport(0, 0, drawW, drawH);
     }
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    TakeScheduledShots(s, drawW, drawH);
 
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(s.window, &w, &h);
@@ -343,22 +386,26 @@ void DrawFrame(WindowSession& s) {
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frame.data());
     }
     SDL_GL_SwapWindow(s.window);
+    ++s.framesDrawn;
 }
 
 void PaceFrame(WindowSession& s) {
-    using clock = std::chrono::steady_clock;
-    const int fps = std::max(1, pw::Application::TargetFrameRate());
-    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    const auto now = clock::now();
-    s.nextFrame += period;
-    // Far behind (a slow frame, a stop in the debugger): start counting afresh instead of
-    // rushing through the frames that were missed.
-    if (s.nextFrame + period < now) s.nextFrame = now;
+    const auto now = FrameClock::now();
+    s.nextFrame = NextFrameDeadline(s.nextFrame, now, pw::Application::TargetFrameRate());
     // With working vsync the swap has already waited and this is (nearly) nothing.
     if (s.nextFrame > now) std::this_thread::sleep_until(s.nextFrame);
 }
 
 int CloseWindow(WindowSession& s, std::ostream& out) {
+    if (s.framesDrawn > 0) {
+        // For whoever measures the pacing (shown with PUMPWORKS_LOG=1).
+        const double seconds = std::chrono::duration<double>(FrameClock::now() - s.started).count();
+        std::ostringstream line;
+        line << "Window: " << s.framesDrawn << " frames in " << seconds << " s ("
+             << static_cast<double>(s.framesDrawn) / std::max(seconds, 1e-9) << " a second, target "
+             << pw::Application::TargetFrameRate() << ")";
+        pw::Log::Info(line.str());
+    }
     if (s.cues) s.cues->Detach();
     if (s.sound) s.sound->Close();
     if (s.gameStarted) {
@@ -372,6 +419,7 @@ int CloseWindow(WindowSession& s, std::ostream& out) {
         s.world->Shutdown();
         s.world.reset();
     }
+    s.painter.reset();  // its textures go while the GL context is still there
     if (s.imgui) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -406,6 +454,7 @@ int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, 
         DrawFrame(s);
         PaceFrame(s);
     }
+    if (!s.shotError.empty()) err << "pumpworks: " << s.shotError << "\n";
     return CloseWindow(s, out);
 }
 

@@ -24,6 +24,7 @@ class WorldRenderer;
 namespace app {
 
 class SoundDevice;
+class UiPainter;
 class HapticCues;
 class WindowControls;
 
@@ -43,10 +44,19 @@ struct WindowSession {
     std::string glError;                           // the first GL failure of the run, if any
     bool paused = false;                           // the game was told it is paused (focus lost or minimised)
     bool minimised = false;                        // nothing to draw: the loop only waits for events
-    std::chrono::steady_clock::time_point nextFrame{};  // when the frame limiter lets the next frame start
+    std::chrono::steady_clock::time_point nextFrame{};
+    std::chrono::steady_clock::time_point started{};  // of the game, for the frame rate reached
+    long framesDrawn = 0;                             // when the frame limiter lets the next frame start
     std::unique_ptr<SoundDevice> sound;
     std::unique_ptr<HapticCues> cues;
     std::unique_ptr<WindowControls> controls;
+    std::shared_ptr<UiPainter> painter;  // the widgets: pictures, text, tap marks
+    std::string fontError;               // the game's font could not be loaded
+    bool debugOverlay = false;           // frame rate and time scale shown (F3)
+    std::chrono::steady_clock::time_point openedAt{};
+    double played = 0;  // real seconds the game has been stepped (scripted clicks and shots)
+    size_t nextShot = 0, nextClick = 0;
+    std::string shotError;
     bool keepFrame = false;            // tests: DrawFrame copies the frame into `frame`
     std::vector<unsigned char> frame;  // RGBA rows, bottom row first
 

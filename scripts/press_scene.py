@@ -68,6 +68,7 @@ BELT = [0.16, 0.17, 0.19, 1]
 STRIPE = [0.45, 0.45, 0.42, 1]
 YELLOW = [0.95, 0.75, 0.15, 1]
 GOLD = [1.0, 0.82, 0.2, 1]
+ORANGE = [0.72, 0.3, 0.04, 1]
 COPPER = [0.78, 0.45, 0.25, 1]
 SILVER = [0.8, 0.82, 0.86, 1]
 RED = [0.8, 0.2, 0.18, 1]
@@ -496,8 +497,8 @@ def hall():
     """The workshop hall around the line: a tiled floor under the plates and a wall behind the cutter."""
     floor = [0.6, 0.64, 0.72, 1]
     wall = [0.96, 0.9, 0.8, 1]
-    windows = [part(f"Window_{i}", (x, 2.6, 2.84), (1.3, 1.1, 0.05), [0.7, 0.88, 1.0, 1], kind=ROUNDED)
-               for i, x in enumerate((-2.4, 0.4, 3.2))]
+    windows = [part(f"Window_{i}", (x, 1.25, 2.82), (1.3, 0.8, 0.05), [0.7, 0.88, 1.0, 1], kind=ROUNDED,
+                    shading=UNLIT) for i, x in enumerate((-2.6, 3.6))]
     return obj("Hall", children=[
         part("Floor", (0.6, -0.79, -5.0), (16, 0.1, 22), floor),
         part("Wall", (0.6, 2.5, 3.0), (16, 7, 0.3), wall),
@@ -560,10 +561,10 @@ def systems():
             comp("AudioSource", {"clip": {"name": "music_press", "length": 30.0}, "volume": 0.3, "loop": True}),
         ]),
         obj("Switches", components=[comp("Sound_Music_Vibrate_Manager", {
-            "R_sound_Img": "HUD/SettingsDialog/SoundSwitch",
-            "R_Vibrate_Img": "HUD/SettingsDialog/VibrationSwitch",
+            "R_sound_Img": "HUD/SettingsDialog/SoundSwitch/Icon",
+            "R_Vibrate_Img": "HUD/SettingsDialog/VibrationSwitch/Icon",
             "S_ON_Img": "sound_on", "S_Off_Img": "sound_off",
-            "V_ON_Img": "vibration_on", "V_Off_Img": "vibration_off",
+            "V_ON_Img": "vibrate_on", "V_Off_Img": "vibrate_off",
         })]),
         obj("SettingButtons", components=[comp("Tarnwick.SettingButton", {"audioListener": "CameraRig/Main Camera"})]),
         obj("Dialogs", components=[comp("UI_Manager", {
@@ -638,7 +639,7 @@ def upgrade_button(name, title, method, x):
     return obj(name, components=[
         place((x, 0.5), (0, 0), (320, 320), (0.5, 0.5)),
         comp("Button", {"onClick": [binding("PressPanel", method), CLICK]}),
-        comp("Image", {"color": [0.18, 0.4, 0.7, 1]}),
+        comp("Image", {"color": [0.12, 0.3, 0.62, 1]}),
     ], children=[
         label("Title", title, (0.5, 1), (0, -20), (300, 70), 50, pivot=(0.5, 1)),
         label("Price", "$10", (0.5, 0.5), (0, 0), (300, 100), 72, color=GOLD),
@@ -669,9 +670,13 @@ def hud():
                                                ("VibrationSwitch", "VIBRATION", "VIBRATE"))):
         switches.append(obj(name, components=[
             place((0.5, 1), (-200 + 400 * i, -160), (360, 160), (0.5, 1)),
-            comp("RawImage", {"texture": "sound_on" if i == 0 else "vibration_on", "color": [0.3, 0.6, 0.35, 1]}),
+            comp("Image", {"color": [0.2, 0.23, 0.29, 1]}),
             comp("Button", {"onClick": [binding("Systems/Switches", "Sound_Music_ON_Off", stringArgument=arg)]}),
-        ], children=[label("Caption", caption, (0.5, 0), (0, 10), (340, 60), 40, pivot=(0.5, 0))]))
+        ], children=[
+            obj("Icon", components=[place((0, 0.5), (20, 0), (120, 120), (0, 0.5)),
+                                    comp("RawImage", {"texture": "sound_on" if i == 0 else "vibrate_on"})]),
+            label("Caption", caption, (1, 0.5), (-10, 0), (200, 60), 40, pivot=(1, 0.5)),
+        ]))
 
     return obj("HUD", components=[canvas(0)], children=[
         obj("TopBar", components=[place((0.5, 1), (0, 0), (1080, 290)), panel_image([0.1, 0.11, 0.14, 0.85])]),
@@ -679,9 +684,11 @@ def hud():
         label("IncomeValue", "$1/Coin", (0.5, 1), (0, -180), (500, 70), 48),
         button("MenuButton", "MENU", (0, 1), (30, -60), (170, 170),
                [binding("Menus", "GameMenu"), CLICK], font=44, fill=[0.25, 0.28, 0.34, 1]),
-        button("SettingsButton", "SET", (1, 1), (-30, -60), (170, 170),
+        button("SettingsButton", "", (1, 1), (-30, -60), (170, 170),
                [binding("PressPanel", "Settings"), binding("Systems/Dialogs", "BT_Setting"), CLICK],
-               font=44, fill=[0.25, 0.28, 0.34, 1]),
+               fill=[0.25, 0.28, 0.34, 1],
+               children=[obj("Gear", components=[place((0.5, 0.5), (0, 0), (120, 120)),
+                                                 comp("Image", {"sprite": "gear"})])]),
         obj("UpgradePanel", components=[place((0.5, 0), (0, 30), (1040, 360)),
                                         panel_image([0.1, 0.11, 0.14, 0.85])],
             children=[upgrade_button("IncomeButton", "INCOME", "Income", 1 / 6),
@@ -689,12 +696,14 @@ def hud():
                       upgrade_button("SpeedButton", "SPEED", "Speed", 5 / 6)]),
         # Shown by the panel when money is short; it hides itself again after a moment.
         obj("NotEnough", active=False, components=[
+            canvas(5),
             place((0.5, 0), (0, 420), (720, 110)),
             comp("Image", {"color": [0.6, 0.15, 0.12, 0.9]}),
             comp("Animation", {"clips": [{"name": "Hide", "events": [{"time": 1.5, "function": "deactivate"}]}]}),
         ], children=[label("Text", "NOT ENOUGH MONEY", (0.5, 0.5), (0, 0), (700, 90), 52)]),
         # The settings dialog: the panel's image is its backdrop, the dialog holder shows its controls.
         obj("SettingsDialog", active=False, components=[
+            canvas(5),
             place((0.5, 0.5), (0, 0), (900, 1180)),
             panel_image([0.06, 0.07, 0.09, 0.95], enabled=False),
         ], children=[label("Title", "SETTINGS", (0.5, 1), (0, -40), (600, 90), 72, pivot=(0.5, 1))]
@@ -715,7 +724,7 @@ def menus():
             button("MarketButton", "SHOP", (0.5, 0), (-370, 430), (280, 130),
                    [binding("Menus", "OpenMarketMenu"), CLICK], pivot=(0.5, 0), fill=[0.3, 0.5, 0.25, 1]),
             button("PlayButton", "PLAY", (0.5, 0), (0, 430), (380, 130),
-                   [binding("Menus", "Click_Play"), CLICK], font=64, pivot=(0.5, 0), fill=[0.85, 0.55, 0.1, 1]),
+                   [binding("Menus", "Click_Play"), CLICK], font=64, pivot=(0.5, 0), fill=ORANGE),
             obj("SkinSelect", components=[
                 place((0.5, 0), (370, 430), (280, 130), (0.5, 0)),
                 comp("Dropdown", {"options": ["Steel", "Gold", "Ruby", "Jade"],
@@ -726,7 +735,7 @@ def menus():
             obj("Backdrop", components=[place((0.5, 0.5), (0, 0), (1080, 1920)), panel_image(dim)]),
             label("Title", "LINE COMPLETE", (0.5, 0.5), (0, 200), (900, 120), 84, color=GOLD),
             button("Continue", "CONTINUE", (0.5, 0.5), (0, -100), (480, 140), [binding("Menus", "GameMenu"), CLICK],
-                   fill=[0.85, 0.55, 0.1, 1]),
+                   fill=ORANGE),
         ]),
         obj("LossCanvas", components=[canvas(2, enabled=False)], children=[
             obj("Backdrop", components=[place((0.5, 0.5), (0, 0), (1080, 1920)), panel_image(dim)]),
@@ -741,7 +750,7 @@ def menus():
             label("Title", "REWARD", (0.5, 0.5), (0, 200), (900, 120), 84, color=GOLD),
             button("Claim", "CLAIM", (0.5, 0.5), (0, -100), (480, 140),
                    [binding("Menus", "Click_Reward"), binding("Menus", "Click_Play"), CLICK],
-                   fill=[0.85, 0.55, 0.1, 1]),
+                   fill=ORANGE),
         ]),
         obj("MarketCanvas", components=[
             canvas(3, enabled=False),
@@ -823,23 +832,24 @@ def slot_template():
             "imageItem": f"{t}/Picture",
             "sliderAds": f"{t}/Ads/AdsBar",
         }),
+        comp("Tarnwick.MarketItemCostLabel", {"item": "#templates/Slot", "label": f"{t}/Cost/Price"}),
     ], children=[
-        label("Name", "", (0.5, 1), (0, -10), (280, 50), 36, pivot=(0.5, 1)),
-        obj("Picture", components=[place((0.5, 0.5), (0, 10), (100, 100)), comp("Image")]),
+        label("Name", "", (0.5, 1), (0, -8), (280, 42), 32, pivot=(0.5, 1)),
+        obj("Picture", components=[place((0.5, 0.5), (0, 14), (76, 76)), comp("Image")]),
         obj("Selected", active=False, children=[label("Mark", "SELECTED", (0.5, 0), (0, 10), (280, 44), 34,
                                                       color=GOLD, pivot=(0.5, 0))]),
         obj("Select", active=False, children=[label("Mark", "SELECT", (0.5, 0), (0, 10), (280, 44), 34,
                                                     pivot=(0.5, 0))]),
         obj("Cost", active=False, children=[
-            obj("CoinIcon", active=False, components=[place((0.5, 0), (-90, 10), (44, 44), (0.5, 0)),
-                                                      comp("Image", {"color": GOLD})]),
-            obj("GemIcon", active=False, components=[place((0.5, 0), (-90, 10), (44, 44), (0.5, 0)),
-                                                     comp("Image", {"color": [0.4, 0.8, 1, 1]})]),
-            label("Price", "PRICE", (0.5, 0), (30, 10), (180, 44), 34, pivot=(0.5, 0)),
+            obj("CoinIcon", active=False, components=[place((0.5, 0), (-50, 12), (40, 40), (0.5, 0)),
+                                                      comp("Image", {"sprite": "coin"})]),
+            obj("GemIcon", active=False, components=[place((0.5, 0), (-50, 12), (40, 40), (0.5, 0)),
+                                                     comp("Image", {"sprite": "gem"})]),
+            label("Price", "", (0.5, 0), (30, 10), (120, 44), 36, color=GOLD, pivot=(0.5, 0)),
         ]),
         obj("Ads", active=False, children=[
-            label("AdsText", "", (0.5, 0), (0, 40), (280, 60), 30, pivot=(0.5, 0)),
-            obj("AdsBar", components=[place((0.5, 0), (0, 10), (240, 20), (0.5, 0)),
+            label("AdsText", "", (0.5, 0), (0, 22), (280, 50), 26, pivot=(0.5, 0)),
+            obj("AdsBar", components=[place((0.5, 0), (0, 6), (200, 14), (0.5, 0)),
                                       comp("Image", {"color": [0.3, 0.8, 0.4, 1]})]),
         ]),
     ])

@@ -392,9 +392,10 @@ def materials():
 
 def worker_model(t):
     color = TIER_COLORS[t]
-    return obj("Tier_%d" % (t + 1), [], figure(1.85, color, (0.25, 0.32, 0.55, 1), SKIN, -62, 24, (0.75, 0.75), 6,
+    # One figure for every tier (so the tiers share their meshes), bigger and brighter as it rises.
+    return obj("Tier_%d" % (t + 1), [], figure(1.7, color, (0.25, 0.32, 0.55, 1), SKIN, -62, 24, (0.75, 0.75), 6,
                                                hat=shade(color, 0.75)),
-               position=(0, 0.16, 0), scale=(1 + 0.07 * t,) * 3, active=(t == 0))
+               position=(0, 0.16, 0), scale=((1 + 0.07 * t) * 1.1,) * 3, active=(t == 0))
 
 
 def stand():
@@ -598,8 +599,8 @@ def zombie_template():
             comp("Animation", defaultClip="Walk", clips=[
                 clip("Walk", [key(0, (0, 0, 0)), key(0.25, (0, 0.12, 0)), key(0.5, (0, 0, 0))], wrap=LOOP),
                 clip("Attack", [key(0), key(0.35, rotation=(35, 0, 0)), key(0.7)], rotation=True, position=False)]),
-        ], figure(height + 0.35, ZOMBIE_SHIRTS[v], shade(ZOMBIE_SHIRTS[v], 0.55), color, -82, 14, (0.0, 0.5), 32,
-                  eyes=(1, 0.25, 0.2, 1), toon=True), active=(v == 0)))
+        ], figure(1.7, ZOMBIE_SHIRTS[v], shade(ZOMBIE_SHIRTS[v], 0.55), color, -82, 14, (0.0, 0.5), 32,
+                  eyes=(1, 0.25, 0.2, 1), toon=True), scale=((height + 0.35) / 1.7,) * 3, active=(v == 0)))
         pieces = []
         for p, (px, py, pz) in enumerate([(0, 1.4, 0), (-0.35, 0.9, 0), (0.35, 0.9, 0)]):
             look = (color, SPHERE) if p == 0 else (ZOMBIE_SHIRTS[v], ROUNDED)
@@ -673,7 +674,7 @@ def hud():
     top = SCREEN_H
     bar_w = 330
     children = [
-        obj("MoneyIcon", [rect(30, top - 150, 70, 90), label("$", 64, GOLD)]),
+        obj("MoneyIcon", [rect(24, top - 145, 80, 80), comp("Image", sprite="cash")]),
         obj("Money", [rect(100, top - 150, 300, 90), label("300", 64)]),
         obj("LevelCaption", [rect(390, top - 100, 300, 60), label("LEVEL", 34, (0.85, 0.85, 0.9, 1))]),
         obj("LevelNumber", [rect(390, top - 170, 300, 80), label("1", 72)]),
@@ -694,10 +695,11 @@ def hud():
 
 def upgrade_buttons():
     specs = [
-        ("Speed", "SPEED", "BT_UPGRADE_Speed", (0.3, 0.55, 0.9, 1)),
-        ("AddWorker", "ADD WORKER", "BT_UPG_AddBlade", (0.3, 0.75, 0.4, 1)),
-        ("Income", "INCOME", "BT_UPGRADE_Income", (0.9, 0.7, 0.2, 1)),
-        ("Merge", "MERGE", "BT_UPG_MERGE_Blade", (0.7, 0.4, 0.85, 1)),
+        # Deep colours, so that white titles and gold prices read on them.
+        ("Speed", "SPEED", "BT_UPGRADE_Speed", (0.12, 0.33, 0.72, 1)),
+        ("AddWorker", "ADD WORKER", "BT_UPG_AddBlade", (0.1, 0.42, 0.2, 1)),
+        ("Income", "INCOME", "BT_UPGRADE_Income", (0.62, 0.2, 0.12, 1)),
+        ("Merge", "MERGE", "BT_UPG_MERGE_Blade", (0.45, 0.2, 0.62, 1)),
     ]
     w, h, gap, y = 250, 230, 16, 20
     children = []
@@ -724,10 +726,10 @@ def skin_shop():
             button(bind("GameManagers/SkinShop", "BT_Item_Select", intArgument=n)),
         ], [obj("Glow", [inner(size + 16, size + 16), comp("Image", sprite="glow", color=[1, 0.9, 0.3, 0.6])],
                 active=(n == 1))]))
-    children.append(obj("Buy", [rect(620, y, 220, size), comp("Image", sprite="button", color=[0.3, 0.75, 0.4, 1]),
+    children.append(obj("Buy", [rect(620, y, 220, size), comp("Image", sprite="button", color=[0.1, 0.42, 0.2, 1]),
                                 button(bind("GameManagers/SkinShop", "BT_Knifobj_Purchase_Click"))],
                         [obj("Caption", [inner(220, 60), label("BUY", 44)])], active=False))
-    children.append(obj("PriceIcon", [rect(850, y, 50, size), label("$", 44, GOLD)]))
+    children.append(obj("PriceIcon", [rect(850, y + 40, 50, 50), comp("Image", sprite="cash")]))
     children.append(obj("Price", [rect(900, y, 160, size), label("0", 44, GOLD)]))
     return obj("Shop", [], children)
 
@@ -744,14 +746,16 @@ def ui():
 
 def popups():
     cx = SCREEN_W / 2
-    settings = obj("Settings", [rect(190, 760, 700, 640), comp("Image", sprite="panel", color=[0.15, 0.16, 0.2, 0.95])], [
+    # The dialog's panel takes the touches on it: nothing under an open dialog is pressed.
+    settings = obj("Settings", [rect(190, 760, 700, 640),
+                                comp("Image", sprite="panel", color=[0.15, 0.16, 0.2, 0.95], raycastTarget=True)], [
         obj("Title", [inner(600, 80, ay=0.88), label("SETTINGS", 56)]),
         obj("SoundToggle", [inner(200, 200, ax=0.28, ay=0.55), comp("RawImage", texture="sound_on", raycastTarget=True),
                             button(bind("GameManagers/Settings", "Sound_Music_ON_Off", stringArgument="SOUND"))]),
         obj("VibrateToggle", [inner(200, 200, ax=0.72, ay=0.55),
                               comp("RawImage", texture="vibrate_on", raycastTarget=True),
                               button(bind("GameManagers/Settings", "Sound_Music_ON_Off", stringArgument="VIBRATE"))]),
-        obj("Close", [inner(300, 100, ay=0.15), comp("Image", sprite="button", color=[0.8, 0.3, 0.3, 1]),
+        obj("Close", [inner(300, 100, ay=0.15), comp("Image", sprite="button", color=[0.72, 0.2, 0.2, 1]),
                       button(bind("GameManagers/Settings", "BT_Setting"))],
             [obj("Caption", [inner(300, 80), label("CLOSE", 44)])]),
         # For testing the economy by hand; switched on in the editor, never in a shipped game.

@@ -3,6 +3,7 @@
 #include "menus/EventManager.h"
 #include "menus/MarketData.h"
 #include "menus/MarketItem.h"
+#include "menus/MarketItemCostLabel.h"
 #include "menus/MarketManager.h"
 #include "menus/UIManager.h"
 #include "platform/component_registry.h"
@@ -12,5 +13,6 @@ void RegisterMenusComponents() {
     pw::ComponentRegistry::Register<Tarnwick::UIManager>();
     pw::ComponentRegistry::Register<Tarnwick::MarketData>();
     pw::ComponentRegistry::Register<Tarnwick::MarketItem>();
+    pw::ComponentRegistry::Register<Tarnwick::MarketItemCostLabel>();
     pw::ComponentRegistry::Register<Tarnwick::MarketManager>();
 }

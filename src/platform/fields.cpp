@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <set>
 
 namespace pw {
@@ -26,6 +27,13 @@ std::string FieldBounds::Text() const {
     if (low) return from;
     if (high) return "at most " + BoundText(max);
     return "any value";
+}
+
+const char* ElementName(size_t i) {
+    // Never freed, and a deque keeps its texts in place as it grows.
+    static auto* names = new std::deque<std::string>;
+    while (names->size() <= i) names->push_back("[" + std::to_string(names->size()) + "]");
+    return (*names)[i].c_str();
 }
 
 const FieldValue* FieldValue::Find(const std::string& key) const {

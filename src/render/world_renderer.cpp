@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/camera.h"
@@ -15,7 +16,7 @@ namespace {
 
 using pw::Vector3;
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 const Vector3 kLightTravels = Vector3{0.35f, -1.0f, 0.5f}.normalized();
 
 struct GpuMesh {
@@ -30,9 +31,9 @@ MeshData BuildMesh(const MeshKey& key) {
                  static_cast<float>(key.sizeMm[2]) / 1000};
     switch (key.kind) {
         case pw::ShapeKind::Sphere:
-            return MakeSphere(28, 18);
+            return MakeSphere(20, 14);
         case pw::ShapeKind::Cylinder:
-            return MakeCylinder(36);
+            return MakeCylinder(28);
         case pw::ShapeKind::Capsule:
             return MakeCapsule(size);
         case pw::ShapeKind::Plane:
@@ -177,7 +178,11 @@ bool WorldRenderer::Init(std::string& error) {
     }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    g.samples = std::min(4, static_cast<int>(maxSamples));
+    // Four samples where the driver offers them; PUMPWORKS_MSAA=N asks for N (0: none), which
+    // helps a software renderer (Mesa's llvmpipe spends about half its frame on four samples).
+    int wanted = 4;
+    if (const char* env = std::getenv("PUMPWORKS_MSAA"); env && *env) wanted = std::atoi(env);
+    g.samples = std::min(wanted, static_cast<int>(maxSamples));
     if (g.samples < 2) g.samples = 0;
     return CheckGlError("world init", &error);
 }
