@@ -24,9 +24,9 @@
 #include "press/register_components.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
-#include "support/counting_allocator.h"
 #include "state/game_data.h"
 #include "state/keys.h"
+#include "support/counting_allocator.h"
 #include "workshop/register_components.h"
 
 namespace {

@@ -271,7 +271,10 @@ private:
 
     static std::string Found(const FieldValue& f) {
         std::string k = KindName(f);
-        if (auto* s = std::get_if<std::string>(&f.value)) return k + " \"" + *s + "\"";
+        if (auto* s = std::get_if<std::string>(&f.value)) {
+            if (s->size() <= 60) return k + " \"" + *s + "\"";
+            return k + " \"" + s->substr(0, 30) + "...\" (" + std::to_string(s->size()) + " bytes)";
+        }
         if (auto* i = std::get_if<int32_t>(&f.value)) return k + " " + std::to_string(*i);
         if (auto* x = std::get_if<float>(&f.value)) return k + " " + FloatText(*x);
         if (auto* b = std::get_if<bool>(&f.value)) return *b ? "true" : "false";
