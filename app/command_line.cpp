@@ -37,7 +37,8 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
                        "folder of the saved game (default: a fresh one in memory)");
     simCmd->add_option(
         "--player", sim.player,
-        "idle (only watches), tapper (taps in bursts), buyer, planner, buyer+tap, planner+tap");
+        "idle (only watches), tapper (taps in bursts), buyer, planner, buyer+tap, planner+tap; "
+        "+skins after a buying one also buys the workshop's skins");
 
     std::string playScene = "workshop";
     std::string playSaveDir;

@@ -18,6 +18,7 @@ constexpr int kTapsPerBurst = 6;
 // The planner's look at its income: 20 s of real time before and after a purchase.
 constexpr int64_t kMeasureFrames = 60 * 20;
 constexpr int64_t kSampleEvery = 60;
+constexpr int64_t kStaleFrames = 60 * 180;
 
 struct ScreenOffer {
     const char* what;
@@ -61,6 +62,10 @@ std::optional<PlayerKind> ParsePlayer(std::string_view name) {
     if (name == "tapper") {
         k.taps = true;
         return k;
+    }
+    if (name.ends_with("+skins")) {
+        k.skins = true;
+        name.remove_suffix(6);
     }
     if (name.ends_with("+tap")) {
         k.taps = true;
@@ -160,6 +165,17 @@ void Player::Begin(const std::string& scene) {
         o.price = ComponentAt<pw::TextLabel>(std::string(s.button) + "/Price");
         offers_.push_back(std::move(o));
     }
+    if (kind_.skins && scene == "workshop") {
+        // Skin 1 is everyone's from the start; 2 to 4 are for sale.
+        for (int n = 2; n <= 4; ++n) {
+            Offer o;
+            o.what = "skin " + std::to_string(n);
+            o.look = ComponentAt<pw::Button>("UI/Buttons/Shop/Skin_" + std::to_string(n));
+            o.button = ComponentAt<pw::Button>("UI/Buttons/Shop/Buy");
+            o.price = ComponentAt<pw::TextLabel>("UI/Buttons/Shop/Price");
+            offers_.push_back(std::move(o));
+        }
+    }
     refusedAt_.assign(offers_.size(), std::string());
     for (const char* d : screen->dialogs) dialogs_.emplace_back(FindPath(d));
 }
@@ -177,8 +193,18 @@ std::string Player::Act(int64_t frame) {
         return {};
     }
     if (DialogUp()) return {};
+    SeeShop();
     const std::optional<size_t> choice = Choose(*money, frame);
-    if (!choice || !Press(*choice, moneyText)) return {};
+    if (!choice) {
+        // Nothing to buy now: a good moment to look at a skin whose price it has not seen.
+        for (size_t i = 0; i < offers_.size(); ++i)
+            if (IsSkin(offers_[i]) && !offers_[i].owned && !offers_[i].seenPrice && Pressable(offers_[i])) {
+                LookAt(i);
+                break;
+            }
+        return {};
+    }
+    if (!Press(*choice, moneyText)) return {};
     return offers_[*choice].what;
 }
 
@@ -188,12 +214,29 @@ bool Player::DialogUp() const {
 }
 
 bool Player::Pressable(const Offer& o) const {
-    return o.button && o.button->IsPressable() && pw::Ui::IsVisible(*o.button);
+    const pw::Ref<pw::Button>& b = IsSkin(o) ? o.look : o.button;
+    return !o.owned && b && b->IsPressable() && pw::Ui::IsVisible(*b);
 }
 
 std::optional<double> Player::Price(const Offer& o) const {
+    if (IsSkin(o)) return o.seenPrice;
     if (!o.price || !pw::Ui::IsVisible(*o.price)) return std::nullopt;
     return ReadAmount(pw::Ui::PlainText(o.price->text));
+}
+
+void Player::LookAt(size_t offer) {
+    const auto* place = offers_[offer].look->gameObject().GetComponent<pw::RectPlacement>();
+    if (place == nullptr) return;
+    const pw::ScreenRect r = place->ScreenRectangle();
+    if (pw::Ui::TapAt({r.x + r.width / 2, r.y + r.height / 2})) lookingAt_ = offer;
+}
+
+// What the shop shows of the skin looked at: its price, and a BUY button only while it is not owned.
+void Player::SeeShop() {
+    if (!lookingAt_) return;
+    Offer& o = offers_[*lookingAt_];
+    if (o.price && pw::Ui::IsVisible(*o.price)) o.seenPrice = ReadAmount(pw::Ui::PlainText(o.price->text));
+    o.owned = !(o.button && o.button->gameObject().activeInHierarchy());
 }
 
 void Player::Tap(int64_t frame) {
@@ -211,9 +254,12 @@ void Player::Tap(int64_t frame) {
 void Player::Judge(int64_t frame) {
     const Pending p = *pending_;
     pending_.reset();
-    const Offer& o = offers_[p.offer];
+    Offer& o = offers_[p.offer];
+    // A panel offer's price moves on when it sells; a skin's BUY button goes once it is owned.
     const std::string priceNow = o.price ? pw::Ui::PlainText(o.price->text) : std::string();
-    if (priceNow == p.priceText) {
+    const bool sold = IsSkin(o) ? !o.button->gameObject().activeInHierarchy() : priceNow != p.priceText;
+    if (sold && IsSkin(o)) o.owned = true;
+    if (!sold) {
         refusedAt_[p.offer] = p.moneyText;
         return;
     }
@@ -226,6 +272,7 @@ void Player::Judge(int64_t frame) {
         measuring_ = Measuring{p.offer, frame, RateOver(from, frame)};
     }
     lastPurchaseFrame_ = frame;
+    o.boughtAt = frame;
 }
 
 double Player::RateOver(int64_t from, int64_t to) const {
@@ -257,6 +304,12 @@ std::optional<size_t> Player::Choose(double money, int64_t frame) {
         }
     }
     const double rate = std::max(RateOver(frame - kMeasureFrames, frame), 0.01);
+    // What it knows of an offer holds for a few minutes after buying it; after that (or before
+    // it has looked at all) the offer is hoped to be as good as the best it knows now.
+    auto known = [&](const Offer& o) { return o.gain && frame - o.boughtAt < kStaleFrames; };
+    std::optional<double> bestKnown;
+    for (const Offer& o : offers_)
+        if (known(o) && (!bestKnown || *o.gain > *bestKnown)) bestKnown = *o.gain;
     for (size_t i = 0; i < offers_.size(); ++i) {
         const Offer& o = offers_[i];
         if (!Pressable(o)) continue;
@@ -268,10 +321,11 @@ std::optional<size_t> Player::Choose(double money, int64_t frame) {
             score = *price;
         } else {
             // Seconds until it has paid for itself: the wait to afford it, then the price over the
-            // income it adds (its share as measured, of today's income). A purchase not tried yet
-            // is tried first, cheapest first.
+            // income it adds (its share as measured, of today's income). Knowing nothing yet, it
+            // tries the cheapest first.
             const double wait = std::max(0.0, *price - money) / rate;
-            score = o.gain ? wait + *price / (std::max(*o.gain, 0.01) * rate) : -1e12 + *price;
+            const std::optional<double> gain = known(o) ? o.gain : bestKnown;
+            score = gain ? wait + *price / (std::max(*gain, 0.01) * rate) : -1e12 + *price;
         }
         if (score < bestScore) {
             bestScore = score;
@@ -287,6 +341,10 @@ std::optional<size_t> Player::Choose(double money, int64_t frame) {
 
 bool Player::Press(size_t offer, const std::string& moneyText) {
     const Offer& o = offers_[offer];
+    if (IsSkin(o) && lookingAt_ != offer) {
+        LookAt(offer);  // the shop shows BUY for the skin looked at: look first, buy at the next look
+        return false;
+    }
     const auto* place = o.button->gameObject().GetComponent<pw::RectPlacement>();
     if (place == nullptr) return false;
     const pw::ScreenRect r = place->ScreenRectangle();

@@ -8,8 +8,11 @@
 //   buyer      buys whatever it can afford as soon as it can, cheapest first
 //   planner    saves for the purchase that pays back soonest, judged from the income it has
 //              measured on the money label in the 20 s before and after its earlier purchases
-//              (it tries each offer once first, and buys nothing else while it first measures one)
+//              (it tries each offer once first, buys nothing else while it first measures one,
+//              and after a few minutes without buying an offer gives it another chance)
 //   buyer+tap, planner+tap   the same, tapping in bursts as the tapper does
+//   +skins after any buying player (workshop): the skin shop's skins are offers too; the player
+//              taps a skin to see its price, and buys it with the shop's BUY button
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,7 @@ struct PlayerKind {
     enum class Buying { None, Buyer, Planner };
     Buying buying = Buying::None;
     bool taps = false;
+    bool skins = false;
 };
 
 // The kind of a player by its name; nothing for a name that is not a player.
@@ -63,6 +67,12 @@ private:
         pw::Ref<pw::TextLabel> price;
         // What the planner has learnt: the share by which a purchase raised the income.
         std::optional<double> gain;
+        int64_t boughtAt = 0;  // frame
+        // A skin: its slot in the shop, tapped to look at it (`button` is then the shop's BUY and
+        // `price` the shop's price label), and what the player has seen of it.
+        pw::Ref<pw::Button> look;
+        std::optional<double> seenPrice;
+        bool owned = false;
     };
     struct Pending {  // a press that the next look will judge
         size_t offer = 0;
@@ -84,6 +94,10 @@ private:
     double Earned(double money) const { return money + spent_; }
     double RateOver(int64_t from, int64_t to) const;  // earned per second between two frames
     bool Press(size_t offer, const std::string& moneyText);
+    bool IsSkin(const Offer& o) const { return static_cast<bool>(o.look); }
+    // Taps a skin's slot; the next look sees its price and whether it is owned.
+    void LookAt(size_t offer);
+    void SeeShop();
 
     PlayerKind kind_;
     pw::Ref<pw::TextLabel> money_;
@@ -97,6 +111,7 @@ private:
     std::vector<std::pair<int64_t, double>> earned_;
     double spent_ = 0;
     int64_t lastPurchaseFrame_ = -1;
+    std::optional<size_t> lookingAt_;  // the skin the shop shows, once the player has tapped one
     int taps_ = 0;
     int purchases_ = 0;
 };

@@ -27,7 +27,7 @@ ReportCommand::ReportCommand(CLI::App& cli) : v_(std::make_unique<Values>()) {
     v.report->add_option("--minutes", v.minutes, "game minutes each run plays (default 60)");
     v.report->add_option("--players", v.players,
                          "players, comma-separated (default idle,tapper,buyer,planner; also buyer+tap, "
-                         "planner+tap)");
+                         "planner+tap, and +skins after a buying one for the workshop's skins)");
     v.report->add_option("--seeds", v.seeds, "seeds per player, 1 to N (default 8)");
     v.report->add_option("--jobs", v.jobs, "runs at once (default: one per core)");
     v.report->add_option("--save-dir", v.saveDir,

@@ -27,6 +27,7 @@ void SoundDevice::Open(std::ostream& err) {
         return;
     }
     bank_ = std::make_unique<sound::SoundBank>(std::move(*recipes), 48000);
+    bank_->MakeAll();
     mixer_ = std::make_unique<sound::Mixer>(*bank_);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         // No sound system at all: the dummy driver keeps the same path running, silently.

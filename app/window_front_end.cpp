@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_pacing.h"
 #include "app/game_setup.h"
 #include "app/haptic_cues.h"
 #include "app/screenshot.h"
@@ -182,7 +183,7 @@ void StartGame(WindowSession& s, std::ostream& err) {
     if (s.sound) s.sound->Open(err);
     if (!LoadLine(s, s.options.scene, err)) s.status = 1;
     s.running = s.status == 0;
-    s.lastStep = s.nextFrame = std::chrono::steady_clock::now();
+    s.lastStep = s.nextFrame = s.started = std::chrono::steady_clock::now();
 }
 
 void SwitchToLine(WindowSession& s, const std::string& scene) {
@@ -385,22 +386,26 @@ void DrawFrame(WindowSession& s) {
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frame.data());
     }
     SDL_GL_SwapWindow(s.window);
+    ++s.framesDrawn;
 }
 
 void PaceFrame(WindowSession& s) {
-    using clock = std::chrono::steady_clock;
-    const int fps = std::max(1, pw::Application::TargetFrameRate());
-    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    const auto now = clock::now();
-    s.nextFrame += period;
-    // Far behind (a slow frame, a stop in the debugger): start counting afresh instead of
-    // rushing through the frames that were missed.
-    if (s.nextFrame + period < now) s.nextFrame = now;
+    const auto now = FrameClock::now();
+    s.nextFrame = NextFrameDeadline(s.nextFrame, now, pw::Application::TargetFrameRate());
     // With working vsync the swap has already waited and this is (nearly) nothing.
     if (s.nextFrame > now) std::this_thread::sleep_until(s.nextFrame);
 }
 
 int CloseWindow(WindowSession& s, std::ostream& out) {
+    if (s.framesDrawn > 0) {
+        // For whoever measures the pacing (shown with PUMPWORKS_LOG=1).
+        const double seconds = std::chrono::duration<double>(FrameClock::now() - s.started).count();
+        std::ostringstream line;
+        line << "Window: " << s.framesDrawn << " frames in " << seconds << " s ("
+             << static_cast<double>(s.framesDrawn) / std::max(seconds, 1e-9) << " a second, target "
+             << pw::Application::TargetFrameRate() << ")";
+        pw::Log::Info(line.str());
+    }
     if (s.cues) s.cues->Detach();
     if (s.sound) s.sound->Close();
     if (s.gameStarted) {

@@ -497,8 +497,8 @@ def hall():
     """The workshop hall around the line: a tiled floor under the plates and a wall behind the cutter."""
     floor = [0.6, 0.64, 0.72, 1]
     wall = [0.96, 0.9, 0.8, 1]
-    windows = [part(f"Window_{i}", (x, 2.6, 2.84), (1.3, 1.1, 0.05), [0.7, 0.88, 1.0, 1], kind=ROUNDED)
-               for i, x in enumerate((-2.4, 0.4, 3.2))]
+    windows = [part(f"Window_{i}", (x, 1.25, 2.82), (1.3, 0.8, 0.05), [0.7, 0.88, 1.0, 1], kind=ROUNDED,
+                    shading=UNLIT) for i, x in enumerate((-2.6, 3.6))]
     return obj("Hall", children=[
         part("Floor", (0.6, -0.79, -5.0), (16, 0.1, 22), floor),
         part("Wall", (0.6, 2.5, 3.0), (16, 7, 0.3), wall),

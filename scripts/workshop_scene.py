@@ -283,7 +283,7 @@ def rim_parts(r, width=0.7):
             part("Cap", (0.3, 0.12, 0.3), shade(color, 1.25), SPHERE, position=(0, face, 0))] + nuts
 
 
-def tire_model(name, r, components=(), diameter=2.8, width=1.1, rotation=(90, 0, 0), position=None, active=True):
+def tire_model(name, r, components=(), diameter=3.0, width=1.2, rotation=(90, 0, 0), position=None, active=True):
     """A tire with tread and the rim of index r. Its axle is the object's y axis; the default turn
     stands it up facing the camera, the flat side resting on the ground."""
     rim = obj("Rim", [], rim_parts(r), scale=(diameter * 0.5, width * 0.8, diameter * 0.5))
@@ -392,9 +392,10 @@ def materials():
 
 def worker_model(t):
     color = TIER_COLORS[t]
-    return obj("Tier_%d" % (t + 1), [], figure(1.85, color, (0.25, 0.32, 0.55, 1), SKIN, -62, 24, (0.75, 0.75), 6,
+    # One figure for every tier (so the tiers share their meshes), bigger and brighter as it rises.
+    return obj("Tier_%d" % (t + 1), [], figure(1.7, color, (0.25, 0.32, 0.55, 1), SKIN, -62, 24, (0.75, 0.75), 6,
                                                hat=shade(color, 0.75)),
-               position=(0, 0.16, 0), scale=(1 + 0.07 * t,) * 3, active=(t == 0))
+               position=(0, 0.16, 0), scale=((1 + 0.07 * t) * 1.1,) * 3, active=(t == 0))
 
 
 def stand():
@@ -402,11 +403,11 @@ def stand():
             for r in range(len(RIM_TOUGHNESS))]
     rim_paths = ["Stand/Tire/TireScale/Rim_%d" % r for r in range(len(RIM_TOUGHNESS))]
     tire = obj("Tire", [], [
-        obj("TireScale", [comp("selected_rim_apply", all_rim_obj=rim_paths)], rims, position=(0, 1.45, 0)),
+        obj("TireScale", [comp("selected_rim_apply", all_rim_obj=rim_paths)], rims, position=(0, 1.6, 0)),
         # The post behind the tire and the axle it turns on.
-        obj("PumpPost", [shape((0.3, 1.3, 0.3), (0.5, 0.52, 0.58, 1), CYLINDER)], [
-            part("Axle", (0.16, 0.6, 0.16), STEEL, CYLINDER, position=(0, 0.73, -0.3), rotation=(90, 0, 0)),
-        ], position=(0, 0.72, 0.8)),
+        obj("PumpPost", [shape((0.3, 1.6, 0.3), (0.5, 0.52, 0.58, 1), CYLINDER)], [
+            part("Axle", (0.16, 0.6, 0.16), STEEL, CYLINDER, position=(0, 0.8, -0.3), rotation=(90, 0, 0)),
+        ], position=(0, 0.8, 0.85)),
     ])
     platform = obj("Platform", [], [
         part("Deck", (5.6, 0.18, 5.6), (0.98, 0.9, 0.72, 1), CYLINDER, position=(0, 0.09, 0)),
@@ -598,8 +599,8 @@ def zombie_template():
             comp("Animation", defaultClip="Walk", clips=[
                 clip("Walk", [key(0, (0, 0, 0)), key(0.25, (0, 0.12, 0)), key(0.5, (0, 0, 0))], wrap=LOOP),
                 clip("Attack", [key(0), key(0.35, rotation=(35, 0, 0)), key(0.7)], rotation=True, position=False)]),
-        ], figure(height + 0.35, ZOMBIE_SHIRTS[v], shade(ZOMBIE_SHIRTS[v], 0.55), color, -82, 14, (0.0, 0.5), 32,
-                  eyes=(1, 0.25, 0.2, 1), toon=True), active=(v == 0)))
+        ], figure(1.7, ZOMBIE_SHIRTS[v], shade(ZOMBIE_SHIRTS[v], 0.55), color, -82, 14, (0.0, 0.5), 32,
+                  eyes=(1, 0.25, 0.2, 1), toon=True), scale=((height + 0.35) / 1.7,) * 3, active=(v == 0)))
         pieces = []
         for p, (px, py, pz) in enumerate([(0, 1.4, 0), (-0.35, 0.9, 0), (0.35, 0.9, 0)]):
             look = (color, SPHERE) if p == 0 else (ZOMBIE_SHIRTS[v], ROUNDED)

@@ -267,7 +267,7 @@ struct Walker {
             float fly = t * (1 - 0.45f * k);
             Vector3 p = pose.position + dir * (speed * fly);
             p.y += drifts ? 1.5f * unit * t : -3.5f * unit * t * t;
-            float size = unit * (drifts ? 0.9f + 1.4f * k : 0.7f * (1 - k * k));
+            float size = unit * (drifts ? 0.35f + 0.8f * k : 0.7f * (1 - k * k));
             pw::Color c = e.color;
             c.a *= drifts ? (1 - k) : 1;
             AddParticle(p, size, c);

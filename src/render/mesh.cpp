@@ -119,7 +119,7 @@ MeshData MakePlane() {
 
 MeshData MakeTorus(bool tread) {
     // The tube's cross-section is a rounded square (a superellipse), which reads as a tire.
-    const int ring = tread ? 144 : 48, tube = tread ? 28 : 16;
+    const int ring = tread ? 120 : 48, tube = tread ? 20 : 16;
     const float centre = 0.335f, half = 0.165f, height = 0.5f;
     const int blocks = 24;
     MeshData m;

@@ -7,6 +7,10 @@ namespace sound {
 SoundBank::SoundBank(RecipeBook recipes, int sampleRate)
     : recipes_(std::move(recipes)), sampleRate_(sampleRate) {}
 
+void SoundBank::MakeAll() {
+    for (const auto& [name, recipe] : recipes_) Find(name);
+}
+
 std::shared_ptr<const Samples> SoundBank::Find(std::string_view clip) {
     if (auto it = made_.find(clip); it != made_.end()) return it->second;
     std::shared_ptr<const Samples> samples;

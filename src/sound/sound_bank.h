@@ -17,6 +17,8 @@ public:
     int sampleRate() const { return sampleRate_; }
     bool Has(std::string_view clip) const { return recipes_.find(clip) != recipes_.end(); }
     const RecipeBook& recipes() const { return recipes_; }
+    // Makes every clip now (a few tens of milliseconds), so that no first play waits for one.
+    void MakeAll();
     // The clip's samples, or null when it has no recipe. Main thread only.
     std::shared_ptr<const Samples> Find(std::string_view clip);
 

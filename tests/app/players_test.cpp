@@ -219,3 +219,25 @@ TEST_F(PlayersTest, NothingIsBoughtWhileThePressLinesSettingsPanelHasTheGameStop
 }
 
 }  // namespace
+
+// The skin shop is the workshop players' only when asked: "+skins" players tap a skin to see its
+// price and buy it with the shop's BUY button; the others leave the shop alone.
+TEST_F(PlayersTest, SkinsAreBoughtOnlyWhenAsked) {
+    for (const auto& [player, owned] : {std::pair{"buyer", 0}, std::pair{"buyer+skins", 1}}) {
+        SCOPED_TRACE(player);
+        app::HeadlessGame game(
+            Options("workshop", player, 2, Save({{"ZOMBIE_CURRENT_LVL", 1}, {"Total_Money", 50000}})));
+        ASSERT_TRUE(game.Start(std::cerr));
+        std::vector<std::string> bought;
+        while (!game.Done() && pw::Settings::GetInt("SKIN_2_BUY") == 0) {
+            if (std::string what = game.Act(); !what.empty()) bought.push_back(what);
+            game.Advance();
+        }
+        EXPECT_EQ(pw::Settings::GetInt("SKIN_2_BUY"), owned);
+        EXPECT_EQ(std::count(bought.begin(), bought.end(), "skin 2"), owned);
+        // Cheapest first: the skin of 750 came once the panel's prices had passed it.
+        if (owned) {
+            EXPECT_GT(bought.size(), 20u);
+        }
+    }
+}

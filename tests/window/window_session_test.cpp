@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/frame_pacing.h"
 #include "app/haptic_cues.h"
 #include "app/window_controls.h"
 #include "audio/haptic_gate.h"
@@ -218,6 +219,32 @@ TEST_F(WindowTest, LosingFocusSavesAndAClosedWindowExitsAtOnceWithTheMoneyStored
 
     ASSERT_TRUE(pw::Settings::Open(dir_.string()));
     EXPECT_EQ(pw::Settings::GetInt("Total_Money"), money);
+}
+
+TEST(FramePacing, FramesKeepAnEvenPaceAndAStallStartsTheCountAfresh) {
+    using namespace std::chrono;
+    const app::FrameClock::time_point t0{};
+    const auto ms = [](double v) {
+        return duration_cast<app::FrameClock::duration>(duration<double, std::milli>(v));
+    };
+    struct Case {
+        const char* what;
+        double previousMs, nowMs;
+        int fps;
+        double nextMs;
+    };
+    const Case cases[] = {
+        {"on time: one period on", 0, 5, 60, 1000.0 / 60},
+        {"a frame late: still the even deadline (no sleep)", 0, 20, 60, 1000.0 / 60},
+        {"far behind: from now", 0, 100, 60, 100},
+        {"30 frames a second", 0, 1, 30, 1000.0 / 30},
+        {"an unset rate counts as 1", 0, 1, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        const auto next = app::NextFrameDeadline(t0 + ms(c.previousMs), t0 + ms(c.nowMs), c.fps);
+        const double gotMs = duration<double, std::milli>(next - t0).count();
+        EXPECT_NEAR(gotMs, c.nextMs, 0.01) << c.what;
+    }
 }
 
 TEST(HapticCues, EachKindHasItsOwnCueAndTheStrongPulseMovesTheMost) {
