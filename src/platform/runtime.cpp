@@ -225,6 +225,9 @@ Runtime::BuildScope::~BuildScope() {
         SceneObject* o = r.Get();
         if (o && o->activeInHierarchy() && !o->destroyPending) rt.ActivateHooks(o);
     }
+    // The list's room goes back for the next build, unless a hook started one meanwhile.
+    queue.clear();
+    if (rt.buildQueue_.empty()) rt.buildQueue_.swap(queue);
 }
 
 namespace {
