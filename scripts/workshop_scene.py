@@ -674,6 +674,8 @@ def hud():
     top = SCREEN_H
     bar_w = 330
     children = [
+        # A dark band behind the top of the screen, so that the numbers read over the world.
+        obj("TopBar", [rect(0, top - 300, SCREEN_W, 300), comp("Image", color=[0.08, 0.09, 0.12, 0.55])]),
         obj("MoneyIcon", [rect(24, top - 145, 80, 80), comp("Image", sprite="cash")]),
         obj("Money", [rect(100, top - 150, 300, 90), label("300", 64)]),
         obj("LevelCaption", [rect(390, top - 100, 300, 60), label("LEVEL", 34, (0.85, 0.85, 0.9, 1))]),
