@@ -244,6 +244,39 @@ void WarnAbout(const RunData& run, int64_t end, std::vector<Warning>& out) {
 
 }  // namespace
 
+std::vector<std::string> GroupedWarnings(const std::vector<Warning>& warnings) {
+    struct Group {
+        std::string player, rest;
+        std::vector<uint32_t> seeds;
+    };
+    std::vector<Group> groups;
+    for (const Warning& w : warnings) {
+        const std::string prefix = w.player + " seed " + std::to_string(w.seed) + ": ";
+        const std::string rest = w.text.rfind(prefix, 0) == 0 ? w.text.substr(prefix.size()) : w.text;
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const Group& g) { return g.player == w.player && g.rest == rest; });
+        if (it == groups.end()) {
+            groups.push_back({w.player, rest, {w.seed}});
+        } else {
+            it->seeds.push_back(w.seed);
+        }
+    }
+    std::vector<std::string> out;
+    for (Group& g : groups) {
+        std::sort(g.seeds.begin(), g.seeds.end());
+        std::string seeds;
+        for (size_t i = 0; i < g.seeds.size();) {
+            size_t j = i;
+            while (j + 1 < g.seeds.size() && g.seeds[j + 1] == g.seeds[j] + 1) ++j;
+            seeds += (seeds.empty() ? "" : ",") + std::to_string(g.seeds[i]);
+            if (j > i) seeds += "-" + std::to_string(g.seeds[j]);
+            i = j + 1;
+        }
+        out.push_back(g.player + (g.seeds.size() > 1 ? " seeds " : " seed ") + seeds + ": " + g.rest);
+    }
+    return out;
+}
+
 std::string GameClock(double seconds) {
     const auto s = static_cast<long long>(std::floor(seconds + 1e-6));
     char buf[32];
@@ -409,7 +442,7 @@ std::string SummaryTable(const ReportSummary& s) {
         }
     }
     out << "\nwarnings: " << (s.warnings.empty() ? "none" : std::to_string(s.warnings.size())) << "\n";
-    for (const Warning& wn : s.warnings) out << "  " << wn.text << "\n";
+    for (const std::string& text : GroupedWarnings(s.warnings)) out << "  " << text << "\n";
     return out.str();
 }
 
