@@ -144,20 +144,15 @@ public:
         std::string bar(static_cast<size_t>(filled), '#');
         bar.resize(kWidth, '.');
         std::string left = "--:--";
-        if (done > 0) left = Clock(elapsed / static_cast<double>(done) * static_cast<double>(total_ - done));
+        if (done > 0)
+            left = GameClock(elapsed / static_cast<double>(done) * static_cast<double>(total_ - done));
         std::fprintf(stderr, "\r[%s] %zu/%zu runs  %s elapsed  %s left ", bar.c_str(), done, total_,
-                     Clock(elapsed).c_str(), left.c_str());
+                     GameClock(elapsed).c_str(), left.c_str());
         if (done == total_) std::fprintf(stderr, "\n");
         std::fflush(stderr);
     }
 
 private:
-    static std::string Clock(double seconds) {
-        const auto s = static_cast<long long>(std::llround(seconds));
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld:%02lld", s / 60, s % 60);
-        return buf;
-    }
     bool on_;
     size_t total_;
     std::chrono::steady_clock::time_point began_;

@@ -86,13 +86,19 @@ struct Frame {
     double Y(double v) const { return kHeight - kBottom - (kHeight - kTop - kBottom) * v / top; }
 };
 
-void TimeAxis(std::ostringstream& svg, const Frame& f, double bottom) {
-    const double minutes = f.end / 60;
+// Minutes between the labels of a time axis that long: at most ten labels.
+double TimeStep(double minutes) {
     double step = 0.25;
     for (double s : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 240.0, 1440.0}) {
         step = s;
         if (minutes / s <= 10) break;
     }
+    return step;
+}
+
+void TimeAxis(std::ostringstream& svg, const Frame& f, double bottom) {
+    const double minutes = f.end / 60;
+    const double step = TimeStep(minutes);
     svg << "<g class=\"axis\">";
     svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << bottom << "\" y2=\""
         << bottom << "\"/>";
@@ -229,11 +235,7 @@ std::string PurchaseStrip(const std::vector<std::string>& players, const std::ve
     svg << "<g class=\"axis\"><line x1=\"" << left << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << bottom
         << "\" y2=\"" << bottom << "\"/>";
     const double minutes = f.end / 60;
-    double step = 0.25;
-    for (double s : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 240.0, 1440.0}) {
-        step = s;
-        if (minutes / s <= 10) break;
-    }
+    const double step = TimeStep(minutes);
     for (double m = 0; m <= minutes + 1e-9; m += step)
         svg << "<text x=\"" << Fixed(x(m * 60)) << "\" y=\"" << bottom + 18 << "\" text-anchor=\"middle\">"
             << GameClock(m * 60) << "</text>";
