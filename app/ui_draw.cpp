@@ -62,10 +62,22 @@ uint32_t Packed(pw::Color c) {
 pw::Color Greyed(pw::Color c) {
     const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     const float g = 0.25f + 0.5f * l;
-    return {g, g, g, c.a * 0.75f};
+    return {g, g, g, c.a * 0.92f};
 }
 
 using GenerateMipmap = void (*)(GLenum);
+
+// A label with a visible picture or panel of its own or of an object above it.
+bool OnBackdrop(const pw::TextLabel& label) {
+    for (const pw::SceneObject* o = &label.gameObject(); o != nullptr; o = o->parent()) {
+        if (const auto* image = o->GetComponent<pw::Image>();
+            image && image->enabled() && image->color.a >= 0.5f)
+            return true;
+        if (const auto* raw = o->GetComponent<pw::RawImage>(); raw && raw->enabled() && raw->color.a >= 0.5f)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -216,14 +228,30 @@ void UiPainter::DrawPicture(ImDrawList& list, const std::string& name, const Win
 void UiPainter::DrawLabel(ImDrawList& list, const pw::TextLabel& label, const pw::ScreenRect& rect,
                           const render::Letterbox& box, bool disabled) {
     const LabelLayout layout = LayOutLabel(label, rect, box, Measurer());
+    const bool outlined = !OnBackdrop(label);
     for (const PlacedRun& run : layout.runs) {
         pw::Color c = disabled ? Greyed(run.color) : run.color;
         if (c.a <= 0) continue;
         ImFont* font = FontFor(run.size);
-        // A soft drop shadow lifts the text off busy backgrounds.
-        const float drop = std::max(1.0f, run.size * 0.05f);
-        list.AddText(font, run.size, {run.x, run.y + drop}, IM_COL32(0, 0, 0, static_cast<int>(c.a * 90)),
-                     run.text.c_str());
+        if (outlined) {
+            // Over the world, where any colour may be behind it: a dark outline all round.
+            const float o = std::max(1.0f, run.size * 0.06f);
+            const ImU32 edge = IM_COL32(24, 26, 34, static_cast<int>(c.a * 220));
+            for (const auto& [dx, dy] : {std::pair{-o, 0.0f},
+                                         {o, 0.0f},
+                                         {0.0f, -o},
+                                         {0.0f, o},
+                                         {-o * 0.7f, -o * 0.7f},
+                                         {o * 0.7f, -o * 0.7f},
+                                         {-o * 0.7f, o * 0.7f},
+                                         {o * 0.7f, o * 0.7f}})
+                list.AddText(font, run.size, {run.x + dx, run.y + dy}, edge, run.text.c_str());
+        } else {
+            // On a button or panel: a soft drop shadow is enough.
+            const float drop = std::max(1.0f, run.size * 0.05f);
+            list.AddText(font, run.size, {run.x, run.y + drop}, IM_COL32(0, 0, 0, static_cast<int>(c.a * 90)),
+                         run.text.c_str());
+        }
         list.AddText(font, run.size, {run.x, run.y}, Packed(c), run.text.c_str());
     }
 }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "app/window_session.h"
 #include "platform/application.h"
 #include "platform/scene_object.h"
@@ -65,6 +67,8 @@ bool PressSettingsButton() {
 }
 
 bool WindowControls::HandleEvent(WindowSession& s, const SDL_Event& e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
+        return HandleClick(s, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
     if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
     switch (e.key.keysym.sym) {
         case SDLK_ESCAPE:
@@ -112,38 +116,90 @@ void WindowControls::ToggleFullScreen(WindowSession& s) {
     SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void WindowControls::Draw(WindowSession& s) {
-    const ImGuiWindowFlags plain = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
-    // The line tab: a small button at the top edge, between the game's own corner buttons.
-    ImGui::SetNextWindowPos({static_cast<float>(s.width) * 0.5f, 0}, ImGuiCond_Always, {0.5f, 0});
-    ImGui::SetNextWindowBgAlpha(0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {10, 3});
-    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(52, 110, 190, 230));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(70, 135, 220, 255));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(40, 90, 160, 255));
-    if (ImGui::Begin("##line", nullptr, plain)) {
-        const std::string caption =
-            std::string("Go to the ") + LineTitle(OtherLine(s.options.scene)) + "  [Tab]";
-        if (ImGui::Button(caption.c_str())) SwitchLine(s);
-    }
-    ImGui::End();
-    ImGui::PopStyleColor(3);
-    ImGui::PopStyleVar(3);
+namespace {
 
-    if (!askingToQuit_) return;
-    ImGui::SetNextWindowPos({static_cast<float>(s.width) * 0.5f, static_cast<float>(s.height) * 0.5f},
-                            ImGuiCond_Always, {0.5f, 0.5f});
-    ImGui::SetNextWindowBgAlpha(0.92f);
-    if (ImGui::Begin("##quit", nullptr, plain)) {
-        ImGui::Text("Leave pumpworks? Your game is saved.");
-        if (ImGui::Button("Quit (Enter)")) pw::Application::Quit();
-        ImGui::SameLine();
-        if (ImGui::Button("Keep playing (Esc)")) KeepPlaying(s);
+// Where the window's own controls sit, in window pixels (top-left origin). They are drawn last
+// into the foreground list, over the game's own widgets, and take the clicks that land on them.
+struct Box {
+    ImVec2 min, max;
+    bool Contains(float x, float y) const { return x >= min.x && x < max.x && y >= min.y && y < max.y; }
+};
+struct Layout {
+    float fontSize;
+    Box tab;
+    std::string tabCaption;
+    Box panel, quit, keep;
+};
+
+constexpr const char* kQuestion = "Leave pumpworks? Your game is saved.";
+constexpr const char* kQuit = "Quit  [Enter]";
+constexpr const char* kKeep = "Keep playing  [Esc]";
+
+// Text size at the controls' font size, which follows the window's height.
+ImVec2 TextSize(float fontSize, const char* text) {
+    return ImGui::GetFont()->CalcTextSizeA(fontSize, 1e9f, 0, text);
+}
+
+Layout LayoutOf(const WindowSession& s) {
+    Layout l;
+    const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+    l.fontSize = std::clamp(h / 960.0f * 20.0f, 13.0f, 40.0f);
+    const float pad = l.fontSize * 0.6f, line = l.fontSize;
+    l.tabCaption = std::string("Go to the ") + LineTitle(OtherLine(s.options.scene)) + "  [Tab]";
+    const float tabW = TextSize(l.fontSize, l.tabCaption.c_str()).x + 2 * pad;
+    l.tab = {{(w - tabW) * 0.5f, 0}, {(w + tabW) * 0.5f, line + pad}};
+    const float quitW = TextSize(l.fontSize, kQuit).x + 2 * pad;
+    const float keepW = TextSize(l.fontSize, kKeep).x + 2 * pad;
+    const float panelW = std::max(TextSize(l.fontSize, kQuestion).x, quitW + keepW + pad) + 4 * pad;
+    const float panelH = 2 * line + 7 * pad;
+    l.panel = {{(w - panelW) * 0.5f, (h - panelH) * 0.5f}, {(w + panelW) * 0.5f, (h + panelH) * 0.5f}};
+    const float buttonsY = l.panel.max.y - 2 * pad - line - pad;
+    const float left = (w - (quitW + keepW + pad)) * 0.5f;
+    l.quit = {{left, buttonsY}, {left + quitW, buttonsY + line + pad}};
+    l.keep = {{left + quitW + pad, buttonsY}, {left + quitW + pad + keepW, buttonsY + line + pad}};
+    return l;
+}
+
+void Button(ImDrawList& dl, float fontSize, const Box& b, const char* caption, ImU32 fill) {
+    dl.AddRectFilled(b.min, b.max, fill, 6);
+    const ImVec2 size = TextSize(fontSize, caption);
+    dl.AddText(ImGui::GetFont(), fontSize,
+               {(b.min.x + b.max.x - size.x) * 0.5f, (b.min.y + b.max.y - size.y) * 0.5f}, IM_COL32_WHITE,
+               caption);
+}
+
+}  // namespace
+
+bool WindowControls::HandleClick(WindowSession& s, float x, float y) {
+    if (!ImGui::GetCurrentContext() || !ImGui::GetFont()) return false;  // before the first frame
+    const Layout l = LayoutOf(s);
+    if (askingToQuit_) {
+        if (l.quit.Contains(x, y)) pw::Application::Quit();
+        if (l.keep.Contains(x, y)) KeepPlaying(s);
+        return true;  // the question holds every click until it is answered
     }
-    ImGui::End();
+    if (l.tab.Contains(x, y)) {
+        SwitchLine(s);
+        return true;
+    }
+    return false;
+}
+
+void WindowControls::Draw(WindowSession& s) {
+    ImDrawList& dl = *ImGui::GetForegroundDrawList();
+    const Layout l = LayoutOf(s);
+    Button(dl, l.fontSize, l.tab, l.tabCaption.c_str(), IM_COL32(52, 110, 190, 235));
+    if (!askingToQuit_) return;
+    dl.AddRectFilled({0, 0}, {static_cast<float>(s.width), static_cast<float>(s.height)},
+                     IM_COL32(0, 0, 0, 110));
+    dl.AddRectFilled(l.panel.min, l.panel.max, IM_COL32(24, 27, 34, 245), 10);
+    dl.AddRect(l.panel.min, l.panel.max, IM_COL32(255, 255, 255, 60), 10);
+    const ImVec2 size = TextSize(l.fontSize, kQuestion);
+    dl.AddText(ImGui::GetFont(), l.fontSize,
+               {(l.panel.min.x + l.panel.max.x - size.x) * 0.5f, l.panel.min.y + 2 * l.fontSize * 0.6f},
+               IM_COL32_WHITE, kQuestion);
+    Button(dl, l.fontSize, l.quit, kQuit, IM_COL32(190, 60, 55, 255));
+    Button(dl, l.fontSize, l.keep, kKeep, IM_COL32(52, 110, 190, 255));
 }
 
 }  // namespace app

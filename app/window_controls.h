@@ -18,8 +18,11 @@ class WindowControls {
 public:
     // True when the event was one of the window's own keys.
     bool HandleEvent(WindowSession& s, const SDL_Event& e);
-    // Draws the line tab and the quit question (inside the frame's UI toolkit pass).
+    // Draws the line tab and the quit question over everything else of the frame (inside the
+    // frame's UI toolkit pass, after the game's widgets).
     void Draw(WindowSession& s);
+    // A click at window pixel (x, y): true when it was the window's own (the tab, the question).
+    bool HandleClick(WindowSession& s, float x, float y);
 
     void PressEscape(WindowSession& s);
     void SwitchLine(WindowSession& s);

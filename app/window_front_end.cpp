@@ -183,7 +183,7 @@ void StartGame(WindowSession& s, std::ostream& err) {
     if (s.sound) s.sound->Open(err);
     if (!LoadLine(s, s.options.scene, err)) s.status = 1;
     s.running = s.status == 0;
-    s.lastStep = s.nextFrame = std::chrono::steady_clock::now();
+    s.lastStep = s.nextFrame = s.started = std::chrono::steady_clock::now();
 }
 
 void SwitchToLine(WindowSession& s, const std::string& scene) {
@@ -386,6 +386,7 @@ void DrawFrame(WindowSession& s) {
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s.frame.data());
     }
     SDL_GL_SwapWindow(s.window);
+    ++s.framesDrawn;
 }
 
 void PaceFrame(WindowSession& s) {
@@ -396,6 +397,15 @@ void PaceFrame(WindowSession& s) {
 }
 
 int CloseWindow(WindowSession& s, std::ostream& out) {
+    if (s.framesDrawn > 0) {
+        // For whoever measures the pacing (shown with PUMPWORKS_LOG=1).
+        const double seconds = std::chrono::duration<double>(FrameClock::now() - s.started).count();
+        std::ostringstream line;
+        line << "Window: " << s.framesDrawn << " frames in " << seconds << " s ("
+             << static_cast<double>(s.framesDrawn) / std::max(seconds, 1e-9) << " a second, target "
+             << pw::Application::TargetFrameRate() << ")";
+        pw::Log::Info(line.str());
+    }
     if (s.cues) s.cues->Detach();
     if (s.sound) s.sound->Close();
     if (s.gameStarted) {

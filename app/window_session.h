@@ -44,7 +44,9 @@ struct WindowSession {
     std::string glError;                           // the first GL failure of the run, if any
     bool paused = false;                           // the game was told it is paused (focus lost or minimised)
     bool minimised = false;                        // nothing to draw: the loop only waits for events
-    std::chrono::steady_clock::time_point nextFrame{};  // when the frame limiter lets the next frame start
+    std::chrono::steady_clock::time_point nextFrame{};
+    std::chrono::steady_clock::time_point started{};  // of the game, for the frame rate reached
+    long framesDrawn = 0;                             // when the frame limiter lets the next frame start
     std::unique_ptr<SoundDevice> sound;
     std::unique_ptr<HapticCues> cues;
     std::unique_ptr<WindowControls> controls;

@@ -1,6 +1,7 @@
 // The coin press scene (scenes/press.json) stepping headless at 60 frames per real second, as
 // `pumpworks sim --scene press` runs it. Reported: game seconds simulated per real second
-// ("game_s_per_s"), and the real time of one frame.
+// ("game_s_per_s"), the real time of one frame, the heap allocations of a frame on average
+// ("allocs") and the share of frames that made none ("quiet").
 //
 // Two lines: the first run's line (one plate, one side, the slowest cutter) and the grown line
 // (sixteen plates, both sides, the cutter at its top speed, the pool grown), each warmed up for
@@ -25,6 +26,7 @@
 #include "scenes/scene_file.h"
 #include "state/game_data.h"
 #include "state/keys.h"
+#include "support/counting_allocator.h"
 #include "workshop/register_components.h"
 
 namespace {
@@ -57,7 +59,18 @@ void StepPress(benchmark::State& state, bool grown) {
     if (!LoadPress(state, grown)) return;
     auto& rt = pw::Runtime::Get();
     const double gameStart = pw::Time::NowExact();
-    for (auto _ : state) rt.Step(kFrame);
+    // Heap allocations per frame: the mean, and the share of frames that made none.
+    long long allocs = 0, quietFrames = 0, frames = 0;
+    for (auto _ : state) {
+        const long before = pwtest::Allocations();
+        rt.Step(kFrame);
+        const long made = pwtest::Allocations() - before;
+        allocs += made;
+        quietFrames += made == 0;
+        ++frames;
+    }
+    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["quiet"] = static_cast<double>(quietFrames) / static_cast<double>(frames);
     state.counters["game_s_per_s"] =
         benchmark::Counter(pw::Time::NowExact() - gameStart, benchmark::Counter::kIsRate);
     state.counters["colliders"] = static_cast<double>(pw::Physics::LiveColliderCount());

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/settings.h"
 #include "support/counting_allocator.h"
@@ -64,7 +65,8 @@ void BM_SetIntExisting(benchmark::State& state) {
 }
 BENCHMARK(BM_SetIntExisting);
 
-// One save of `range(0)` changed keys to a real file (one transaction, synchronous=FULL).
+// One Save() of `range(0)` changed keys to a real file, as the game's thread pays it: "Time" is
+// the wall time, "CPU" this thread's CPU time (a background thread syncs the file).
 void BM_SaveChangedKeys(benchmark::State& state) {
     std::string dir = (std::filesystem::temp_directory_path() / "pumpworks-bench-XXXXXX").string();
     if (mkdtemp(dir.data()) == nullptr) {
@@ -73,10 +75,15 @@ void BM_SaveChangedKeys(benchmark::State& state) {
     }
     FillStore();
     S::Open(dir);  // what was filled in memory goes into the new file
+    std::vector<std::string> keys;
+    for (int i = 0; i < state.range(0); ++i) keys.push_back("filler_key_" + std::to_string(i));
     int32_t v = 0;
     for (auto _ : state) {
-        for (int i = 0; i < state.range(0); ++i) S::SetInt("filler_key_" + std::to_string(i), ++v);
+        for (const std::string& k : keys) S::SetInt(k, ++v);
         S::Save();
+        // Once a second the frame step also runs the autosave check, which empties the journal
+        // once the background thread has synced it: counted here too.
+        S::AutosaveCheck();
     }
     S::ResetForTests();
     std::filesystem::remove_all(dir);

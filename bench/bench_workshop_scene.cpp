@@ -1,5 +1,6 @@
 // The tire workshop scene stepping headless at 60 frames a second, as `pumpworks sim` runs it:
-// the counter "game_s/s" is the game seconds simulated per real second.
+// the counter "game_s/s" is the game seconds simulated per real second, "allocs" the heap
+// allocations of a frame on average and "quiet" the share of frames that made none.
 //
 //   FreshSave      a first run: one worker, the walkers, the truck (after the introduction)
 //   BusyWorkshop   a saved game with all six workers (tiers 6 5 4 3 2 1) and the time boosted:
@@ -17,6 +18,8 @@
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
 #include "state/keys.h"
+#include "support/counting_allocator.h"
+#include "workshop/Spawn_Manager.h"
 #include "workshop/register_components.h"
 
 namespace {
@@ -36,7 +39,18 @@ void Run(benchmark::State& state, double warmUpGameSeconds) {
     const double frame = 1.0 / 60;
     while (pw::Time::NowExact() < warmUpGameSeconds) rt.Step(frame);
     const double start = pw::Time::NowExact();
-    for (auto _ : state) rt.Step(frame);
+    // Heap allocations per frame: the mean, and the share of frames that made none.
+    long long allocs = 0, quietFrames = 0, frames = 0;
+    for (auto _ : state) {
+        const long before = pwtest::Allocations();
+        rt.Step(frame);
+        const long made = pwtest::Allocations() - before;
+        allocs += made;
+        quietFrames += made == 0;
+        ++frames;
+    }
+    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["quiet"] = static_cast<double>(quietFrames) / static_cast<double>(frames);
     state.counters["game_s/s"] =
         benchmark::Counter(pw::Time::NowExact() - start, benchmark::Counter::kIsRate);
     state.counters["objects"] = static_cast<double>(rt.LiveObjectCount());
@@ -65,5 +79,38 @@ void BM_WorkshopBusyWorkshop(benchmark::State& state) {
     pw::Runtime::Get().Reset();
 }
 BENCHMARK(BM_WorkshopBusyWorkshop)->Unit(benchmark::kMicrosecond);
+
+// One copy of the walker template the spawners make, as they make it (then destroyed at once,
+// outside the count): "allocs" is the heap allocations of one copy, "objects" its objects.
+void BM_WalkerCopy(benchmark::State& state) {
+    auto& rt = pw::Runtime::Get();
+    rt.Reset();
+    if (!LoadWorkshop(state)) return;
+    rt.Step(1.0 / 60);
+    const pw::SceneObject* walker = nullptr;
+    for (auto& root : rt.Roots())
+        for (Spawn_Manager* spawner : root->GetComponentsInChildren<Spawn_Manager>(true))
+            if (!walker && spawner->Object_Template) walker = spawner->Object_Template.Get();
+    if (!walker) {
+        state.SkipWithError("no spawner with a walker template");
+        return;
+    }
+    long long allocs = 0;
+    size_t objects = 0;
+    for (auto _ : state) {
+        const long before = pwtest::Allocations();
+        const size_t live = rt.LiveObjectCount();
+        pw::SceneObject* copy = pw::CreateCopy(*walker, pw::Vector3::zero(), pw::Quaternion::identity());
+        allocs += pwtest::Allocations() - before;
+        objects = rt.LiveObjectCount() - live;
+        state.PauseTiming();
+        rt.DestroyImmediate(copy);
+        state.ResumeTiming();
+    }
+    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["objects"] = static_cast<double>(objects);
+    rt.Reset();
+}
+BENCHMARK(BM_WalkerCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

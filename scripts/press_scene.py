@@ -334,9 +334,9 @@ def cutter():
             cx, cy = BLADE_RADIUS * math.sin(a), -BLADE_RADIUS * math.cos(a)
             blades.append(obj(f"Blade_{b}", pos=(cx, cy, 0), rot=(0, 0, math.degrees(a)), tag="Knife",
                               components=[comp("BoxCollider", {"isTrigger": True, "size": [0.07, 0.26, 0.08]}),
-                                          shape((0.07, 0.26, 0.05), [SILVER, GOLD, COPPER][m])]))
+                                          shape((0.08, 0.28, 0.04), [SILVER, GOLD, COPPER][m], ROUNDED)]))
         models.append(obj(f"Model_{m}", active=(m == 0), children=[
-            part("Disc", (0, 0, 0.03), (0.42, 0.42, 0.03), [STEEL, YELLOW, RED][m]),
+            part("Disc", (0, 0, 0.03), (0.46, 0.04, 0.46), [STEEL, YELLOW, RED][m], kind=CYLINDER, rot=(90, 0, 0)),
         ] + blades))
     rings = []
     for i in range(3):
@@ -344,11 +344,9 @@ def cutter():
         w = 0.05
         colour = [STEEL, GOLD, COPPER][i]
         z = 0.06 + 0.02 * i
+        # A hoop round the blades, standing in the cutter's plane.
         rings.append(obj(f"Ring_{i}", pos=CUTTER_HUB, active=False, children=[
-            part("Top", (0, half, z), (2 * half + w, w, 0.02), colour),
-            part("Bottom", (0, -half, z), (2 * half + w, w, 0.02), colour),
-            part("Left", (-half, 0, z), (w, 2 * half, 0.02), colour),
-            part("Right", (half, 0, z), (w, 2 * half, 0.02), colour),
+            part("Hoop", (0, 0, z), (2 * half + w, w, 2 * half + w), colour, kind=TORUS, rot=(90, 0, 0)),
         ]))
     hx, hy, hz = CUTTER_HUB
     return obj("Cutter", components=[comp("Tarnwick.Knife", {

@@ -283,7 +283,7 @@ def rim_parts(r, width=0.7):
             part("Cap", (0.3, 0.12, 0.3), shade(color, 1.25), SPHERE, position=(0, face, 0))] + nuts
 
 
-def tire_model(name, r, components=(), diameter=2.8, width=1.1, rotation=(90, 0, 0), position=None, active=True):
+def tire_model(name, r, components=(), diameter=3.0, width=1.2, rotation=(90, 0, 0), position=None, active=True):
     """A tire with tread and the rim of index r. Its axle is the object's y axis; the default turn
     stands it up facing the camera, the flat side resting on the ground."""
     rim = obj("Rim", [], rim_parts(r), scale=(diameter * 0.5, width * 0.8, diameter * 0.5))
@@ -403,11 +403,11 @@ def stand():
             for r in range(len(RIM_TOUGHNESS))]
     rim_paths = ["Stand/Tire/TireScale/Rim_%d" % r for r in range(len(RIM_TOUGHNESS))]
     tire = obj("Tire", [], [
-        obj("TireScale", [comp("selected_rim_apply", all_rim_obj=rim_paths)], rims, position=(0, 1.45, 0)),
+        obj("TireScale", [comp("selected_rim_apply", all_rim_obj=rim_paths)], rims, position=(0, 1.6, 0)),
         # The post behind the tire and the axle it turns on.
-        obj("PumpPost", [shape((0.3, 1.3, 0.3), (0.5, 0.52, 0.58, 1), CYLINDER)], [
-            part("Axle", (0.16, 0.6, 0.16), STEEL, CYLINDER, position=(0, 0.73, -0.3), rotation=(90, 0, 0)),
-        ], position=(0, 0.72, 0.8)),
+        obj("PumpPost", [shape((0.3, 1.6, 0.3), (0.5, 0.52, 0.58, 1), CYLINDER)], [
+            part("Axle", (0.16, 0.6, 0.16), STEEL, CYLINDER, position=(0, 0.8, -0.3), rotation=(90, 0, 0)),
+        ], position=(0, 0.8, 0.85)),
     ])
     platform = obj("Platform", [], [
         part("Deck", (5.6, 0.18, 5.6), (0.98, 0.9, 0.72, 1), CYLINDER, position=(0, 0.09, 0)),
@@ -674,6 +674,8 @@ def hud():
     top = SCREEN_H
     bar_w = 330
     children = [
+        # A dark band behind the top of the screen, so that the numbers read over the world.
+        obj("TopBar", [rect(0, top - 300, SCREEN_W, 300), comp("Image", color=[0.08, 0.09, 0.12, 0.55])]),
         obj("MoneyIcon", [rect(24, top - 145, 80, 80), comp("Image", sprite="cash")]),
         obj("Money", [rect(100, top - 150, 300, 90), label("300", 64)]),
         obj("LevelCaption", [rect(390, top - 100, 300, 60), label("LEVEL", 34, (0.85, 0.85, 0.9, 1))]),

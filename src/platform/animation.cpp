@@ -31,8 +31,9 @@ void AnimationClip::Fields(FieldVisitor& v) {
     v("animatePosition", animatePosition);
     v("animateRotation", animateRotation);
     v("animateScale", animateScale);
-    v("keys", keys);
-    v("events", events);
+    // Both are walked every frame the clip plays.
+    v("keys", keys, MaxItems(10000));
+    v("events", events, MaxItems(10000));
 }
 
 float AnimationClip::length() const {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <set>
 
 namespace pw {
@@ -26,6 +27,13 @@ std::string FieldBounds::Text() const {
     if (low) return from;
     if (high) return "at most " + BoundText(max);
     return "any value";
+}
+
+const char* ElementName(size_t i) {
+    // Never freed, and a deque keeps its texts in place as it grows.
+    static auto* names = new std::deque<std::string>;
+    while (names->size() <= i) names->push_back("[" + std::to_string(names->size()) + "]");
+    return (*names)[i].c_str();
 }
 
 const FieldValue* FieldValue::Find(const std::string& key) const {
@@ -263,7 +271,10 @@ private:
 
     static std::string Found(const FieldValue& f) {
         std::string k = KindName(f);
-        if (auto* s = std::get_if<std::string>(&f.value)) return k + " \"" + *s + "\"";
+        if (auto* s = std::get_if<std::string>(&f.value)) {
+            if (s->size() <= 60) return k + " \"" + *s + "\"";
+            return k + " \"" + s->substr(0, 30) + "...\" (" + std::to_string(s->size()) + " bytes)";
+        }
         if (auto* i = std::get_if<int32_t>(&f.value)) return k + " " + std::to_string(*i);
         if (auto* x = std::get_if<float>(&f.value)) return k + " " + FloatText(*x);
         if (auto* b = std::get_if<bool>(&f.value)) return *b ? "true" : "false";

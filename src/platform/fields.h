@@ -79,6 +79,9 @@ constexpr FieldBounds MaxItems(size_t n) {
 
 class FieldVisitor;
 
+// "[i]", the name a list element is visited under; the texts are made once and kept.
+const char* ElementName(size_t i);
+
 // Access to a std::vector field without knowing its element type.
 class ArrayAccess {
 public:
@@ -147,15 +150,10 @@ public:
     explicit VectorAccess(std::vector<T>& v) : v_(v) {}
     size_t Size() const override { return v_.size(); }
     void Resize(size_t n) override { v_.resize(n); }
-    void VisitElement(size_t i, FieldVisitor& fv) override {
-        names_.resize(std::max(names_.size(), i + 1));
-        if (names_[i].empty()) names_[i] = "[" + std::to_string(i) + "]";
-        fv(names_[i].c_str(), v_[i]);
-    }
+    void VisitElement(size_t i, FieldVisitor& fv) override { fv(ElementName(i), v_[i]); }
 
 private:
     std::vector<T>& v_;
-    std::vector<std::string> names_;
 };
 
 template <class T>

@@ -66,11 +66,10 @@ Material* Renderer::material() {
     return sharedMaterials.empty() ? nullptr : OwnCopy(0);
 }
 
-std::vector<Material*> Renderer::materials() {
-    std::vector<Material*> out;
-    out.reserve(sharedMaterials.size());
-    for (size_t i = 0; i < sharedMaterials.size(); ++i) out.push_back(OwnCopy(i));
-    return out;
+const std::vector<Material*>& Renderer::materials() {
+    ownList_.clear();
+    for (size_t i = 0; i < sharedMaterials.size(); ++i) ownList_.push_back(OwnCopy(i));
+    return ownList_;
 }
 
 void Renderer::SetMaterials(const std::vector<Material*>& list) {

@@ -45,8 +45,9 @@ public:
     void SetSharedMaterial(Material* m);
     // This renderer's own copy of its first material, made on first use; null when it has none.
     Material* material();
-    // Own copies of every material, made on first use, in order.
-    std::vector<Material*> materials();
+    // Own copies of every material, made on first use, in order. The list is the renderer's
+    // own and is refilled by the next call (a colour fade calls it every frame).
+    const std::vector<Material*>& materials();
     // Replaces the material list; later `materials()` calls copy the new entries again.
     void SetMaterials(const std::vector<Material*>& list);
     void SetMaterials(const std::vector<Ref<Material>>& list);
@@ -56,6 +57,7 @@ public:
 
 private:
     Material* OwnCopy(size_t index);
+    std::vector<Material*> ownList_;
 };
 
 // A mesh with blend shapes (a tire's inflation, a face).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/class_wide.h"
 #include "platform/log.h"
@@ -229,14 +228,16 @@ Runtime::BuildScope::~BuildScope() {
 }
 
 namespace {
+using CopyMap = std::vector<std::pair<Object*, Object*>>;
+
 // Deep copy of the objects and components; fields and handles are filled afterwards.
-SceneObject* CopyObjects(const SceneObject& src, SceneObject* parent,
-                         std::unordered_map<Object*, Object*>& map,
+SceneObject* CopyObjects(const SceneObject& src, SceneObject* parent, CopyMap& map,
                          std::vector<std::pair<Component*, Component*>>& pairs) {
     SceneObject* dst = SceneObject::Create(src.name, parent, src.activeSelf());
     dst->tag = src.tag;
-    map[const_cast<SceneObject*>(&src)] = dst;
-    map[const_cast<Transform*>(&src.transform())] = &dst->transform();
+    dst->Reserve(src.components().size(), src.children().size());
+    map.emplace_back(const_cast<SceneObject*>(&src), dst);
+    map.emplace_back(const_cast<Transform*>(&src.transform()), &dst->transform());
     dst->transform().SetLocalPosition(src.transform().localPosition());
     dst->transform().SetLocalRotation(src.transform().localRotation());
     dst->transform().SetLocalScale(src.transform().localScale());
@@ -247,11 +248,38 @@ SceneObject* CopyObjects(const SceneObject& src, SceneObject* parent,
             auto* db = static_cast<Behaviour*>(nc);
             db->SetEnabled(sb->enabled());
         }
-        map[c.get()] = nc;
+        map.emplace_back(c.get(), nc);
         pairs.emplace_back(c.get(), nc);
     }
     for (auto& ch : src.children()) CopyObjects(*ch, dst, map, pairs);
     return dst;
+}
+
+// A handle into the copied tree names the copy's own object; any other keeps its target.
+Object* RedirectIntoCopy(void* context, Object* target) {
+    const CopyMap& map = *static_cast<const CopyMap*>(context);
+    auto it = std::lower_bound(map.begin(), map.end(), target,
+                               [](const std::pair<Object*, Object*>& e, Object* o) { return e.first < o; });
+    return it != map.end() && it->first == target ? it->second : target;
+}
+
+// The neutral-tree round trip, for a component whose field list does not walk alike twice.
+void CopyFieldsThroughValues(Component* src, Component* dst, const CopyMap& map) {
+    auto toValue = [](Object* o) {
+        FieldValue::RefValue rv;
+        rv.object = o;
+        rv.isNull = o == nullptr;
+        return rv;
+    };
+    auto resolve = [&map](const FieldValue::RefValue& rv, Object*& out, std::string&) {
+        out = rv.object ? RedirectIntoCopy(const_cast<CopyMap*>(&map), rv.object) : nullptr;
+        return true;
+    };
+    FieldValue fv = WriteFields([src](FieldVisitor& v) { src->Fields(v); }, toValue);
+    FieldReadError err;
+    if (!ReadFields(
+            fv, [dst](FieldVisitor& v) { dst->Fields(v); }, resolve, err))
+        Log::Error("copy of " + src->Describe() + ": field " + err.fieldPath + ": " + err.message);
 }
 }  // namespace
 
@@ -277,32 +305,24 @@ bool Runtime::CopyWithinCap(const SceneObject& original) {
 SceneObject* Runtime::CreateCopy(const SceneObject& original, SceneObject* parent) {
     if (!CopyWithinCap(original)) return nullptr;
     BuildScope scope;
-    std::unordered_map<Object*, Object*> map;
-    std::vector<std::pair<Component*, Component*>> pairs;
+    // The working lists are kept from copy to copy; a copy made while one is being filled in
+    // (nothing does that today) gets lists of its own.
+    CopyMap localMap;
+    std::vector<std::pair<Component*, Component*>> localPairs;
+    const bool nested = copying_;
+    CopyMap& map = nested ? localMap : copyMap_;
+    auto& pairs = nested ? localPairs : copyPairs_;
+    copying_ = true;
+    map.clear();
+    pairs.clear();
     SceneObject* copy = CopyObjects(original, parent, map, pairs);
-    auto toValue = [](Object* o) {
-        FieldValue::RefValue rv;
-        rv.object = o;
-        rv.isNull = o == nullptr;
-        return rv;
-    };
-    auto resolve = [&map](const FieldValue::RefValue& rv, Object*& out, std::string&) {
-        out = rv.object;
-        if (out) {
-            auto it = map.find(out);
-            if (it != map.end()) out = it->second;  // into the copied tree: the copy's own
-        }
-        return true;
-    };
-    for (auto& pair : pairs) {
-        Component* src = pair.first;
-        Component* dst = pair.second;
-        FieldValue fv = WriteFields([src](FieldVisitor& v) { src->Fields(v); }, toValue);
-        FieldReadError err;
-        if (!ReadFields(
-                fv, [dst](FieldVisitor& v) { dst->Fields(v); }, resolve, err))
-            Log::Error("copy of " + src->Describe() + ": field " + err.fieldPath + ": " + err.message);
+    std::sort(map.begin(), map.end());
+    std::string error;
+    for (auto& [src, dst] : pairs) {
+        error.clear();
+        if (!copier_.Copy(*src, *dst, &RedirectIntoCopy, &map, error)) CopyFieldsThroughValues(src, dst, map);
     }
+    copying_ = nested;
     return copy;
 }
 

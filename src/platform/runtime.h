@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/engine_error.h"
+#include "platform/field_copy.h"
 #include "platform/math.h"
 #include "platform/routine.h"
 #include "platform/scene_object.h"
@@ -138,6 +139,7 @@ public:
     void ActivateHooks(SceneObject* o);    // hooks for an object that became active in hierarchy
     void DeactivateHooks(SceneObject* o);  // and for one that stopped being
     bool Building() const { return buildDepth_ > 0; }
+    std::vector<SceneObject*>& ActivationList() { return activationList_; }  // see SetActive
     void AddRoutine(Routine::Handle h);
     void KillRoutinesOf(SceneObject* o);
     void KillRoutinesStartedBy(const Behaviour* b);
@@ -210,6 +212,12 @@ private:
     HookWalk updates_, fixedUpdates_;
     std::vector<Behaviour*> pendingStarts_;
     std::vector<Behaviour*> startBatch_;
+    std::vector<SceneObject*> activationList_;
+    // CreateCopy's working lists, kept from copy to copy.
+    std::vector<std::pair<Object*, Object*>> copyMap_;
+    std::vector<std::pair<Component*, Component*>> copyPairs_;
+    FieldCopier copier_;
+    bool copying_ = false;
     struct PendingDestroy {
         Ref<SceneObject> object;
         Ref<Component> component;

@@ -72,16 +72,21 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::PropagateActive(bool parentActive) {
     // First the whole subtree takes its new state, then the hooks run, parents first: an enable
     // hook sees its children already active (a blast object can push the pieces below it).
-    std::vector<SceneObject*> changed;
-    MarkActive(parentActive, changed);
+    // The runtime's one list serves nested calls too: each works on its own end of it.
     auto& rt = Runtime::Get();
-    for (SceneObject* o : changed) {
+    std::vector<SceneObject*>& changed = rt.ActivationList();
+    const size_t from = changed.size();
+    MarkActive(parentActive, changed);
+    const size_t to = changed.size();
+    for (size_t i = from; i < to; ++i) {
+        SceneObject* o = changed[i];
         if (o->activeInHierarchy_) {
             rt.ActivateHooks(o);  // while building, this only queues the object
         } else {
             rt.DeactivateHooks(o);
         }
     }
+    changed.resize(from);
 }
 
 void SceneObject::MarkActive(bool parentActive, std::vector<SceneObject*>& changed) {

@@ -76,6 +76,12 @@ public:
     }
 
     // Engine bookkeeping.
+    // Room for this many components and children: a copy knows them, and then grows each list
+    // in one allocation.
+    void Reserve(size_t components, size_t children) {
+        components_.reserve(components);
+        children_.reserve(children);
+    }
     bool keepAcrossScenes = false;
     bool destroyPending = false;
     int liveRoutines = 0;

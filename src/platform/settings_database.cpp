@@ -55,9 +55,26 @@ const char* KindName(Kind k) {
     return "int";
 }
 
+// Whatever is not a passing state of the machine (a full or read-only disk, a lock, memory, I/O)
+// is a fault of the file itself ("unsupported file format", a malformed schema, ...).
 bool IsDamage(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_PROTOCOL:
+        case SQLITE_INTERRUPT:
+            return false;
+        default:
+            return true;
+    }
 }
 
 // Runs one statement and hands each row to `onRow` (which may return false to stop); returns the

@@ -20,6 +20,7 @@ layout(location = 9) in vec4 iParams;
 layout(location = 10) in vec4 iExtra;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform float uNormalOffset;  // world units: looks the shadow map up a little off the surface
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
@@ -42,7 +43,7 @@ void main() {
     vColor = iColor;
     vParams = iParams;
     vOffset = iExtra.xy;
-    vLight = uLightViewProjection * world;
+    vLight = uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
 }
 )";

@@ -214,7 +214,7 @@ namespace {
 
 // The light's view: an orthographic box along the light around what the camera sees, reaching
 // back towards the light far enough to catch what casts onto it from outside the view.
-Mat4 LightViewProjection(const Frame& frame) {
+Mat4 LightViewProjection(const Frame& frame, float& texel) {
     pw::Quaternion q = pw::Quaternion::LookRotation(kLightTravels, {0, 0, 1});
     Mat4 view = Mat4::Trs({}, pw::Quaternion::Inverse(q), Vector3::one());
     Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
@@ -227,6 +227,7 @@ Mat4 LightViewProjection(const Frame& frame) {
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     lo.z -= 20;
+    texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(kShadowSize);
     Mat4 p;
     p.at(0, 0) = 2 / std::max(hi.x - lo.x, 1e-3f);
     p.at(1, 1) = 2 / std::max(hi.y - lo.y, 1e-3f);
@@ -268,7 +269,8 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, g.upload.data());
     stats_.instances = static_cast<int>(g.upload.size());
 
-    const Mat4 light = LightViewProjection(frame_);
+    float texel = 0;
+    const Mat4 light = LightViewProjection(frame_, texel);
     auto drawList = [&](GpuMesh& mesh, size_t first, size_t count) {
         if (count == 0) return;
         glBindVertexArray(mesh.vao);
@@ -335,6 +337,7 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     glUniform3f(Uniform(g.scene, "uSky"), 0.52f, 0.56f, 0.66f);
     glUniform3f(Uniform(g.scene, "uGround"), 0.36f, 0.33f, 0.32f);
     glUniform1f(Uniform(g.scene, "uShadowTexel"), 1.0f / kShadowSize);
+    glUniform1f(Uniform(g.scene, "uNormalOffset"), texel * 1.5f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.shadowTexture);
     glUniform1i(Uniform(g.scene, "uShadowMap"), 0);

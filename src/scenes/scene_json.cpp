@@ -78,7 +78,7 @@ public:
             std::string token = text.substr(lr + lastRead.size(), text.size() - lr - lastRead.size() - 1);
             text = text.substr(0, lr + lastRead.size()) + Excerpt(token, 40) + "'";
         }
-        problem_ = "not valid JSON: " + text;
+        problem_ = "not valid JSON: " + Excerpt(text, 240);  // a 2 MB number is quoted whole
         return false;
     }
 

@@ -197,6 +197,10 @@ private:
     // ---- parsing -------------------------------------------------------------------------
 
     Json Parse(std::string_view text) const {
+        if (text.size() > detail::kMaxFileBytes)  // text handed over in memory; files stop earlier
+            Stop("", "the text is " + std::to_string(text.size()) +
+                         " bytes, more than a scene file may be (" +
+                         std::to_string(detail::kMaxFileBytes >> 20) + " MiB)");
         if (text.empty()) Stop("", "the file is empty (a scene file is a JSON object {\"objects\": [...]})");
         if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
             Stop("",

@@ -1,5 +1,6 @@
 // Crash safety of the stored settings: a child process saves in a loop and is killed with SIGKILL
-// at random moments, 200 times. Takes a few seconds (the slowest test of the platform suite).
+// at random moments, 200 times (PUMPWORKS_STORE_KILLS=N for more: scripts/stress-store). Takes a
+// few seconds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +9,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -20,7 +23,10 @@ namespace {
 
 namespace S = pw::Settings;
 
-constexpr int kKills = 200;
+int Kills() {
+    const char* n = std::getenv("PUMPWORKS_STORE_KILLS");
+    return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 200;
+}
 
 // The values of one save, all derived from its counter, so a save torn in half shows.
 float FloatFor(int32_t counter) {
@@ -63,15 +69,16 @@ bool SetAsideFileIn(const std::string& folder) {
 class SettingsSigkillTest : public pwtest::SettingsTest {};
 
 TEST_F(SettingsSigkillTest, SigkillAtRandomMoments200TimesLosesNoSavedValue) {
+    const int kills = Kills();
     const std::string folder = MakeFolder();
     std::mt19937 rng(20240611u);
     // Mostly short delays, so kills land while the store is being created and opened too.
     std::uniform_int_distribution<int> delayUs(0, 4000);
     int32_t stored = 0;
-    int progressed = 0;
+    int progressed = 0, failedOpens = 0, lost = 0, setAside = 0;
 
-    for (int kill = 0; kill < kKills; ++kill) {
-        S::ResetForTests();  // nothing open across the fork
+    for (int kill = 0; kill < kills; ++kill) {
+        S::ResetForTests();  // nothing open (and no thread running) across the fork
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t child = fork();
@@ -96,23 +103,42 @@ TEST_F(SettingsSigkillTest, SigkillAtRandomMoments200TimesLosesNoSavedValue) {
         const int32_t reported = LastReported(fds[0], first);
         close(fds[0]);
 
-        ASSERT_TRUE(S::Open(folder)) << "kill " << kill;
-        ASSERT_FALSE(SetAsideFileIn(folder)) << "kill " << kill << " left a store that could not be read";
+        if (!S::Open(folder)) {
+            ++failedOpens;
+            ADD_FAILURE() << "kill " << kill << ": the store did not open";
+            continue;
+        }
+        if (SetAsideFileIn(folder)) {
+            ++setAside;
+            ADD_FAILURE() << "kill " << kill << " left a store that could not be read";
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                if (e.path().filename().string().find("damaged") != std::string::npos)
+                    std::filesystem::remove(e.path());
+        }
         const int32_t counter = S::GetInt("counter");
         // The save after the last report may or may not have reached the disk; nothing before it
-        // may be missing.
-        ASSERT_GE(counter, reported) << "kill " << kill;
-        ASSERT_LE(counter, reported == 0 ? stored + 1 : reported + 1) << "kill " << kill;
-        ASSERT_GE(counter, stored) << "kill " << kill;
-        ASSERT_EQ(std::bit_cast<uint32_t>(S::GetFloat("counter_float")),
-                  std::bit_cast<uint32_t>(FloatFor(counter)));
-        ASSERT_EQ(S::GetString("counter_text", TextFor(0)), TextFor(counter));
+        // may be missing, and the values of one save come back together.
+        const bool intact = counter >= reported && counter >= stored &&
+                            counter <= (reported == 0 ? stored + 1 : reported + 1) &&
+                            std::bit_cast<uint32_t>(S::GetFloat("counter_float")) ==
+                                std::bit_cast<uint32_t>(FloatFor(counter)) &&
+                            S::GetString("counter_text", TextFor(0)) == TextFor(counter);
+        if (!intact) {
+            ++lost;
+            ADD_FAILURE() << "kill " << kill << ": counter " << counter << " after reported " << reported
+                          << " and stored " << stored;
+        }
         if (counter > stored) ++progressed;
-        stored = counter;
+        stored = std::max(stored, counter);
     }
     S::ResetForTests();
-    EXPECT_GE(progressed, kKills / 2);
-    EXPECT_GE(stored, kKills / 2);
+    std::printf(
+        "store kills: %d, saves: %d, stores that failed to open: %d, set aside: %d, values lost: %d\n", kills,
+        stored, failedOpens, setAside, lost);
+    EXPECT_EQ(failedOpens, 0);
+    EXPECT_EQ(lost, 0);
+    EXPECT_GE(progressed, kills / 2);
+    EXPECT_GE(stored, kills / 2);
 }
 
 }  // namespace

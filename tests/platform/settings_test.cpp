@@ -1,13 +1,17 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -237,6 +241,48 @@ TEST_F(SettingsTest, TheDefaultFolderFollowsOverrideThenEnvironmentThenHome) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         EXPECT_EQ(S::DefaultDirectory(c.overrideDir), c.expected) << c.expected;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The main file alone, read without its journal, as a player who copies settings.db has it.
+int32_t InMainFileAlone(const std::string& folder, const char* key) {
+    const std::string copy = folder + "/copy.db";
+    std::filesystem::copy_file(folder + "/settings.db", copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    int32_t value = -1;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(copy + s);
+    return value;
+}
+
+TEST_F(SettingsTest, ASaveReachesTheMainFileWithinAboutASecond) {
+    const std::string folder = MakeFolder();
+    ASSERT_TRUE(S::Open(folder));
+    S::SetInt("Total_Money", 41012);
+    ASSERT_TRUE(S::Save());
+    EXPECT_TRUE(std::filesystem::exists(folder + "/settings.db-wal"));
+    // The background thread syncs once a second; a slow machine is given a little more.
+    const auto start = std::chrono::steady_clock::now();
+    while (InMainFileAlone(folder, "Total_Money") != 41012 &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(InMainFileAlone(folder, "Total_Money"), 41012);
+    // At close the journal is folded in and goes.
+    S::Close();
+    EXPECT_FALSE(std::filesystem::exists(folder + "/settings.db-wal"));
 }
 
 }  // namespace

@@ -190,3 +190,20 @@ TEST_F(WindowLayout, AnOpenDialogTakesTheTouchesOnIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fresh workshop cannot merge (one worker): the merge button and its labels look disabled,
+// the others do not.
+TEST_F(WindowLayout, AButtonThatCannotBePressedLooksDisabled) {
+    Play("workshop.json");
+    for (const char* name : {"Speed", "AddWorker", "Income", "Merge"}) {
+        pw::SceneObject* button = pw::SceneObject::Find(std::string("UI/Buttons/Upgrades/") + name);
+        ASSERT_NE(button, nullptr) << name;
+        const bool off = std::string(name) == "Merge";
+        EXPECT_EQ(app::LooksDisabled(*button->GetComponent<pw::Image>()), off) << name;
+        EXPECT_EQ(app::LooksDisabled(*button->children()[1]->GetComponent<pw::TextLabel>()), off) << name;
+    }
+}
+
+}  // namespace

@@ -69,6 +69,15 @@ protected:
         SDL_PushEvent(&e);
         app::PollEvents(s_);
     }
+    void Click(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        app::PollEvents(s_);
+    }
     void WindowEvent(Uint8 what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -169,9 +178,14 @@ TEST_F(WindowTest, EscapeOpensTheSettingsThenAsksToQuitThenGoesBackToPlay) {
         }
         EXPECT_TRUE(s_.running);
     }
-    // From the question, Enter quits the way the game's own quit does.
+    // The question holds the clicks meant for the game under it; Enter quits the way the game's
+    // own quit does.
     Key(SDLK_ESCAPE);
     Key(SDLK_ESCAPE);
+    Frame();
+    Click(s_.width / 2, s_.height / 2);
+    EXPECT_TRUE(s_.controls->askingToQuit());
+    EXPECT_TRUE(app::SettingsDialogOpen());
     Key(SDLK_RETURN);
     EXPECT_FALSE(s_.running);
 }
@@ -186,6 +200,9 @@ TEST_F(WindowTest, TabSavesTheLineItLeavesAndF11GoesFullScreen) {
     EXPECT_EQ(pw::Settings::FilePath(), (dir_ / "settings.db").string())
         << "the press line saves to the same store";
     EXPECT_EQ(pw::Time::Scale(), 1.0f);
+    Frame();
+    Click(s_.width / 2, 3);  // the tab at the top
+    EXPECT_EQ(pw::Runtime::Get().CurrentScene(), "workshop");
     // (Back from full screen needs a window manager to confirm it; the virtual display has none.)
     Key(SDLK_F11);
     EXPECT_TRUE(SDL_GetWindowFlags(s_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
