@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -167,6 +168,28 @@ public:
     float fontSize = 36;           // pixels
 
     void Fields(FieldVisitor& v) override;
+};
+
+// What a label written every frame shows: its text is made again only when the value shown
+// changes (the same value gives the same text), and written into the label only when it differs.
+// `Value` is compared bit for bit: a plain value or a struct of them, without padding.
+template <class Value>
+class ShownValue {
+public:
+    template <class Format>
+    void Show(TextLabel& label, const Value& value, Format&& format) {
+        if (!known_ || std::memcmp(&value, &value_, sizeof(Value)) != 0) {
+            text_ = format(value);
+            value_ = value;
+            known_ = true;
+        }
+        if (label.text != text_) label.text = text_;
+    }
+
+private:
+    Value value_{};
+    std::string text_;
+    bool known_ = false;
 };
 
 class Image final : public Behaviour {

@@ -31,6 +31,12 @@ void SetText(const pw::Ref<pw::TextLabel>& label, std::string text) {
     if (label) label->text = std::move(text);
 }
 
+// The panel's labels show money every frame: the text is made again only when the sum changes.
+void ShowMoney(const pw::Ref<pw::TextLabel>& label, pw::ShownValue<int32_t>& shown, int32_t amount,
+               const char* suffix = "") {
+    if (label) shown.Show(*label.Get(), amount, [suffix](int32_t a) { return Money(a) + suffix; });
+}
+
 // The settings switches set the panel's vibration state from the stored switch.
 void SetVibrationFromSwitch(pw::Behaviour* panel, bool on) {
     if (auto* p = dynamic_cast<MyUiManager*>(panel))
@@ -108,11 +114,11 @@ void MyUiManager::OnStart() {
 }
 
 void MyUiManager::OnUpdate() {
-    SetText(cointext, Money(coin));
-    SetText(incomeButtonCoinText, Money(_incomeButtonValue));
-    SetText(incomeValueButtonCoinText, Money(incomeCoin) + "/Coin");
-    SetText(countButtonCoinText, Money(_countCoinValue));
-    SetText(speedButtonCoinText, Money(_speedCoinValue));
+    ShowMoney(cointext, shownCoin_, coin);
+    ShowMoney(incomeButtonCoinText, shownIncomePrice_, _incomeButtonValue);
+    ShowMoney(incomeValueButtonCoinText, shownIncome_, incomeCoin, "/Coin");
+    ShowMoney(countButtonCoinText, shownCountPrice_, _countCoinValue);
+    ShowMoney(speedButtonCoinText, shownSpeedPrice_, _speedCoinValue);
 }
 
 void MyUiManager::OpenPlates() {

@@ -97,6 +97,9 @@ private:
     void Vibrate_Call();
     static int32_t StoredLevel(const std::string& upgradeName);
     static void RaiseStored(const std::string& upgradeName);
+
+    // working: the money labels, made again only when the sum shown changes
+    pw::ShownValue<int32_t> shownCoin_, shownIncomePrice_, shownIncome_, shownCountPrice_, shownSpeedPrice_;
 };
 
 }  // namespace Tarnwick

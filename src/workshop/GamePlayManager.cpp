@@ -69,12 +69,15 @@ void GamePlayManager::OnStart() {
 void GamePlayManager::OnUpdate() {
     if (TotalMoneyTXT) {
         const auto money = static_cast<float>(pw::Settings::GetInt(keys::Total_Money));
-        TotalMoneyTXT->text = Dresk::Helper::GameUtility::FormatFloatToReadableString(money);
+        shownMoney_.Show(*TotalMoneyTXT.Get(), money,
+                         Dresk::Helper::GameUtility::FormatFloatToReadableString);
     }
     if (TAP_processBar) TAP_processBar->fillAmount = CurrentTAP / TotalTAP;
     if (P_HealthBar) P_HealthBar->fillAmount = Player_Health / Player_Health_Init;
     if (LVL_Target_TXT)
-        LVL_Target_TXT->text = pw::FloatText(LVL_CurrentKill) + "/" + pw::FloatText(LVL_TotalKill);
+        shownTarget_.Show(
+            *LVL_Target_TXT.Get(), KillCount{LVL_CurrentKill, LVL_TotalKill},
+            [](const KillCount& k) { return pw::FloatText(k.current) + "/" + pw::FloatText(k.total); });
     if (LVL_processBar) LVL_processBar->fillAmount = LVL_CurrentKill / LVL_TotalKill;
 }
 

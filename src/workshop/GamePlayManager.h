@@ -81,4 +81,10 @@ private:
     float TotalTAP = 0;       // the boost that fills the tap bar
     bool IS_TAP_TAP = false;
     bool IS_TowerBlast = false;
+    // The money and level-target labels, made again only when what they show changes.
+    struct KillCount {
+        float current, total;
+    };
+    pw::ShownValue<float> shownMoney_;
+    pw::ShownValue<KillCount> shownTarget_;
 };

@@ -88,6 +88,29 @@ protected:
     pw::Button* button = nullptr;
 };
 
+TEST_F(UiTest, ShownValueFormatsOnlyWhenTheValueChangesAndKeepsTheLabelTrue) {
+    auto* label = pw::SceneObject::Create("money")->AddComponent<pw::TextLabel>();
+    pw::ShownValue<float> shown;
+    int formatted = 0;
+    auto format = [&formatted](float v) {
+        ++formatted;
+        return std::to_string(static_cast<int>(v));
+    };
+    shown.Show(*label, 12.0f, format);
+    shown.Show(*label, 12.0f, format);
+    EXPECT_EQ(label->text, "12");
+    EXPECT_EQ(formatted, 1);
+    label->text = "written elsewhere";
+    shown.Show(*label, 12.0f, format);  // the same value: the kept text goes back on the label
+    EXPECT_EQ(label->text, "12");
+    EXPECT_EQ(formatted, 1);
+    shown.Show(*label, -0.0f, format);  // compared bit for bit: 0 and -0 are two values
+    shown.Show(*label, 0.0f, format);
+    shown.Show(*label, 13.0f, format);
+    EXPECT_EQ(label->text, "13");
+    EXPECT_EQ(formatted, 4);
+}
+
 TEST_F(UiTest, ClickRunsHandlersBoundByNameInOrderWithTheirArguments) {
     auto select = Bind(panelObject, "BT_Item_Select");
     select.intArgument = 3;
