@@ -144,20 +144,15 @@ public:
         std::string bar(static_cast<size_t>(filled), '#');
         bar.resize(kWidth, '.');
         std::string left = "--:--";
-        if (done > 0) left = Clock(elapsed / static_cast<double>(done) * static_cast<double>(total_ - done));
+        if (done > 0)
+            left = GameClock(elapsed / static_cast<double>(done) * static_cast<double>(total_ - done));
         std::fprintf(stderr, "\r[%s] %zu/%zu runs  %s elapsed  %s left ", bar.c_str(), done, total_,
-                     Clock(elapsed).c_str(), left.c_str());
+                     GameClock(elapsed).c_str(), left.c_str());
         if (done == total_) std::fprintf(stderr, "\n");
         std::fflush(stderr);
     }
 
 private:
-    static std::string Clock(double seconds) {
-        const auto s = static_cast<long long>(std::llround(seconds));
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld:%02lld", s / 60, s % 60);
-        return buf;
-    }
     bool on_;
     size_t total_;
     std::chrono::steady_clock::time_point began_;
@@ -243,6 +238,39 @@ void WarnAbout(const RunData& run, int64_t end, std::vector<Warning>& out) {
 }
 
 }  // namespace
+
+std::vector<std::string> GroupedWarnings(const std::vector<Warning>& warnings) {
+    struct Group {
+        std::string player, rest;
+        std::vector<uint32_t> seeds;
+    };
+    std::vector<Group> groups;
+    for (const Warning& w : warnings) {
+        const std::string prefix = w.player + " seed " + std::to_string(w.seed) + ": ";
+        const std::string rest = w.text.rfind(prefix, 0) == 0 ? w.text.substr(prefix.size()) : w.text;
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const Group& g) { return g.player == w.player && g.rest == rest; });
+        if (it == groups.end()) {
+            groups.push_back({w.player, rest, {w.seed}});
+        } else {
+            it->seeds.push_back(w.seed);
+        }
+    }
+    std::vector<std::string> out;
+    for (Group& g : groups) {
+        std::sort(g.seeds.begin(), g.seeds.end());
+        std::string seeds;
+        for (size_t i = 0; i < g.seeds.size();) {
+            size_t j = i;
+            while (j + 1 < g.seeds.size() && g.seeds[j + 1] == g.seeds[j] + 1) ++j;
+            seeds += (seeds.empty() ? "" : ",") + std::to_string(g.seeds[i]);
+            if (j > i) seeds += "-" + std::to_string(g.seeds[j]);
+            i = j + 1;
+        }
+        out.push_back(g.player + (g.seeds.size() > 1 ? " seeds " : " seed ") + seeds + ": " + g.rest);
+    }
+    return out;
+}
 
 std::string GameClock(double seconds) {
     const auto s = static_cast<long long>(std::floor(seconds + 1e-6));
@@ -409,7 +437,7 @@ std::string SummaryTable(const ReportSummary& s) {
         }
     }
     out << "\nwarnings: " << (s.warnings.empty() ? "none" : std::to_string(s.warnings.size())) << "\n";
-    for (const Warning& wn : s.warnings) out << "  " << wn.text << "\n";
+    for (const std::string& text : GroupedWarnings(s.warnings)) out << "  " << text << "\n";
     return out.str();
 }
 

@@ -80,6 +80,9 @@ ReportSummary Summarise(const std::string& scene, double minutes, int seeds,
 std::string SummaryJson(const ReportSummary& summary);
 std::string SummaryTable(const ReportSummary& summary);
 std::string ReportPage(const ReportSummary& summary, const std::vector<RunData>& runs);
+// The warnings' texts, those that differ only in the seed said once with all their seeds
+// ("planner seeds 1-8: ...").
+std::vector<std::string> GroupedWarnings(const std::vector<Warning>& warnings);
 // "12:05", or "1:02:05" past the hour.
 std::string GameClock(double seconds);
 

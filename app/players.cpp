@@ -257,7 +257,8 @@ void Player::Judge(int64_t frame) {
     Offer& o = offers_[p.offer];
     // A panel offer's price moves on when it sells; a skin's BUY button goes once it is owned.
     const std::string priceNow = o.price ? pw::Ui::PlainText(o.price->text) : std::string();
-    const bool sold = IsSkin(o) ? !o.button->gameObject().activeInHierarchy() : priceNow != p.priceText;
+    const bool sold =
+        IsSkin(o) ? !(o.button && o.button->gameObject().activeInHierarchy()) : priceNow != p.priceText;
     if (sold && IsSkin(o)) o.owned = true;
     if (!sold) {
         refusedAt_[p.offer] = p.moneyText;
@@ -341,6 +342,7 @@ std::optional<size_t> Player::Choose(double money, int64_t frame) {
 
 bool Player::Press(size_t offer, const std::string& moneyText) {
     const Offer& o = offers_[offer];
+    if (!o.button || !o.price) return false;  // a screen without the widget: nothing to press
     if (IsSkin(o) && lookingAt_ != offer) {
         LookAt(offer);  // the shop shows BUY for the skin looked at: look first, buy at the next look
         return false;

@@ -19,7 +19,7 @@ const char* ColourOf(size_t player) {
 }
 
 constexpr double kWidth = 960, kHeight = 280;
-constexpr double kLeft = 70, kRight = 20, kTop = 14, kBottom = 34;
+constexpr double kLeft = 70, kRight = 34, kTop = 14, kBottom = 34;
 
 std::string Escape(const std::string& s) {
     std::string out;
@@ -86,13 +86,19 @@ struct Frame {
     double Y(double v) const { return kHeight - kBottom - (kHeight - kTop - kBottom) * v / top; }
 };
 
-void TimeAxis(std::ostringstream& svg, const Frame& f, double bottom) {
-    const double minutes = f.end / 60;
+// Minutes between the labels of a time axis that long: at most ten labels.
+double TimeStep(double minutes) {
     double step = 0.25;
     for (double s : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 240.0, 1440.0}) {
         step = s;
         if (minutes / s <= 10) break;
     }
+    return step;
+}
+
+void TimeAxis(std::ostringstream& svg, const Frame& f, double bottom) {
+    const double minutes = f.end / 60;
+    const double step = TimeStep(minutes);
     svg << "<g class=\"axis\">";
     svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << bottom << "\" y2=\""
         << bottom << "\"/>";
@@ -229,11 +235,7 @@ std::string PurchaseStrip(const std::vector<std::string>& players, const std::ve
     svg << "<g class=\"axis\"><line x1=\"" << left << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << bottom
         << "\" y2=\"" << bottom << "\"/>";
     const double minutes = f.end / 60;
-    double step = 0.25;
-    for (double s : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 240.0, 1440.0}) {
-        step = s;
-        if (minutes / s <= 10) break;
-    }
+    const double step = TimeStep(minutes);
     for (double m = 0; m <= minutes + 1e-9; m += step)
         svg << "<text x=\"" << Fixed(x(m * 60)) << "\" y=\"" << bottom + 18 << "\" text-anchor=\"middle\">"
             << GameClock(m * 60) << "</text>";
@@ -294,10 +296,16 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
       << Chart("income", "income over the last minute over game time", players, runs, end,
                [](const SeriesPoint& p) { return static_cast<double>(p.income); })
       << "\n";
+    // The workshop's way to the next level is its progress bar; the press line's is a share of a
+    // price, which would only make its steps jagged.
+    const bool partLevels = s.scene == "workshop";
     h << "<h2>Level</h2>\n"
       << Chart("level", "level over game time", players, runs, end,
-               [](const SeriesPoint& p) { return p.level + p.progress; })
-      << "\n<p class=\"note\">The level with the way to the next one as its fraction.</p>\n";
+               [partLevels](const SeriesPoint& p) { return p.level + (partLevels ? p.progress : 0.0); })
+      << "\n<p class=\"note\">"
+      << (partLevels ? "The level, with the way to the next one as its fraction."
+                     : "The line's level: the plates bought, plus 1 (16 plates: level 16 is the whole line).")
+      << "</p>\n";
     h << "<h2>Purchases</h2>\n" << PurchaseStrip(players, runs, end) << "\n";
 
     h << "<h2>Summary</h2>\n<p class=\"note\">Median over the seeds, lowest&ndash;highest in brackets.</p>\n"
@@ -349,7 +357,7 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
         h << "<p>None.</p>\n";
     } else {
         h << "<ul>\n";
-        for (const Warning& w : s.warnings) h << "<li>" << Escape(w.text) << "</li>\n";
+        for (const std::string& w : GroupedWarnings(s.warnings)) h << "<li>" << Escape(w) << "</li>\n";
         h << "</ul>\n";
     }
     h << "</body>\n</html>\n";

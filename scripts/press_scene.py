@@ -122,20 +122,24 @@ def comp(type_name, fields=None, enabled=None):
     return c
 
 
-def shape(size, color, kind=BOX, shading=SOFT):
-    """What the window draws. Cylinders and tori stand along their own y axis."""
+def shape(size, color, kind=BOX, shading=SOFT, cast=True):
+    """What the window draws. Cylinders and tori stand along their own y axis; floors and walls
+    only receive shadows (`cast` False)."""
     f = {"size": vec(*size), "color": color}
     if kind != BOX:
         f["kind"] = kind
     if shading != SOFT:
         f["shading"] = shading
+    if not cast:
+        f["castShadows"] = False
     return comp("Shape", f)
 
 
-def part(name, pos, size, color, kind=BOX, rot=None, active=None, extra=None, children=None, shading=SOFT):
+def part(name, pos, size, color, kind=BOX, rot=None, active=None, extra=None, children=None, shading=SOFT,
+         cast=True):
     """A visible piece: an object with just a shape (and whatever else is asked for)."""
     return obj(name, pos=pos, rot=rot, active=active,
-               components=[shape(size, color, kind, shading)] + (extra or []), children=children)
+               components=[shape(size, color, kind, shading, cast)] + (extra or []), children=children)
 
 
 def pieces(name, centre, size, color, piece=0.4):
@@ -470,7 +474,7 @@ def plates():
     for i, (x, z) in enumerate(order[:PLATE_COUNT]):
         shade = 0.3 + 0.04 * ((i * 7) % 4)
         colour = [shade, shade + 0.02, shade + 0.05, 1]
-        tiles = [part(f"Tile_{a}{b}", (-0.19 + 0.38 * a, 0, -0.45 + 0.45 * b), (0.37, 0.04, 0.44), colour)
+        tiles = [part(f"Tile_{a}{b}", (-0.19 + 0.38 * a, 0, -0.45 + 0.45 * b), (0.37, 0.04, 0.44), colour, cast=False)
                  for a in range(2) for b in range(3)]
         children.append(obj(f"Plate_{i}", pos=(x, -0.7, z), children=tiles))
     return obj("Plates", children=children)
@@ -498,10 +502,10 @@ def hall():
     windows = [part(f"Window_{i}", (x, 1.25, 2.82), (1.3, 0.8, 0.05), [0.7, 0.88, 1.0, 1], kind=ROUNDED,
                     shading=UNLIT) for i, x in enumerate((-2.6, 3.6))]
     return obj("Hall", children=[
-        part("Floor", (0.6, -0.79, -5.0), (16, 0.1, 22), floor),
-        part("Wall", (0.6, 2.5, 3.0), (16, 7, 0.3), wall),
-        part("Skirting", (0.6, -0.6, 2.82), (16, 0.3, 0.06), [0.45, 0.5, 0.62, 1]),
-        part("Hazard", (0.6, -0.735, -8.6), (2.4, 0.02, 0.12), YELLOW),
+        part("Floor", (0.6, -0.79, -5.0), (16, 0.1, 22), floor, cast=False),
+        part("Wall", (0.6, 2.5, 3.0), (16, 7, 0.3), wall, cast=False),
+        part("Skirting", (0.6, -0.6, 2.82), (16, 0.3, 0.06), [0.45, 0.5, 0.62, 1], cast=False),
+        part("Hazard", (0.6, -0.735, -8.6), (2.4, 0.02, 0.12), YELLOW, cast=False),
     ] + windows)
 
 

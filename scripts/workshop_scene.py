@@ -115,7 +115,7 @@ SOFT, TOON, UNLIT = range(3)
 STRIPES, TREAD = 1, 2
 
 
-def shape(size, color, kind=BOX, shading=SOFT, pattern=0, center=None, swing=None, phase=0.0):
+def shape(size, color, kind=BOX, shading=SOFT, pattern=0, center=None, swing=None, phase=0.0, cast=True):
     fields = dict(kind=kind, size=[round(v, 4) for v in size], color=list(color))
     if shading != SOFT:
         fields["shading"] = shading
@@ -127,6 +127,8 @@ def shape(size, color, kind=BOX, shading=SOFT, pattern=0, center=None, swing=Non
         fields["swing"] = list(swing)
     if phase:
         fields["swingPhase"] = phase
+    if not cast:
+        fields["castShadows"] = False  # floors only receive shadows
     return comp("Shape", **fields)
 
 
@@ -354,12 +356,12 @@ def environment():
     envs = []
     for i in range(ENVIRONMENTS):
         envs.append(obj("Env_%d" % i, [], [
-            part("Yard", (44, 0.5, 70), grounds[i], BOX, position=(0, -0.25, 6)),
+            part("Yard", (44, 0.5, 70), grounds[i], BOX, position=(0, -0.25, 6), cast=False),
         ] + [tree("Tree_%02d" % n, x, z, i) for n, (x, z) in enumerate(spots)], active=(i == 0)))
-    dashes = [part("Dash_%02d" % n, (0.14, 0.02, 1.2), WHITE, BOX, position=(0, 0.045, -16.0 + 3.0 * n))
+    dashes = [part("Dash_%02d" % n, (0.14, 0.02, 1.2), WHITE, BOX, position=(0, 0.045, -16.0 + 3.0 * n), cast=False)
               for n in range(11)]
     road = obj("Road", [], [
-        part("Asphalt", (2.8, 0.06, 36), (0.3, 0.31, 0.35, 1), BOX, position=(0, 0.03, 0)),
+        part("Asphalt", (2.8, 0.06, 36), (0.3, 0.31, 0.35, 1), BOX, position=(0, 0.03, 0), cast=False),
         part("KerbL", (0.2, 0.12, 36), (0.92, 0.92, 0.95, 1), ROUNDED, position=(-1.5, 0.06, 0)),
         part("KerbR", (0.2, 0.12, 36), (0.92, 0.92, 0.95, 1), ROUNDED, position=(1.5, 0.06, 0)),
     ] + dashes, position=(TRUCK_X, 0, 0))
@@ -410,8 +412,8 @@ def stand():
         ], position=(0, 0.8, 0.85)),
     ])
     platform = obj("Platform", [], [
-        part("Deck", (5.6, 0.18, 5.6), (0.98, 0.9, 0.72, 1), CYLINDER, position=(0, 0.09, 0)),
-        part("Edge", (6.0, 0.12, 6.0), (0.95, 0.55, 0.25, 1), CYLINDER, position=(0, 0.06, 0)),
+        part("Deck", (5.6, 0.18, 5.6), (0.98, 0.9, 0.72, 1), CYLINDER, position=(0, 0.09, 0), cast=False),
+        part("Edge", (6.0, 0.12, 6.0), (0.95, 0.55, 0.25, 1), CYLINDER, position=(0, 0.06, 0), cast=False),
     ])
 
     mounts = []

@@ -287,6 +287,7 @@ void Shape::Fields(FieldVisitor& v) {
     v("center", center);
     v("swing", swing);
     v("swingPhase", swingPhase);
+    v("castShadows", castShadows);
 }
 
 Color Shape::DrawColor() const {

@@ -176,6 +176,7 @@ public:
     Vector3 center;  // the primitive's centre in the object's space (before its scale)
     Vector3 swing;
     float swingPhase = 0;
+    bool castShadows = true;  // off for floors and walls, which only receive them
 
     void Fields(FieldVisitor& v) override;
 

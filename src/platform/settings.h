@@ -3,7 +3,10 @@
 //
 // Reads and writes are in memory and allocate nothing for a key that exists. Persistence is an
 // SQLite database written in one transaction of the changed keys at Save(), when the game is
-// paused or quits, and at most once a second of real time while anything is unsaved.
+// paused or quits, and at most once a second of real time while anything is unsaved. A save hands
+// its pages to the operating system and returns (a killed process loses nothing saved); a
+// background thread syncs them into the main file within a second, so the game's thread never
+// waits for the disk. Every stored value carries a checksum (docs/architecture.md).
 //
 // Each key keeps the type of its first write: a read of another type yields the absent value, and
 // a write of another type is refused (one log line per key). Real time for the autosave comes
@@ -29,13 +32,17 @@ void SetString(std::string_view key, std::string_view value);
 // A value is held only in memory so far (written since the last save that reached the disk).
 bool HasUnsavedChanges();
 
-// Writes everything pending to persistent storage now. True when it reached the disk (or there
-// is no disk store open, as in most tests).
+// Writes everything pending to persistent storage now. True when it was written (it survives a
+// killed process at once and is synced within a second), or there is no disk store open, as in
+// most tests. False while the disk refuses (full, read-only): the changes stay in memory and are
+// retried at growing intervals, and a call between two tries does not touch the disk.
 bool Save();
 
-// Opens (or creates) the store, the file settings.db in `directory`, and loads it. A file that cannot be read
-// is moved aside under a new name, one line says so, and the game starts as a fresh install. Returns false
-// only when no store could be opened at all (then the game runs in memory).
+// Opens (or creates) the store, the file settings.db in `directory`, and loads it. A file that cannot be
+// read, or holds values that fail their checksum, is moved aside with its journal files under a new name,
+// one line says what happened, and the game goes on with every sound value (or as a fresh install). A
+// damaged journal is copied aside. On a full or read-only disk the save is loaded as it is and saving is
+// retried. Returns false only when no store could be opened at all (then the game runs in memory).
 bool Open(const std::string& directory);
 // An empty store kept in memory only, nothing read or written on disk (an open store is saved and
 // closed first).

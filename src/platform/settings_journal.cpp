@@ -120,20 +120,17 @@ JournalCheck CheckJournal(const std::string& walPath, const std::string& shmPath
     // Walk the frames of this round of the journal while they pass.
     uint32_t good = 0;        // frames that pass, from the first
     uint32_t lastCommit = 0;  // the last of them that ends a save
-    bool stoppedOnFailure = false;
     for (size_t i = 0; i < wholeFrames; ++i) {
         const unsigned char* f = p + kWalHeader + i * frameSize;
         if (std::memcmp(f + 8, p + 16, 8) != 0) break;  // an older round: not part of this one
         Sum s = Checksum(f, 8, bigEndian, running);
         s = Checksum(f + kFrameHeader, pageSize, bigEndian, s);
-        if (s != Sum{Big32(f + 16), Big32(f + 20)}) {
-            stoppedOnFailure = true;
-            break;
-        }
+        if (s != Sum{Big32(f + 16), Big32(f + 20)}) break;
         running = s;
         ++good;
         if (Big32(f + 4) != 0) lastCommit = good;
     }
+    const bool stopped = good < wholeFrames;
     const std::string total = std::to_string(wholeFrames);
     auto frameReason = [&](uint32_t frame, const char* what) {
         return "frame " + std::to_string(frame) + " of " + total + " " + what;
@@ -157,19 +154,26 @@ JournalCheck CheckJournal(const std::string& walPath, const std::string& shmPath
 
     // No usable index: the end of the journal may be an unfinished save of a killed process (a
     // frame whose header was written but not yet its page, or a frame header alone at the very
-    // end). A failing frame followed by frames of the same round that pass, or a piece of a
-    // frame no write ever leaves, is damage.
-    if (stoppedOnFailure) {
+    // end), followed by frames of an older round. A frame that stops the walk (failing, or with
+    // other salts) followed by frames of this round that pass, or a piece of a frame no write
+    // ever leaves, is damage: this round is always written from its first frame on, in one run.
+    if (stopped) {
         const unsigned char* failed = p + kWalHeader + good * frameSize;
-        Sum chain{Big32(failed + 16), Big32(failed + 20)};
-        for (size_t i = good + 1; i < wholeFrames; ++i) {
-            const unsigned char* f = p + kWalHeader + i * frameSize;
-            if (std::memcmp(f + 8, p + 16, 8) != 0) break;
-            Sum s = Checksum(f, 8, bigEndian, chain);
-            s = Checksum(f + kFrameHeader, pageSize, bigEndian, s);
-            if (s == Sum{Big32(f + 16), Big32(f + 20)})
-                return Damaged(frameReason(good + 1, "fails its checksum"), indexSaysAllCopied);
-            chain = {Big32(f + 16), Big32(f + 20)};
+        // The frames after it chain on from its checksum: the one it stores, or (when only the
+        // stored one was hit) the one its bytes give.
+        Sum computed = Checksum(failed, 8, bigEndian, running);
+        computed = Checksum(failed + kFrameHeader, pageSize, bigEndian, computed);
+        for (const Sum seed : {Sum{Big32(failed + 16), Big32(failed + 20)}, computed}) {
+            Sum chain = seed;
+            for (size_t i = good + 1; i < wholeFrames; ++i) {
+                const unsigned char* f = p + kWalHeader + i * frameSize;
+                if (std::memcmp(f + 8, p + 16, 8) != 0) break;
+                Sum s = Checksum(f, 8, bigEndian, chain);
+                s = Checksum(f + kFrameHeader, pageSize, bigEndian, s);
+                if (s == Sum{Big32(f + 16), Big32(f + 20)})
+                    return Damaged(frameReason(good + 1, "fails its checksum"), indexSaysAllCopied);
+                chain = {Big32(f + 16), Big32(f + 20)};
+            }
         }
         return {};
     }

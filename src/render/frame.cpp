@@ -57,6 +57,7 @@ Mat4 Mat4::Trs(Vector3 t, Quaternion q, Vector3 s) {
 void Frame::Clear() {
     for (Batch& b : batches) {
         b.opaque.clear();
+        b.receivers.clear();
         b.blended.clear();
     }
     shapes = particles = 0;
@@ -67,7 +68,7 @@ void Frame::Clear() {
 Batch& Frame::BatchFor(const MeshKey& key) {
     for (Batch& b : batches)
         if (b.key == key) return b;
-    batches.push_back(Batch{key, {}, {}});
+    batches.push_back(Batch{key, {}, {}, {}});
     return batches.back();
 }
 
@@ -214,10 +215,11 @@ struct Walker {
             model = Mat4::Trs(centre, pose.rotation, Vector3::Scale(pose.scale, s.size));
         }
         Batch& b = frame.BatchFor(key);
-        auto& list = c.a < 0.999f ? b.blended : b.opaque;
+        auto& list = c.a < 0.999f ? b.blended : (s.castShadows ? b.opaque : b.receivers);
         list.emplace_back();
         float pattern = s.pattern == pw::ShapePattern::Stripes ? 1.0f : 0.0f;
         Fill(list.back(), model, c, blend, static_cast<float>(s.shading), pattern, offset);
+        list.back().params[3] = s.castShadows ? 1.0f : 0.0f;
         ++frame.shapes;
         Vector3 extent = Vector3::Scale(pose.scale, s.size);
         Focus(centre, 0.5f * std::max({std::fabs(extent.x), std::fabs(extent.y), std::fabs(extent.z)}));

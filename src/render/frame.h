@@ -51,8 +51,9 @@ struct Instance {
 
 struct Batch {
     MeshKey key;
-    std::vector<Instance> opaque;
-    std::vector<Instance> blended;  // alpha below 1: drawn after the opaque ones, without depth writes
+    std::vector<Instance> opaque;     // opaque shapes that cast shadows
+    std::vector<Instance> receivers;  // opaque shapes that only receive them (floors, walls)
+    std::vector<Instance> blended;    // alpha below 1: drawn after the opaque ones, without depth writes
 };
 
 struct FrameCamera {

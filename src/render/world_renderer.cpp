@@ -258,6 +258,7 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     g.upload.clear();
     for (const Batch& b : frame_.batches) {
         g.upload.insert(g.upload.end(), b.opaque.begin(), b.opaque.end());
+        g.upload.insert(g.upload.end(), b.receivers.begin(), b.receivers.end());
         g.upload.insert(g.upload.end(), b.blended.begin(), b.blended.end());
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
@@ -298,7 +299,7 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     size_t first = 0;
     for (const Batch& b : frame_.batches) {
         if (!b.key.particle) drawList(g.MeshFor(b.key), first, b.opaque.size());
-        first += b.opaque.size() + b.blended.size();
+        first += b.opaque.size() + b.receivers.size() + b.blended.size();
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -344,16 +345,16 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
 
     first = 0;
     for (const Batch& b : frame_.batches) {
-        drawList(g.MeshFor(b.key), first, b.opaque.size());
-        first += b.opaque.size() + b.blended.size();
+        drawList(g.MeshFor(b.key), first, b.opaque.size() + b.receivers.size());
+        first += b.opaque.size() + b.receivers.size() + b.blended.size();
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     first = 0;
     for (const Batch& b : frame_.batches) {
-        drawList(g.MeshFor(b.key), first + b.opaque.size(), b.blended.size());
-        first += b.opaque.size() + b.blended.size();
+        drawList(g.MeshFor(b.key), first + b.opaque.size() + b.receivers.size(), b.blended.size());
+        first += b.opaque.size() + b.receivers.size() + b.blended.size();
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -84,8 +84,9 @@ void Mixer::Render(float* out, size_t frames) {
         // A faded-out voice that no source wants any more is let go; a wanted one stays, even
         // at zero volume, so that it goes on from where it is when its volume comes back.
         if (target == 0.0f && v.source != 0) {
+            const auto& voice = v;  // clang 14 lets no lambda use a structured binding
             bool wanted = std::any_of(wanted_.begin(), wanted_.end(), [&](const Wanted& w) {
-                return w.source == v.source && w.play == v.play && w.clip == v.clip;
+                return w.source == voice.source && w.play == voice.play && w.clip == voice.clip;
             });
             if (!wanted) continue;
         }

@@ -150,6 +150,16 @@ TEST(BalanceWarnings, SayWhatHappenedWhenForWhichPlayerAndSeed) {
     }
 }
 
+TEST(BalanceWarnings, TheSameWarningOnSeveralSeedsIsSaidOnceWithItsSeeds) {
+    auto w = [](uint32_t seed, const char* rest) {
+        return app::Warning{"long wait", "buyer", seed,
+                            0,           0,       "buyer seed " + std::to_string(seed) + ": " + rest};
+    };
+    EXPECT_EQ(
+        app::GroupedWarnings({w(1, "a"), w(2, "a"), w(3, "b"), w(3, "a"), w(5, "a"), w(7, "a"), w(6, "a")}),
+        (std::vector<std::string>{"buyer seeds 1-3,5-7: a", "buyer seed 3: b"}));
+}
+
 // index.html opens in headless Chromium (scripts/setup installs it) without an error, and the DOM
 // it built holds every chart with its paths drawn.
 TEST_F(EconomyReportTest, ThePageOpensInABrowserWithItsChartsDrawn) {

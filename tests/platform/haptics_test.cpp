@@ -70,4 +70,21 @@ TEST_F(Haptics, TheInstanceIsTheLatestControllerAndGoesWithIt) {
     EXPECT_FALSE(pw::HapticController::Instance);
 }
 
+TEST_F(Haptics, TheFeltListenerHearsWhatIsFeltAndNothingMuted) {
+    std::vector<pw::HapticPulse> felt;
+    pw::Haptics::SetFeltListener([&](pw::HapticPulse k) { felt.push_back(k); });
+    auto* controller = pw::SceneObject::Create("Haptics")->AddComponent<pw::HapticController>();
+    controller->LightImpact();
+    pw::Haptics::SetEnabled(false);
+    controller->Success();       // muted: not felt
+    pw::Handheld::Vibrate();     // the platform's own: felt all the same
+    pw::Runtime::Get().Reset();  // the listener belongs to the front end, not to a run
+    pw::Handheld::Vibrate();
+    pw::Haptics::SetFeltListener({});
+    pw::Handheld::Vibrate();
+    EXPECT_EQ(felt,
+              (std::vector<pw::HapticPulse>{pw::HapticPulse::LightImpact, pw::HapticPulse::PlatformVibrate,
+                                            pw::HapticPulse::PlatformVibrate}));
+}
+
 }  // namespace

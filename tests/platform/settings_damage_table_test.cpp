@@ -171,6 +171,25 @@ TEST_F(SettingsDamageTableTest, AJournalCutOrFlippedAnywhereNeverTakesTheGameBeh
     EXPECT_GT(reported, 0);
 }
 
+TEST_F(SettingsDamageTableTest, WithoutItsIndexAFlippedFrameBeforeIntactOnesIsStillSeen) {
+    // A player who copies settings.db and settings.db-wal but not settings.db-shm: a bad frame
+    // followed by good frames of the same round cannot be an unfinished save.
+    MakeJournalTemplate();
+    std::filesystem::remove(templ + "/settings.db-shm");
+    const std::string wal = ReadAll(templ + "/settings.db-wal");
+    const size_t frame = 24 + 4096;
+    std::mt19937 rng(17);
+    for (int flip = 0; flip < 40; ++flip) {
+        const size_t offset = 32 + rng() % (2 * frame);  // in frame 1 or 2, never the last
+        std::string bytes = wal;
+        bytes[offset] = static_cast<char>(bytes[offset] ^ (1 << (rng() % 8)));
+        const std::string what = "byte " + std::to_string(offset) + " flipped";
+        const int found = OpenAndCheck(Damaged("settings.db-wal", bytes), "settings.db-wal", bytes, 3, what);
+        ASSERT_GE(found, static_cast<int>((offset - 32) / frame)) << what;
+        ASSERT_LT(found, 3) << what;  // SQLite stops at the bad frame, and the line said so
+    }
+}
+
 TEST_F(SettingsDamageTableTest, AMainFileCutOrFlippedAnywhereKeepsEverySoundValueAndSaysWhatWasLost) {
     templ = MakeFolder();
     ASSERT_TRUE(S::Open(templ));

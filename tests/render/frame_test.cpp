@@ -41,6 +41,7 @@ protected:
         std::vector<render::Instance> out;
         for (const render::Batch& b : frame.batches) {
             out.insert(out.end(), b.opaque.begin(), b.opaque.end());
+            out.insert(out.end(), b.receivers.begin(), b.receivers.end());
             out.insert(out.end(), b.blended.begin(), b.blended.end());
         }
         return out;
@@ -89,19 +90,22 @@ TEST_F(FrameTest, OnlyActiveVisibleEnabledAndOpaqueShapesDrawAsSuch) {
     ghost->color.a = 0.5f;
     pw::Shape* gone = Part("faded out");
     gone->color.a = 0;
+    Part("floor")->castShadows = false;
     pw::Shape* unrendered = Part("disabled renderer");
     unrendered->gameObject().AddComponent<pw::Renderer>()->SetEnabled(false);
     (void)shown;
 
     Collect();
-    size_t opaque = 0, blended = 0;
+    size_t opaque = 0, receivers = 0, blended = 0;
     for (const render::Batch& b : frame.batches) {
         opaque += b.opaque.size();
+        receivers += b.receivers.size();
         blended += b.blended.size();
     }
     EXPECT_EQ(opaque, 1u);
+    EXPECT_EQ(receivers, 1u);  // drawn, but left out of the shadow map
     EXPECT_EQ(blended, 1u);
-    EXPECT_EQ(frame.shapes, 2);
+    EXPECT_EQ(frame.shapes, 3);
 }
 
 TEST_F(FrameTest, TheProjectionPutsAPointWhereTheGamesCameraDoes) {
