@@ -65,15 +65,24 @@ uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 
+// SHADOW_TAPS (put in front by the renderer): 9 looks the map up on a 3x3 grid, 1 once (the light
+// frame of a software renderer). Each lookup is filtered over 2x2 texels by the sampler.
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 9
+#endif
 float Lit(float facing) {
     vec3 c = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (c.z >= 1.0 || c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0) return 1.0;
     float bias = 0.0012 + 0.0025 * (1.0 - facing);
+#if SHADOW_TAPS == 9
     float sum = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
             sum += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * uShadowTexel * 1.25, c.z - bias));
     return sum / 9.0;
+#else
+    return texture(uShadowMap, vec3(c.xy, c.z - bias));
+#endif
 }
 
 void main() {
