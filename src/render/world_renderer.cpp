@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/camera.h"
@@ -148,6 +149,15 @@ struct WorldRenderer::Gpu {
 WorldRenderer::WorldRenderer() = default;
 WorldRenderer::~WorldRenderer() = default;
 
+void LimitSoftwareRendererThreads() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    ::setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
+}
+
+std::string SceneFragmentSource(int shadowTaps) {
+    return "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + shaders::kSceneFragment;
+}
+
 bool IsSoftwareRenderer(std::string_view renderer) {
     for (std::string_view name : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
         if (renderer.find(name) != std::string_view::npos) return true;
@@ -184,8 +194,7 @@ bool WorldRenderer::Init(std::string& error) {
                           std::getenv("PUMPWORKS_MSAA"), static_cast<int>(maxSamples));
     g.samples = quality_.samples;
     g.coarse = quality_.coarseMeshes;
-    const std::string fragment =
-        "#define SHADOW_TAPS " + std::to_string(quality_.shadowTaps) + "\n" + shaders::kSceneFragment;
+    const std::string fragment = SceneFragmentSource(quality_.shadowTaps);
     g.scene = CompileProgram("world", shaders::kSceneVertex, fragment, error);
     if (!g.scene) return false;
     g.shadow = CompileProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);

@@ -33,6 +33,14 @@ struct RenderQuality {
     bool coarseMeshes = false;
 };
 
+// Call before the window (and so the GL driver) opens. Mesa's software renderer starts a
+// rasteriser thread per core; past a few of them each frame's hand-offs cost more CPU than the
+// threads save (measured at 60 frames a second: 15 threads 2.8 cores, 4 threads 2.1). Sets
+// LP_NUM_THREADS to at most 4 unless the player set it; GPU drivers never read it.
+void LimitSoftwareRendererThreads();
+
+// The world's fragment shader looking the shadow map up `shadowTaps` times (9 or 1).
+std::string SceneFragmentSource(int shadowTaps);
 // True for a GL_RENDERER string of a renderer that rasterises on the CPU.
 bool IsSoftwareRenderer(std::string_view renderer);
 // The quality for a renderer: light on software renderers. PUMPWORKS_QUALITY ("full" or "light",
