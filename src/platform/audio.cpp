@@ -39,13 +39,34 @@ std::vector<Ref<AudioSource>>& Sources() {
     return sources;
 }
 
+// The object's path ("Canvas/Money") written into `out`, reusing its room.
+void PathInto(const SceneObject& o, std::string& out) {
+    if (const SceneObject* p = o.parent()) {
+        PathInto(*p, out);
+        out += '/';
+    } else {
+        out.clear();
+    }
+    out += o.name;
+}
+
 void Note(const std::string& clip, const AudioSource& source, float heardVolume, bool oneShot) {
     Record& r = TheRecord();
     ++r.plays[clip];
     if (heardVolume > 0) ++r.heard[clip];
     ++r.total;
-    if (r.recent.size() >= kRecentPlays) r.recent.erase(r.recent.begin());
-    r.recent.push_back({clip, source.gameObject().Path(), heardVolume, oneShot});
+    // Once the list is full, the oldest entry's texts are written over in place: a sound played
+    // every few frames allocates nothing.
+    if (r.recent.size() >= kRecentPlays) {
+        std::rotate(r.recent.begin(), r.recent.begin() + 1, r.recent.end());
+    } else {
+        r.recent.emplace_back();
+    }
+    Audio::PlayRecord& e = r.recent.back();
+    e.clip.assign(clip);
+    PathInto(source.gameObject(), e.source);
+    e.heardVolume = heardVolume;
+    e.oneShot = oneShot;
 }
 
 int Lookup(const std::map<std::string, int, std::less<>>& m, std::string_view key) {

@@ -29,6 +29,10 @@ Object::~Object() {
     detail::MarkDestroyed(id_);
 }
 
+uint64_t Object::MadeSoFar() {
+    return NextId() - 1;
+}
+
 bool Object::Alive() const {
     return detail::IsAlive(id_);
 }

@@ -21,6 +21,9 @@ public:
     bool Alive() const;
     // For messages: "object 'Name'" or "Type on 'Name'".
     virtual std::string Describe() const = 0;
+    // Objects and components made since the program started (benchmarks tell frames that make
+    // something from those that do not).
+    static uint64_t MadeSoFar();
 
 private:
     uint64_t id_;

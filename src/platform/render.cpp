@@ -158,12 +158,24 @@ void ParticleEffect::PlaySelf() {
     ++playCount_;
 }
 
+namespace {
+// The effects on an object and below it, in the order GetComponentsInChildren lists them, without
+// making the list (a press's steam plays at every stroke).
+template <class F>
+void EachEffect(const SceneObject& o, bool includeInactive, F&& f) {
+    if (!includeInactive && !o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (auto* e = dynamic_cast<ParticleEffect*>(c.get())) f(*e);
+    for (const auto& ch : o.children()) EachEffect(*ch, includeInactive, f);
+}
+}  // namespace
+
 void ParticleEffect::Play(bool withChildren) {
     if (!withChildren) {
         PlaySelf();
         return;
     }
-    for (ParticleEffect* e : gameObject().GetComponentsInChildren<ParticleEffect>()) e->PlaySelf();
+    EachEffect(gameObject(), false, [](ParticleEffect& e) { e.PlaySelf(); });
 }
 
 void ParticleEffect::Stop(bool withChildren) {
@@ -172,7 +184,7 @@ void ParticleEffect::Stop(bool withChildren) {
         return;
     }
     playing_ = false;
-    for (ParticleEffect* e : gameObject().GetComponentsInChildren<ParticleEffect>(true)) e->playing_ = false;
+    EachEffect(gameObject(), true, [](ParticleEffect& e) { e.playing_ = false; });
 }
 
 bool ParticleEffect::isPlaying() const {

@@ -154,7 +154,7 @@ struct Slot {
 
     std::function<Color()> getColor;
     std::function<void(Color)> setColor;
-    std::function<void()> onComplete;
+    TweenCallback onComplete;
 };
 
 class TweenSystemImpl final : public System {
@@ -297,7 +297,7 @@ private:
 
     void Finish(uint32_t idx) {
         Slot& s = slots_[idx];
-        std::function<void()> cb = std::move(s.onComplete);
+        TweenCallback cb = std::move(s.onComplete);
         Component* who = s.target.Get();
         Free(idx);  // before the callback, which may begin tweens in this very slot
         if (cb) Runtime::Get().Invoke(who, "tween completion", [&cb] { cb(); });
@@ -517,7 +517,7 @@ Tween Tween::SetLoops(int32_t loops, LoopType type) {
     }
     return *this;
 }
-Tween Tween::OnComplete(std::function<void()> callback) {
+Tween Tween::OnComplete(TweenCallback callback) {
     if (Slot* s = Sys().Find(*this)) s->onComplete = std::move(callback);
     return *this;
 }

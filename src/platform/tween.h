@@ -20,8 +20,12 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #include "platform/math.h"
 
@@ -76,6 +80,77 @@ enum class LoopType : int32_t { Restart, Yoyo, Incremental };
 
 // A handle to a running tween. It reads inactive once the tween has finished, was killed or lost its
 // target; every call on an inactive handle does nothing. Copies name the same tween.
+// A completion callback with room for its captures in place (a few handles and numbers), so that
+// starting a tween allocates nothing; a larger one is kept on the heap.
+class TweenCallback {
+public:
+    TweenCallback() = default;
+    TweenCallback(std::nullptr_t) {}  // NOLINT
+    template <class F>
+    requires(!std::same_as<std::decay_t<F>, TweenCallback> && std::invocable<std::decay_t<F>&>)
+        TweenCallback(F&& f) {  // NOLINT: made from lambdas everywhere
+        using Fn = std::decay_t<F>;
+        if constexpr (sizeof(Fn) <= kRoom && alignof(Fn) <= alignof(std::max_align_t) &&
+                      std::is_nothrow_move_constructible_v<Fn>) {
+            new (room_) Fn(std::forward<F>(f));
+            ops_ = &kInline<Fn>;
+        } else {
+            *reinterpret_cast<Fn**>(room_) = new Fn(std::forward<F>(f));
+            ops_ = &kHeap<Fn>;
+        }
+    }
+    TweenCallback(TweenCallback&& o) noexcept { Take(o); }
+    TweenCallback& operator=(TweenCallback&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            Take(o);
+        }
+        return *this;
+    }
+    TweenCallback& operator=(std::nullptr_t) {
+        Reset();
+        return *this;
+    }
+    TweenCallback(const TweenCallback&) = delete;
+    TweenCallback& operator=(const TweenCallback&) = delete;
+    ~TweenCallback() { Reset(); }
+
+    explicit operator bool() const { return ops_ != nullptr; }
+    void operator()() { ops_->call(room_); }
+
+private:
+    static constexpr size_t kRoom = 96;
+    struct Ops {
+        void (*call)(void*);
+        void (*move)(void* from, void* to);  // leaves `from` destroyed
+        void (*destroy)(void*);
+    };
+    template <class Fn>
+    static constexpr Ops kInline = {[](void* p) { (*static_cast<Fn*>(p))(); },
+                                    [](void* from, void* to) {
+                                        new (to) Fn(std::move(*static_cast<Fn*>(from)));
+                                        static_cast<Fn*>(from)->~Fn();
+                                    },
+                                    [](void* p) { static_cast<Fn*>(p)->~Fn(); }};
+    template <class Fn>
+    static constexpr Ops kHeap = {
+        [](void* p) { (**static_cast<Fn**>(p))(); },
+        [](void* from, void* to) { *static_cast<Fn**>(to) = *static_cast<Fn**>(from); },
+        [](void* p) { delete *static_cast<Fn**>(p); }};
+    void Take(TweenCallback& o) {
+        if (!o.ops_) return;
+        o.ops_->move(o.room_, room_);
+        ops_ = o.ops_;
+        o.ops_ = nullptr;
+    }
+    void Reset() {
+        if (ops_) ops_->destroy(room_);
+        ops_ = nullptr;
+    }
+    alignas(std::max_align_t) unsigned char room_[kRoom];
+    const Ops* ops_ = nullptr;
+};
+
 class Tween {
 public:
     Tween() = default;
@@ -93,7 +168,7 @@ public:
     Tween SetEase(Ease ease);
     Tween SetDelay(float seconds);  // game seconds before it starts (and takes its start value)
     Tween SetLoops(int32_t loops, LoopType type = LoopType::Restart);  // -1: forever, never completes
-    Tween OnComplete(std::function<void()> callback);
+    Tween OnComplete(TweenCallback callback);
 
     // Engine side.
     Tween(uint32_t slot, uint32_t generation) : slot_(slot), generation_(generation) {}
