@@ -1,10 +1,11 @@
 #include "app/screenshot.h"
 
-#include <GL/gl.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "render/gl.h"
 
 namespace app {
 

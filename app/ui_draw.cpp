@@ -1,11 +1,7 @@
 #include "app/ui_draw.h"
 
-#include <SDL.h>
 #include <imgui.h>
 #include <stb_image.h>
-
-#define GL_GLEXT_PROTOTYPES 0
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -16,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
+#include "render/gl.h"
 
 namespace app {
 namespace {
@@ -64,8 +61,6 @@ pw::Color Greyed(pw::Color c) {
     const float g = 0.25f + 0.5f * l;
     return {g, g, g, c.a * 0.92f};
 }
-
-using GenerateMipmap = void (*)(GLenum);
 
 // A label with a visible picture or panel of its own or of an object above it.
 bool OnBackdrop(const pw::TextLabel& label) {
@@ -174,16 +169,11 @@ const UiPainter::Texture* UiPainter::Picture(const std::string& name) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     stbi_image_free(pixels);
     // Pictures are drawn much smaller than they are rasterised: mipmaps keep them smooth.
-    auto generateMipmap = reinterpret_cast<GenerateMipmap>(SDL_GL_GetProcAddress("glGenerateMipmap"));
-    if (generateMipmap != nullptr) {
-        generateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, 0x812F);  // clamp to edge
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, 0x812F);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.id = id;
     return &t;
 }

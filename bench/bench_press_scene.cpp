@@ -1,8 +1,8 @@
 // The coin press scene (scenes/press.json) stepping headless at 60 frames per real second, as
 // `pumpworks sim --scene press` runs it. Reported: game seconds simulated per real second
 // ("game_s_per_s"), the real time of one frame, the heap allocations of a frame on average
-// ("allocs"), the share of frames that made no new object or component ("steady") and the share of those that
-// allocated nothing ("quiet").
+// ("allocs"), the share of frames that made no new object or component ("steady"), the share of those that
+// allocated nothing ("quiet") and that of all frames ("quiet_all").
 //
 // Two lines: the first run's line (one plate, one side, the slowest cutter) and the grown line
 // (sixteen plates, both sides, the cutter at its top speed, the pool grown), each warmed up for
@@ -62,13 +62,14 @@ void StepPress(benchmark::State& state, bool grown) {
     const double gameStart = pw::Time::NowExact();
     // Heap allocations per frame: the mean over all frames, and among the frames that made no
     // new object (the steady ones) the share that made none at all.
-    long long allocs = 0, frames = 0, steady = 0, quiet = 0;
+    long long allocs = 0, frames = 0, steady = 0, quiet = 0, quietAll = 0;
     for (auto _ : state) {
         const long before = pwtest::Allocations();
         const uint64_t made = pw::Object::MadeSoFar();
         rt.Step(kFrame);
         const long n = pwtest::Allocations() - before;
         allocs += n;
+        quietAll += n == 0;
         ++frames;
         if (pw::Object::MadeSoFar() == made) {
             ++steady;
@@ -76,6 +77,7 @@ void StepPress(benchmark::State& state, bool grown) {
         }
     }
     state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["quiet_all"] = static_cast<double>(quietAll) / static_cast<double>(frames);
     state.counters["steady"] = static_cast<double>(steady) / static_cast<double>(frames);
     state.counters["quiet"] = steady ? static_cast<double>(quiet) / static_cast<double>(steady) : 0.0;
     state.counters["game_s_per_s"] =

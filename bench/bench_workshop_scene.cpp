@@ -1,7 +1,7 @@
 // The tire workshop scene stepping headless at 60 frames a second, as `pumpworks sim` runs it:
 // the counter "game_s/s" is the game seconds simulated per real second, "allocs" the heap
-// allocations of a frame on average, "steady" the share of frames that made no new object or component and
-// "quiet" the share of those that allocated nothing.
+// allocations of a frame on average, "steady" the share of frames that made no new object or component,
+// "quiet" the share of those that allocated nothing and "quiet_all" that of all frames.
 //
 //   FreshSave      a first run: one worker, the walkers, the truck (after the introduction)
 //   BusyWorkshop   a saved game with all six workers (tiers 6 5 4 3 2 1) and the time boosted:
@@ -42,13 +42,14 @@ void Run(benchmark::State& state, double warmUpGameSeconds) {
     const double start = pw::Time::NowExact();
     // Heap allocations per frame: the mean over all frames, and among the frames that made no
     // new object (the steady ones) the share that made none at all.
-    long long allocs = 0, frames = 0, steady = 0, quiet = 0;
+    long long allocs = 0, frames = 0, steady = 0, quiet = 0, quietAll = 0;
     for (auto _ : state) {
         const long before = pwtest::Allocations();
         const uint64_t made = pw::Object::MadeSoFar();
         rt.Step(frame);
         const long n = pwtest::Allocations() - before;
         allocs += n;
+        quietAll += n == 0;
         ++frames;
         if (pw::Object::MadeSoFar() == made) {
             ++steady;
@@ -56,6 +57,7 @@ void Run(benchmark::State& state, double warmUpGameSeconds) {
         }
     }
     state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["quiet_all"] = static_cast<double>(quietAll) / static_cast<double>(frames);
     state.counters["steady"] = static_cast<double>(steady) / static_cast<double>(frames);
     state.counters["quiet"] = steady ? static_cast<double>(quiet) / static_cast<double>(steady) : 0.0;
     state.counters["game_s/s"] =

@@ -172,6 +172,23 @@ void Runtime::HookWalk::Clear() {
     cursor = kNotWalking;
 }
 
+// Invoke for every behaviour of a walk; the caller before the walk is put back once at its end
+// instead of after every call (the walk over a thousand empty updates is mostly this).
+template <class F>
+void Runtime::WalkHook(HookWalk& walk, const char* hook, F&& call) {
+    const Caller outer = caller_;
+    walk.Walk([&](Behaviour* b) {
+        caller_.who = b;
+        caller_.what = hook;
+        try {
+            call(b);
+        } catch (const detail::AbsentReferenceError& e) {
+            ReportAbsent(b, hook, e.field);
+        }
+    });
+    caller_ = outer;
+}
+
 void Runtime::RefreshWalks(Behaviour* b) {
     const bool walked = b->started_ && b->enabled_ && !b->destroyed_ && b->gameObject().activeInHierarchy();
     const unsigned want = walked ? (b->hooks_ & (kHookUpdate | kHookFixedUpdate)) : 0u;
@@ -629,14 +646,14 @@ void Runtime::RunFixedSteps() {
         ++fixedStepsDone_;
         fixedNow_ = static_cast<double>(fixedStepsDone_) * kFixedStep;
         inFixedStep_ = true;
-        fixedUpdates_.Walk([this](Behaviour* b) { Invoke(b, "OnFixedUpdate", [b] { b->OnFixedUpdate(); }); });
+        WalkHook(fixedUpdates_, "OnFixedUpdate", [](Behaviour* b) { b->OnFixedUpdate(); });
         RunSystems(Phase::Physics);
         inFixedStep_ = false;
     }
 }
 
 void Runtime::RunUpdates() {
-    updates_.Walk([this](Behaviour* b) { Invoke(b, "OnUpdate", [b] { b->OnUpdate(); }); });
+    WalkHook(updates_, "OnUpdate", [](Behaviour* b) { b->OnUpdate(); });
 }
 
 void Runtime::CompactBehaviours() {

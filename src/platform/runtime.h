@@ -183,6 +183,8 @@ private:
         uint64_t serial;         // start order
         Routine::Handle handle;  // null once killed
     };
+    template <class F>
+    void WalkHook(HookWalk& walk, const char* hook, F&& call);
     void Suspend(Routine::Handle h);  // after a run up to a wait: into the heap or the list
     void Finish(Routine::Handle h);   // a routine that ended, failed or was killed
     bool KillWhere(Waiting& w, uint64_t ownerId, const Behaviour* starter);
