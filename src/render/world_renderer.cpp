@@ -154,8 +154,8 @@ void LimitSoftwareRendererThreads() {
     ::setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
 }
 
-std::string SceneFragmentSource(int shadowTaps) {
-    return "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + shaders::kSceneFragment;
+std::string SceneFragmentSource(bool lightFrame) {
+    return std::string(lightFrame ? "#define LIGHT_FRAME 1\n" : "") + shaders::kSceneFragment;
 }
 
 bool IsSoftwareRenderer(std::string_view renderer) {
@@ -178,7 +178,6 @@ RenderQuality QualityFor(std::string_view renderer, const char* qualityEnv, cons
     q.samples = std::min(wanted, maxSamples);
     if (q.samples < 2) q.samples = 0;
     q.shadowSize = light ? 512 : 1024;
-    q.shadowTaps = light ? 1 : 9;
     q.shadowEvery = light ? 2 : 1;
     q.coarseMeshes = light;
     return q;
@@ -194,7 +193,7 @@ bool WorldRenderer::Init(std::string& error) {
                           std::getenv("PUMPWORKS_MSAA"), static_cast<int>(maxSamples));
     g.samples = quality_.samples;
     g.coarse = quality_.coarseMeshes;
-    const std::string fragment = SceneFragmentSource(quality_.shadowTaps);
+    const std::string fragment = SceneFragmentSource(quality_.light);
     g.scene = CompileProgram("world", shaders::kSceneVertex, fragment, error);
     if (!g.scene) return false;
     g.shadow = CompileProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);

@@ -22,14 +22,13 @@ struct FrameStats {
 
 // How much the world's frame costs. A GPU draws the full frame; a software renderer (Mesa's
 // llvmpipe, SwiftShader: every pixel shaded on the CPU) draws a light one that looks the same at
-// a glance: no multisampling, a smaller shadow map looked up four times instead of nine and drawn
-// every other frame while the camera stays.
+// a glance: no multisampling, a smaller shadow map looked up once instead of nine times and drawn
+// every other frame, lighting worked out at the vertices, and round meshes with fewer triangles.
 struct RenderQuality {
     bool light = false;
     int samples = 4;
     int shadowSize = 1024;
-    int shadowTaps = 9;
-    int shadowEvery = 1;  // frames a shadow map is kept while the light's view does not move
+    int shadowEvery = 1;  // frames a shadow map is kept (shadows trail what moves by as many)
     bool coarseMeshes = false;
 };
 
@@ -39,8 +38,9 @@ struct RenderQuality {
 // LP_NUM_THREADS to at most 4 unless the player set it; GPU drivers never read it.
 void LimitSoftwareRendererThreads();
 
-// The world's fragment shader looking the shadow map up `shadowTaps` times (9 or 1).
-std::string SceneFragmentSource(int shadowTaps);
+// The world's fragment shader; the light frame's looks the shadow map up once and lights from the
+// vertices' terms.
+std::string SceneFragmentSource(bool lightFrame);
 // True for a GL_RENDERER string of a renderer that rasterises on the CPU.
 bool IsSoftwareRenderer(std::string_view renderer);
 // The quality for a renderer: light on software renderers. PUMPWORKS_QUALITY ("full" or "light",

@@ -34,7 +34,6 @@ TEST(RenderQuality, SoftwareRenderersGetTheLightFrameAndTheOverridesHold) {
         const render::RenderQuality q = render::QualityFor(c.renderer, c.quality, c.msaa, c.maxSamples);
         EXPECT_EQ(q.light, c.light);
         EXPECT_EQ(q.samples, c.samples);
-        EXPECT_EQ(q.shadowTaps, c.light ? 1 : 9);
         EXPECT_EQ(q.shadowEvery, c.light ? 2 : 1);
         EXPECT_EQ(q.shadowSize, c.light ? 512 : 1024);
         EXPECT_EQ(q.coarseMeshes, c.light);

@@ -42,8 +42,8 @@ TEST_F(EsContext, TheWorldsShadersBuildAsGlslEs300) {
     struct Pair {
         std::string name, vertex, fragment;
     } pairs[] = {
-        {"world", render::shaders::kSceneVertex, render::SceneFragmentSource(9)},
-        {"world, light frame", render::shaders::kSceneVertex, render::SceneFragmentSource(1)},
+        {"world", render::shaders::kSceneVertex, render::SceneFragmentSource(false)},
+        {"world, light frame", render::shaders::kSceneVertex, render::SceneFragmentSource(true)},
         {"shadow", render::shaders::kShadowVertex, render::shaders::kShadowFragment},
         {"sky", render::shaders::kSkyVertex, render::shaders::kSkyFragment},
     };
