@@ -137,6 +137,8 @@ void SubmitFrame(benchmark::State& state, const std::string& scene, bool finish)
     state.counters["draw_calls"] = world.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(world.stats().triangles);
     state.counters["instances"] = world.stats().instances;
+    state.counters["light_frame"] = world.quality().light ? 1 : 0;  // PUMPWORKS_QUALITY=full|light
+    state.counters["samples"] = world.stats().samples;
     world.Shutdown();
     Done();
 }

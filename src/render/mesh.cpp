@@ -117,9 +117,11 @@ MeshData MakePlane() {
     return m;
 }
 
-MeshData MakeTorus(bool tread) {
-    // The tube's cross-section is a rounded square (a superellipse), which reads as a tire.
-    const int ring = tread ? 120 : 48, tube = tread ? 20 : 16;
+MeshData MakeTorus(bool tread, bool coarse) {
+    // The tube's cross-section is a rounded square (a superellipse), which reads as a tire. Coarse:
+    // three segments a tread block instead of five.
+    const int ring = (tread ? 120 : 48) * (coarse ? 3 : 5) / 5,
+              tube = (tread ? 20 : 16) * (coarse ? 3 : 5) / 5;
     const float centre = 0.335f, half = 0.165f, height = 0.5f;
     const int blocks = 24;
     MeshData m;
@@ -169,11 +171,11 @@ MeshData MakeTorus(bool tread) {
     return m;
 }
 
-MeshData MakeRoundedBox(Vector3 size) {
+MeshData MakeRoundedBox(Vector3 size, bool coarse) {
     const Vector3 h = size * 0.5f;
     const float r = std::min({h.x, h.y, h.z}) * 0.45f;
     const Vector3 inner{h.x - r, h.y - r, h.z - r};
-    return Cube(6, [&](Vector3 p, Vector3) {
+    return Cube(coarse ? 4 : 6, [&](Vector3 p, Vector3) {
         Vector3 q = Vector3::Scale(p, size);
         Vector3 c{std::clamp(q.x, -inner.x, inner.x), std::clamp(q.y, -inner.y, inner.y),
                   std::clamp(q.z, -inner.z, inner.z)};
@@ -182,10 +184,10 @@ MeshData MakeRoundedBox(Vector3 size) {
     });
 }
 
-MeshData MakeCapsule(Vector3 size) {
+MeshData MakeCapsule(Vector3 size, bool coarse) {
     const float r = std::min(size.x, size.z) * 0.5f;
     const float straight = std::max(size.y * 0.5f - r, 0.0f);
-    const int slices = 20, stacks = 8;  // per cap
+    const int slices = coarse ? 14 : 20, stacks = coarse ? 5 : 8;  // per cap
     MeshData m;
     // Rows run from the bottom pole to the equator twice (once per cap), so the straight part
     // between the two equator rings is one band of quads.
@@ -202,8 +204,8 @@ MeshData MakeCapsule(Vector3 size) {
     return m;
 }
 
-MeshData MakeRing(Vector3 size) {
-    const int ring = 40, tube = 14;
+MeshData MakeRing(Vector3 size, bool coarse) {
+    const int ring = coarse ? 28 : 40, tube = coarse ? 9 : 14;
     const float tubeRadius = std::max(size.y * 0.5f, 1e-4f);
     const float rx = std::max(size.x * 0.5f - tubeRadius, 0.0f),
                 rz = std::max(size.z * 0.5f - tubeRadius, 0.0f);

@@ -30,14 +30,17 @@ MeshData MakePlane();               // in XZ, facing +Y
 // A tire lying in XZ (hole along Y): outer radius 0.5, the tube 1 high, tread blocks standing out
 // around its outside (without `tread`, a plain rounded tube). The flat blend target is a flat tire
 // standing on local +Z: squashed tube, bulging walls, a flattened patch where it meets the ground.
-MeshData MakeTorus(bool tread);
+MeshData MakeTorus(bool tread, bool coarse = false);
 
 // Primitives whose round parts must not stretch with the size: made at the size, in world units
 // of the shape (drawn with scale 1).
-MeshData MakeRoundedBox(pw::Vector3 size);
-MeshData MakeCapsule(pw::Vector3 size);  // along Y; the caps' radius is half the smaller of x and z
+// `coarse` (here and for the tire) makes fewer, larger triangles: the light frame of a software
+// renderer, where every small triangle costs.
+MeshData MakeRoundedBox(pw::Vector3 size, bool coarse = false);
+// Along Y; the caps' radius is half the smaller of x and z.
+MeshData MakeCapsule(pw::Vector3 size, bool coarse = false);
 // A ring lying in XZ with a round tube as thick as the size's y, its outside filling x and z.
-MeshData MakeRing(pw::Vector3 size);
+MeshData MakeRing(pw::Vector3 size, bool coarse = false);
 
 // Recomputes the smooth normals (and flat normals) from the triangles.
 void ComputeNormals(MeshData& mesh);

@@ -21,6 +21,8 @@ layout(location = 10) in vec4 iExtra;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uNormalOffset;  // world units: looks the shadow map up a little off the surface
+uniform vec3 uLightDirection;
+uniform vec3 uCameraPosition;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
@@ -28,6 +30,9 @@ out vec4 vColor;
 out vec4 vParams;
 out vec2 vOffset;
 out vec4 vLight;
+// The lighting terms at the vertex, for the light frame: facing the light, the highlight, the rim,
+// and where between ground and sky the ambient light comes from.
+out vec4 vTerms;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     float w = clamp(iParams.x, 0.0, 1.0);
@@ -43,7 +48,12 @@ void main() {
     vColor = iColor;
     vParams = iParams;
     vOffset = iExtra.xy;
-    vLight = uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uNormalOffset, 1.0);
+    vec3 nw = normalize(vNormal);
+    vLight = uLightViewProjection * vec4(world.xyz + nw * uNormalOffset, 1.0);
+    vec3 v = normalize(uCameraPosition - world.xyz);
+    vec3 l = -uLightDirection;
+    vTerms = vec4(dot(nw, l), pow(max(dot(nw, normalize(l + v)), 0.0), 40.0), pow(1.0 - max(dot(nw, v), 0.0), 3.0),
+                  nw.y * 0.5 + 0.5);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -56,6 +66,7 @@ in vec4 vColor;
 in vec4 vParams;
 in vec2 vOffset;
 in vec4 vLight;
+in vec4 vTerms;
 uniform vec3 uLightDirection;
 uniform vec3 uCameraPosition;
 uniform vec3 uSun;
@@ -65,15 +76,22 @@ uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 
+// LIGHT_FRAME (put in front by the renderer for a software renderer): the shadow map looked up
+// once instead of on a 3x3 grid, and the lighting terms taken from the vertices instead of
+// worked out for every pixel. Each lookup is filtered over 2x2 texels by the sampler.
 float Lit(float facing) {
     vec3 c = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (c.z >= 1.0 || c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0) return 1.0;
     float bias = 0.0012 + 0.0025 * (1.0 - facing);
+#ifndef LIGHT_FRAME
     float sum = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
             sum += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * uShadowTexel * 1.25, c.z - bias));
     return sum / 9.0;
+#else
+    return texture(uShadowMap, vec3(c.xy, c.z - bias));
+#endif
 }
 
 void main() {
@@ -87,22 +105,27 @@ void main() {
         fragColor = vec4(base, vColor.a);
         return;
     }
+#ifdef LIGHT_FRAME
+    float facing = vTerms.x, highlight = vTerms.y, rim = vTerms.z, up = vTerms.w;
+#else
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorld);
     vec3 l = -uLightDirection;
     float facing = dot(n, l);
+    float highlight = pow(max(dot(n, normalize(l + v)), 0.0), 40.0);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    float up = n.y * 0.5 + 0.5;
+#endif
     float lit = Lit(max(facing, 0.0));
     float direct;
     if (shading == 1)
         direct = 0.6 * smoothstep(0.0, 0.05, facing) + 0.4 * smoothstep(0.45, 0.5, facing);
     else
         direct = clamp(facing * 0.85 + 0.15, 0.0, 1.0);
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 ambient = mix(uGround, uSky, up);
     vec3 colour = base * (ambient + uSun * direct * lit);
-    vec3 h = normalize(l + v);
     float gloss = shading == 0 ? 0.18 : 0.0;
-    colour += uSun * pow(max(dot(n, h), 0.0), 40.0) * gloss * lit;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    colour += uSun * highlight * gloss * lit;
     colour += rim * 0.22 * mix(uSky, vec3(1.0), 0.5);
     fragColor = vec4(colour, vColor.a);
 }

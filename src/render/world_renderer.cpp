@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/camera.h"
@@ -16,7 +19,6 @@ namespace {
 
 using pw::Vector3;
 
-constexpr int kShadowSize = 1024;
 const Vector3 kLightTravels = Vector3{0.35f, -1.0f, 0.5f}.normalized();
 
 struct GpuMesh {
@@ -25,24 +27,24 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
-MeshData BuildMesh(const MeshKey& key) {
+MeshData BuildMesh(const MeshKey& key, bool coarse) {
     if (key.particle) return MakeSphere(8, 6);
     Vector3 size{static_cast<float>(key.sizeMm[0]) / 1000, static_cast<float>(key.sizeMm[1]) / 1000,
                  static_cast<float>(key.sizeMm[2]) / 1000};
     switch (key.kind) {
         case pw::ShapeKind::Sphere:
-            return MakeSphere(20, 14);
+            return coarse ? MakeSphere(14, 10) : MakeSphere(20, 14);
         case pw::ShapeKind::Cylinder:
-            return MakeCylinder(28);
+            return MakeCylinder(28);  // few triangles, and big round platforms show their edges
         case pw::ShapeKind::Capsule:
-            return MakeCapsule(size);
+            return MakeCapsule(size, coarse);
         case pw::ShapeKind::Plane:
         case pw::ShapeKind::Quad:
             return MakePlane();
         case pw::ShapeKind::Torus:
-            return key.pattern == pw::ShapePattern::Tread ? MakeTorus(true) : MakeRing(size);
+            return key.pattern == pw::ShapePattern::Tread ? MakeTorus(true, coarse) : MakeRing(size, coarse);
         case pw::ShapeKind::RoundedBox:
-            return MakeRoundedBox(size);
+            return MakeRoundedBox(size, coarse);
         case pw::ShapeKind::Box:
             break;
     }
@@ -61,15 +63,20 @@ struct WorldRenderer::Gpu {
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
+    Mat4 shadowLight;            // the light's view the shadow map was drawn with
+    float shadowTexelWorld = 0;  // one texel of it in world units
+    int framesSinceShadow = 0;
+    bool shadowValid = false;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int msWidth = 0, msHeight = 0, samples = 0;
+    bool coarse = false;  // meshes with fewer triangles
     std::vector<GpuMesh> meshes;
     std::vector<Instance> upload;
 
     GpuMesh& MeshFor(const MeshKey& key) {
         for (GpuMesh& m : meshes)
             if (m.key == key) return m;
-        MeshData data = BuildMesh(key);
+        MeshData data = BuildMesh(key, coarse);
         GpuMesh m;
         m.key = key;
         glGenVertexArrays(1, &m.vao);
@@ -142,10 +149,52 @@ struct WorldRenderer::Gpu {
 WorldRenderer::WorldRenderer() = default;
 WorldRenderer::~WorldRenderer() = default;
 
+void LimitSoftwareRendererThreads() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    ::setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
+}
+
+std::string SceneFragmentSource(bool lightFrame) {
+    return std::string(lightFrame ? "#define LIGHT_FRAME 1\n" : "") + shaders::kSceneFragment;
+}
+
+bool IsSoftwareRenderer(std::string_view renderer) {
+    for (std::string_view name : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (renderer.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
+RenderQuality QualityFor(std::string_view renderer, const char* qualityEnv, const char* msaaEnv,
+                         int maxSamples) {
+    bool light = IsSoftwareRenderer(renderer);
+    if (qualityEnv && std::strcmp(qualityEnv, "full") == 0) light = false;
+    if (qualityEnv && std::strcmp(qualityEnv, "light") == 0) light = true;
+    RenderQuality q;
+    q.light = light;
+    // Four samples where the driver offers them; a software renderer draws every sample on the
+    // CPU, so there none unless PUMPWORKS_MSAA=N asks for N (0: none).
+    int wanted = light ? 0 : 4;
+    if (msaaEnv && *msaaEnv) wanted = std::atoi(msaaEnv);
+    q.samples = std::min(wanted, maxSamples);
+    if (q.samples < 2) q.samples = 0;
+    q.shadowSize = light ? 512 : 1024;
+    q.shadowEvery = light ? 2 : 1;
+    q.coarseMeshes = light;
+    return q;
+}
+
 bool WorldRenderer::Init(std::string& error) {
     gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
-    g.scene = CompileProgram("world", shaders::kSceneVertex, shaders::kSceneFragment, error);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    quality_ = QualityFor(renderer ? renderer : "", std::getenv("PUMPWORKS_QUALITY"),
+                          std::getenv("PUMPWORKS_MSAA"), static_cast<int>(maxSamples));
+    g.samples = quality_.samples;
+    g.coarse = quality_.coarseMeshes;
+    const std::string fragment = SceneFragmentSource(quality_.light);
+    g.scene = CompileProgram("world", shaders::kSceneVertex, fragment, error);
     if (!g.scene) return false;
     g.shadow = CompileProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
     if (!g.shadow) return false;
@@ -156,8 +205,8 @@ bool WorldRenderer::Init(std::string& error) {
 
     glGenTextures(1, &g.shadowTexture);
     glBindTexture(GL_TEXTURE_2D, g.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, quality_.shadowSize, quality_.shadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -176,14 +225,6 @@ bool WorldRenderer::Init(std::string& error) {
         error = "world: the shadow map's framebuffer is incomplete";
         return false;
     }
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    // Four samples where the driver offers them; PUMPWORKS_MSAA=N asks for N (0: none), which
-    // helps a software renderer (Mesa's llvmpipe spends about half its frame on four samples).
-    int wanted = 4;
-    if (const char* env = std::getenv("PUMPWORKS_MSAA"); env && *env) wanted = std::atoi(env);
-    g.samples = std::min(wanted, static_cast<int>(maxSamples));
-    if (g.samples < 2) g.samples = 0;
     return CheckGlError("world init", &error);
 }
 
@@ -214,7 +255,7 @@ namespace {
 
 // The light's view: an orthographic box along the light around what the camera sees, reaching
 // back towards the light far enough to catch what casts onto it from outside the view.
-Mat4 LightViewProjection(const Frame& frame, float& texel) {
+Mat4 LightViewProjection(const Frame& frame, int mapSize, float& texel) {
     pw::Quaternion q = pw::Quaternion::LookRotation(kLightTravels, {0, 0, 1});
     Mat4 view = Mat4::Trs({}, pw::Quaternion::Inverse(q), Vector3::one());
     Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
@@ -227,7 +268,7 @@ Mat4 LightViewProjection(const Frame& frame, float& texel) {
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     lo.z -= 20;
-    texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(kShadowSize);
+    texel = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(mapSize);
     Mat4 p;
     p.at(0, 0) = 2 / std::max(hi.x - lo.x, 1e-3f);
     p.at(1, 1) = 2 / std::max(hi.y - lo.y, 1e-3f);
@@ -271,7 +312,7 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     stats_.instances = static_cast<int>(g.upload.size());
 
     float texel = 0;
-    const Mat4 light = LightViewProjection(frame_, texel);
+    const Mat4 light = LightViewProjection(frame_, quality_.shadowSize, texel);
     auto drawList = [&](GpuMesh& mesh, size_t first, size_t count) {
         if (count == 0) return;
         glBindVertexArray(mesh.vao);
@@ -282,26 +323,39 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
         stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(count);
     };
 
-    // Shadow map: the opaque shapes (not sparks) as seen from the light.
-    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    // Shadow map: the opaque shapes (not sparks) as seen from the light. A light frame keeps the
+    // map, with the light's view it was drawn with, for `shadowEvery` frames: shadows then trail
+    // what moves by a frame.
+    if (!g.shadowValid || ++g.framesSinceShadow >= quality_.shadowEvery) {
+        g.shadowLight = light;
+        g.shadowTexelWorld = texel;
+        g.shadowValid = true;
+        g.framesSinceShadow = 0;
+        stats_.shadowDrawn = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+        glViewport(0, 0, quality_.shadowSize, quality_.shadowSize);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(g.shadow);
+        glUniformMatrix4fv(Uniform(g.shadow, "uLightViewProjection"), 1, GL_FALSE, light.m);
+        size_t first = 0;
+        for (const Batch& b : frame_.batches) {
+            if (!b.key.particle) drawList(g.MeshFor(b.key), first, b.opaque.size());
+            first += b.opaque.size() + b.receivers.size() + b.blended.size();
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(g.shadow);
-    glUniformMatrix4fv(Uniform(g.shadow, "uLightViewProjection"), 1, GL_FALSE, light.m);
-    size_t first = 0;
-    for (const Batch& b : frame_.batches) {
-        if (!b.key.particle) drawList(g.MeshFor(b.key), first, b.opaque.size());
-        first += b.opaque.size() + b.receivers.size() + b.blended.size();
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
 
     // The world: into the multisampled frame when there is one, else straight into the target.
     g.EnsureMultisample(vp.w, vp.h);
@@ -318,36 +372,47 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     }
     glClearColor(0.55f, 0.78f, 0.95f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(g.sky);
-    glUniform3f(Uniform(g.sky, "uTop"), 0.42f, 0.70f, 0.96f);
-    glUniform3f(Uniform(g.sky, "uBottom"), 0.86f, 0.93f, 0.98f);
-    glBindVertexArray(g.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
 
     glUseProgram(g.scene);
     glUniformMatrix4fv(Uniform(g.scene, "uViewProjection"), 1, GL_FALSE, frame_.camera.viewProjection.m);
-    glUniformMatrix4fv(Uniform(g.scene, "uLightViewProjection"), 1, GL_FALSE, light.m);
+    glUniformMatrix4fv(Uniform(g.scene, "uLightViewProjection"), 1, GL_FALSE, g.shadowLight.m);
     glUniform3f(Uniform(g.scene, "uLightDirection"), kLightTravels.x, kLightTravels.y, kLightTravels.z);
     const Vector3 eye = frame_.camera.position;
     glUniform3f(Uniform(g.scene, "uCameraPosition"), eye.x, eye.y, eye.z);
     glUniform3f(Uniform(g.scene, "uSun"), 0.66f, 0.62f, 0.55f);
     glUniform3f(Uniform(g.scene, "uSky"), 0.52f, 0.56f, 0.66f);
     glUniform3f(Uniform(g.scene, "uGround"), 0.36f, 0.33f, 0.32f);
-    glUniform1f(Uniform(g.scene, "uShadowTexel"), 1.0f / kShadowSize);
-    glUniform1f(Uniform(g.scene, "uNormalOffset"), texel * 1.5f);
+    glUniform1f(Uniform(g.scene, "uShadowTexel"), 1.0f / static_cast<float>(quality_.shadowSize));
+    glUniform1f(Uniform(g.scene, "uNormalOffset"), g.shadowTexelWorld * 1.5f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.shadowTexture);
     glUniform1i(Uniform(g.scene, "uShadowMap"), 0);
 
-    first = 0;
+    // What casts shadows first, then the floors and walls behind it, then the sky where nothing
+    // is (at the far plane): each pixel hidden behind something nearer skips its shading.
+    size_t first = 0;
     for (const Batch& b : frame_.batches) {
-        drawList(g.MeshFor(b.key), first, b.opaque.size() + b.receivers.size());
+        drawList(g.MeshFor(b.key), first, b.opaque.size());
         first += b.opaque.size() + b.receivers.size() + b.blended.size();
     }
+    first = 0;
+    for (const Batch& b : frame_.batches) {
+        drawList(g.MeshFor(b.key), first + b.opaque.size(), b.receivers.size());
+        first += b.opaque.size() + b.receivers.size() + b.blended.size();
+    }
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(g.sky);
+    glUniform3f(Uniform(g.sky, "uTop"), 0.42f, 0.70f, 0.96f);
+    glUniform3f(Uniform(g.sky, "uBottom"), 0.86f, 0.93f, 0.98f);
+    glBindVertexArray(g.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthFunc(GL_LESS);
+
+    glUseProgram(g.scene);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "render/frame.h"
 #include "render/gl.h"
@@ -15,8 +16,38 @@ struct FrameStats {
     int drawCalls = 0;
     long long triangles = 0;
     int instances = 0;
-    int samples = 0;  // multisampling of the world's frame (0: none)
+    int samples = 0;           // multisampling of the world's frame (0: none)
+    bool shadowDrawn = false;  // the shadow map was drawn afresh this frame
 };
+
+// How much the world's frame costs. A GPU draws the full frame; a software renderer (Mesa's
+// llvmpipe, SwiftShader: every pixel shaded on the CPU) draws a light one that looks the same at
+// a glance: no multisampling, a smaller shadow map looked up once instead of nine times and drawn
+// every other frame, lighting worked out at the vertices, and round meshes with fewer triangles.
+struct RenderQuality {
+    bool light = false;
+    int samples = 4;
+    int shadowSize = 1024;
+    int shadowEvery = 1;  // frames a shadow map is kept (shadows trail what moves by as many)
+    bool coarseMeshes = false;
+};
+
+// Call before the window (and so the GL driver) opens. Mesa's software renderer starts a
+// rasteriser thread per core; past a few of them each frame's hand-offs cost more CPU than the
+// threads save (measured at 60 frames a second: 15 threads 2.8 cores, 4 threads 2.1). Sets
+// LP_NUM_THREADS to at most 4 unless the player set it; GPU drivers never read it.
+void LimitSoftwareRendererThreads();
+
+// The world's fragment shader; the light frame's looks the shadow map up once and lights from the
+// vertices' terms.
+std::string SceneFragmentSource(bool lightFrame);
+// True for a GL_RENDERER string of a renderer that rasterises on the CPU.
+bool IsSoftwareRenderer(std::string_view renderer);
+// The quality for a renderer: light on software renderers. PUMPWORKS_QUALITY ("full" or "light",
+// given as `qualityEnv`) overrides the choice, PUMPWORKS_MSAA=N (`msaaEnv`) the samples (0: none);
+// samples never exceed what the driver offers and fewer than two mean none.
+RenderQuality QualityFor(std::string_view renderer, const char* qualityEnv, const char* msaaEnv,
+                         int maxSamples);
 
 class WorldRenderer {
 public:
@@ -37,12 +68,14 @@ public:
     // Where the latest frame went: the game screen's pixels map onto this rectangle.
     const Viewport& viewport() const { return viewport_; }
     const Frame& frame() const { return frame_; }
+    const RenderQuality& quality() const { return quality_; }
 
 private:
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
     Frame frame_;
     FrameStats stats_;
+    RenderQuality quality_;
     Viewport viewport_;
 };
 

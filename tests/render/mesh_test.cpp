@@ -50,6 +50,17 @@ TEST(Meshes, NormalsFaceOutwards) {
              return Vector3{p.x, 0, p.z}.normalized() * 0.4f;
          }},
         {"tire", render::MakeTorus(true), Ring},
+        // The coarse ones of a software renderer's light frame.
+        {"coarse rounded box", render::MakeRoundedBox({2, 0.5f, 1}, true), Centre},
+        {"coarse capsule", render::MakeCapsule({0.3f, 1.2f, 0.3f}, true),
+         [](Vector3 p) {
+             return Vector3{0, std::clamp(p.y, -0.45f, 0.45f), 0};
+         }},
+        {"coarse ring", render::MakeRing({1, 0.2f, 1}, true),
+         [](Vector3 p) {
+             return Vector3{p.x, 0, p.z}.normalized() * 0.4f;
+         }},
+        {"coarse tire", render::MakeTorus(true, true), Ring},
     };
     for (Case& c : cases) {
         ASSERT_FALSE(c.mesh.vertices.empty()) << c.name;
@@ -65,8 +76,7 @@ TEST(Meshes, NormalsFaceOutwards) {
     }
 }
 
-TEST(Meshes, AFlatTireIsLowerAndSitsOnAFlattenedPatch) {
-    render::MeshData tire = render::MakeTorus(true);
+void ExpectFlatTireSags(const render::MeshData& tire) {
     float roundReach = 0, flatReach = 0, roundBottom = 0, flatBottom = 0;
     int onPatch = 0;
     for (const render::Vertex& v : tire.vertices) {
@@ -81,7 +91,14 @@ TEST(Meshes, AFlatTireIsLowerAndSitsOnAFlattenedPatch) {
     EXPECT_NEAR(roundReach, 0.5f, 0.01f);  // as modelled it fills its box
     EXPECT_LT(flatBottom, roundBottom - 0.1f);
     EXPECT_GT(flatReach, flatBottom + 0.05f);  // round at the sides, flattened where it rests
-    EXPECT_GT(onPatch, 20);                    // a patch, not a point
+    EXPECT_GT(onPatch, 10);                    // a patch, not a point
+}
+
+TEST(Meshes, AFlatTireIsLowerAndSitsOnAFlattenedPatch) {
+    for (bool coarse : {false, true}) {
+        SCOPED_TRACE(coarse ? "coarse" : "fine");
+        ExpectFlatTireSags(render::MakeTorus(true, coarse));
+    }
 }
 
 }  // namespace

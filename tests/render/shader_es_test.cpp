@@ -9,6 +9,7 @@
 
 #include "render/gl.h"
 #include "render/shaders.h"
+#include "render/world_renderer.h"
 
 namespace {
 
@@ -39,16 +40,17 @@ protected:
 TEST_F(EsContext, TheWorldsShadersBuildAsGlslEs300) {
     EXPECT_EQ(render::CurrentShaderLanguage(), render::ShaderLanguage::Es300);
     struct Pair {
-        const char *name, *vertex, *fragment;
+        std::string name, vertex, fragment;
     } pairs[] = {
-        {"world", render::shaders::kSceneVertex, render::shaders::kSceneFragment},
+        {"world", render::shaders::kSceneVertex, render::SceneFragmentSource(false)},
+        {"world, light frame", render::shaders::kSceneVertex, render::SceneFragmentSource(true)},
         {"shadow", render::shaders::kShadowVertex, render::shaders::kShadowFragment},
         {"sky", render::shaders::kSkyVertex, render::shaders::kSkyFragment},
     };
     for (const Pair& p : pairs) {
         std::string error;
         GLuint program = render::CompileProgram(p.name, p.vertex, p.fragment, error);
-        EXPECT_NE(program, 0u) << error;
+        EXPECT_NE(program, 0u) << p.name << ": " << error;
         glDeleteProgram(program);
     }
     EXPECT_TRUE(render::CheckGlError("es shaders"));

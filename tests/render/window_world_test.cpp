@@ -136,17 +136,51 @@ pw::Color ShapeColour(const std::string& path) {
     return s ? s->color : pw::Color{};
 }
 
+// Sets PUMPWORKS_QUALITY for one test and puts back what was there.
+class QualityOverride {
+public:
+    explicit QualityOverride(const char* value) {
+        if (const char* was = std::getenv("PUMPWORKS_QUALITY")) was_ = was;
+        ::setenv("PUMPWORKS_QUALITY", value, 1);
+    }
+    ~QualityOverride() {
+        if (was_.empty())
+            ::unsetenv("PUMPWORKS_QUALITY");
+        else
+            ::setenv("PUMPWORKS_QUALITY", was_.c_str(), 1);
+    }
+
+private:
+    std::string was_;
+};
+
+// Both frames, the full one of a GPU and the light one of a software renderer (the one this
+// virtual display gets on its own), on both lines. The light one keeps its shadow map for a frame.
 TEST_F(WindowWorld, BothLinesDrawWithoutGlErrorsInAFewDozenDrawCalls) {
-    for (const char* scene : {"workshop", "press"}) {
-        Play(scene, 1.0);
-        ASSERT_TRUE(session_.world) << session_.glError;
-        EXPECT_EQ(session_.glError, "") << scene;
-        const render::FrameStats& stats = session_.world->stats();
-        EXPECT_GT(stats.instances, 100) << scene;
-        EXPECT_LT(stats.drawCalls, 100) << scene;
-        std::ostringstream out;
-        app::CloseWindow(session_, out);
-        open_ = false;
+    for (const char* quality : {"full", "light"}) {
+        QualityOverride override(quality);
+        const bool light = std::string(quality) == "light";
+        for (const char* scene : {"workshop", "press"}) {
+            SCOPED_TRACE(std::string(quality) + " " + scene);
+            Play(scene, 1.0);
+            ASSERT_TRUE(session_.world) << session_.glError;
+            EXPECT_EQ(session_.glError, "");
+            EXPECT_EQ(session_.world->quality().light, light);
+            const render::FrameStats& stats = session_.world->stats();
+            EXPECT_GT(stats.instances, 100);
+            EXPECT_LT(stats.drawCalls, 100);
+            EXPECT_EQ(stats.samples > 0, !light);
+            int shadowMaps = 0;
+            for (int i = 0; i < 4; ++i) {
+                app::DrawFrame(session_);
+                if (session_.world->stats().shadowDrawn) ++shadowMaps;
+            }
+            EXPECT_EQ(shadowMaps, light ? 2 : 4);
+            EXPECT_EQ(session_.glError, "");
+            std::ostringstream out;
+            app::CloseWindow(session_, out);
+            open_ = false;
+        }
     }
 }
 
