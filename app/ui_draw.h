@@ -41,6 +41,8 @@ public:
     // Width of plain text at a pixel size in the game's font.
     float Measure(std::string_view text, float pixelSize) const;
     MeasureText Measurer() const;
+    // The game's font baked nearest above `pixelSize` (the toolkit's own without the font file).
+    ImFont* FontFor(float pixelSize) const;
 
     // Draws every visible widget in canvas order, then the tap marks (GL context current).
     void Draw(ImDrawList& list, const render::Letterbox& box, double realSeconds);
@@ -55,7 +57,6 @@ private:
         int width = 0, height = 0;
     };
     const Texture* Picture(const std::string& name);
-    ImFont* FontFor(float pixelSize) const;
     void DrawPicture(ImDrawList& list, const std::string& name, const WindowRect& r, uint32_t colour,
                      float fill);
     void DrawLabel(ImDrawList& list, const pw::TextLabel& label, const pw::ScreenRect& rect,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/ui_draw.h"
 #include "app/window_session.h"
 #include "platform/application.h"
 #include "platform/scene_object.h"
@@ -127,7 +128,7 @@ struct Box {
 struct Layout {
     float fontSize;
     Box tab;
-    std::string tabCaption;
+    LineTab line;
     Box panel, quit, keep;
 };
 
@@ -145,9 +146,13 @@ Layout LayoutOf(const WindowSession& s) {
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
     l.fontSize = std::clamp(h / 960.0f * 20.0f, 13.0f, 40.0f);
     const float pad = l.fontSize * 0.6f, line = l.fontSize;
-    l.tabCaption = std::string("Go to the ") + LineTitle(OtherLine(s.options.scene)) + "  [Tab]";
-    const float tabW = TextSize(l.fontSize, l.tabCaption.c_str()).x + 2 * pad;
-    l.tab = {{(w - tabW) * 0.5f, 0}, {(w + tabW) * 0.5f, line + pad}};
+    const render::Letterbox box = render::Letterbox::Fit(w, h);
+    const MeasureText measure =
+        s.painter ? s.painter->Measurer() : MeasureText([](std::string_view text, float px) {
+            return TextSize(px, std::string(text).c_str()).x;
+        });
+    l.line = LayOutLineTab(s.options.scene, box, measure);
+    l.tab = {{l.line.rect.x, l.line.rect.y}, {l.line.rect.Right(), l.line.rect.Bottom()}};
     const float quitW = TextSize(l.fontSize, kQuit).x + 2 * pad;
     const float keepW = TextSize(l.fontSize, kKeep).x + 2 * pad;
     const float panelW = std::max(TextSize(l.fontSize, kQuestion).x, quitW + keepW + pad) + 4 * pad;
@@ -170,6 +175,17 @@ void Button(ImDrawList& dl, float fontSize, const Box& b, const char* caption, I
 
 }  // namespace
 
+LineTab LayOutLineTab(const std::string& scene, const render::Letterbox& box, const MeasureText& measure) {
+    // Design pixels of the 1080 x 1920 screen: both lines' top panels end above 300.
+    constexpr float kTop = 316, kFont = 40, kHeight = 68, kPad = 26;
+    LineTab tab;
+    tab.caption = std::string("Go to the ") + LineTitle(OtherLine(scene)) + "  [Tab]";
+    tab.fontSize = kFont * box.scale;
+    const float width = measure(tab.caption, tab.fontSize) + 2 * kPad * box.scale;
+    tab.rect = {box.x + box.width - width, box.y + kTop * box.scale, width, kHeight * box.scale};
+    return tab;
+}
+
 bool WindowControls::HandleClick(WindowSession& s, float x, float y) {
     if (!ImGui::GetCurrentContext() || !ImGui::GetFont()) return false;  // before the first frame
     const Layout l = LayoutOf(s);
@@ -188,7 +204,19 @@ bool WindowControls::HandleClick(WindowSession& s, float x, float y) {
 void WindowControls::Draw(WindowSession& s) {
     ImDrawList& dl = *ImGui::GetForegroundDrawList();
     const Layout l = LayoutOf(s);
-    Button(dl, l.fontSize, l.tab, l.tabCaption.c_str(), IM_COL32(52, 110, 190, 235));
+    {
+        // Rounded on the side away from the screen's edge, in the game's font.
+        ImFont* font = s.painter ? s.painter->FontFor(l.line.fontSize) : ImGui::GetFont();
+        const float round = l.line.rect.height * 0.35f;
+        dl.AddRectFilled(l.tab.min, l.tab.max, IM_COL32(40, 96, 178, 235), round,
+                         ImDrawFlags_RoundCornersLeft);
+        dl.AddRect(l.tab.min, l.tab.max, IM_COL32(255, 255, 255, 150), round, ImDrawFlags_RoundCornersLeft,
+                   std::max(1.0f, l.line.fontSize * 0.08f));
+        const ImVec2 size = font->CalcTextSizeA(l.line.fontSize, 1e9f, 0, l.line.caption.c_str());
+        dl.AddText(font, l.line.fontSize,
+                   {(l.tab.min.x + l.tab.max.x - size.x) * 0.5f, (l.tab.min.y + l.tab.max.y - size.y) * 0.5f},
+                   IM_COL32_WHITE, l.line.caption.c_str());
+    }
     if (!askingToQuit_) return;
     dl.AddRectFilled({0, 0}, {static_cast<float>(s.width), static_cast<float>(s.height)},
                      IM_COL32(0, 0, 0, 110));

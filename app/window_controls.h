@@ -2,11 +2,14 @@
 //   Escape   opens the current line's settings dialog through the game's own settings button;
 //            from the open dialog it asks whether to quit (Escape again: keep playing, and the
 //            dialog closes through its own close button; Enter: quit, saving first)
-//   Tab      and the small tab at the top of the window: switch to the other line
+//   Tab      and the small tab on the right edge of the game's screen: switch to the other line
 //   F11      full screen on and off
 #pragma once
 
 #include <string>
+
+#include "app/ui_layout.h"
+#include "render/letterbox.h"
 
 union SDL_Event;
 
@@ -34,6 +37,16 @@ private:
     void KeepPlaying(WindowSession& s);
     bool askingToQuit_ = false;
 };
+
+// The line tab: a small tab on the right edge of the letterboxed screen, just under the top
+// panels of both lines, where no HUD label sits; its size follows the letterbox like the game's
+// own widgets. Window pixels (top-left origin).
+struct LineTab {
+    std::string caption;
+    float fontSize = 0;
+    WindowRect rect;
+};
+LineTab LayOutLineTab(const std::string& scene, const render::Letterbox& box, const MeasureText& measure);
 
 // The line other than `scene` ("workshop" <-> "press") and the name a player knows it by.
 std::string OtherLine(const std::string& scene);

@@ -413,6 +413,7 @@ int CloseWindow(WindowSession& s, std::ostream& out) {
         auto& rt = pw::Runtime::Get();
         if (!s.paused) rt.SendApplicationPause(true);  // a quitting game saves as a paused one does
         pw::Settings::Close();
+        s.savedAt = std::chrono::steady_clock::now();
         rt.Reset();
         s.gameStarted = false;
     }

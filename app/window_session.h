@@ -54,6 +54,7 @@ struct WindowSession {
     std::string fontError;               // the game's font could not be loaded
     bool debugOverlay = false;           // frame rate and time scale shown (F3)
     std::chrono::steady_clock::time_point openedAt{};
+    std::chrono::steady_clock::time_point savedAt{};  // when closing had the store saved and shut
     double played = 0;  // real seconds the game has been stepped (scripted clicks and shots)
     size_t nextShot = 0, nextClick = 0;
     std::string shotError;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ui_draw.h"
+#include "app/window_controls.h"
 #include "platform/scene_object.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -120,8 +121,12 @@ TEST_F(WindowLayout, LabelsStayInsideTheLetterboxAndApartAtEverySize) {
         for (auto [w, h] : {std::pair{540.0f, 960.0f}, {1280.0f, 720.0f}, {180.0f, 200.0f}}) {
             const render::Letterbox box = render::Letterbox::Fit(w, h);
             const app::WindowRect screen = app::LetterboxRect(box);
-            const std::vector<Label> labels = Labels(box);
+            std::vector<Label> labels = Labels(box);
             ASSERT_GT(labels.size(), 10u) << scene;
+            // The window's line tab sits over the game's screen too.
+            const std::string line = std::string(scene).substr(0, std::string(scene).find('.'));
+            const app::LineTab tab = app::LayOutLineTab(line, box, painter_->Measurer());
+            labels.push_back({"line tab", {tab.rect, tab.rect, {}}});
             for (size_t i = 0; i < labels.size(); ++i) {
                 const Label& a = labels[i];
                 EXPECT_TRUE(a.layout.rect.Inside(screen)) << scene << " " << w << "x" << h << ": " << a.path;
