@@ -54,6 +54,13 @@ private:
     size_t slot_ = SIZE_MAX;         // index in the physics world's list of live colliders
     bool movedSinceGather_ = false;  // its box is not the one the last physics step gathered
     uint32_t moves_ = 0;             // grows at every change of its box
+    // The box (and its world bounds) the physics last found, while moves_ is still keptMoves_:
+    // a collider that did not move is not turned again at every step.
+    bool boxKept_ = false;
+    bool keptHasBox_ = false;
+    uint32_t keptMoves_ = 0;
+    OrientedBox keptBox_;
+    Vector3 keptMin_, keptMax_;
 };
 
 class BoxCollider final : public Collider {

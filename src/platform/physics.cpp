@@ -237,8 +237,7 @@ void PhysicsWorld::GatherShapes() {
         Collider* c = colliders_[i].Get();
         if (!c || !c->isActiveAndEnabled()) continue;
         Shape s;
-        if (!c->WorldBox(s.box)) continue;
-        Bounds(s.box, s.min, s.max);
+        if (!KeptBox(c, s.box, s.min, s.max)) continue;
         s.collider = c;
         s.colliderId = c->InstanceId();
         s.objectId = c->gameObject().InstanceId();
@@ -248,6 +247,22 @@ void PhysicsWorld::GatherShapes() {
         s.dynamic = s.body >= 0 && !rb->isKinematic;
         shapes_.push_back(s);
     }
+}
+
+bool PhysicsWorld::KeptBox(Collider* c, OrientedBox& box, Vector3& min, Vector3& max) {
+    // Every change of the box counts in moves_: its own shape, and a move of its transform or of
+    // one above it (Transform::Moved), and joining the world again.
+    if (!c->boxKept_ || c->keptMoves_ != c->moves_) {
+        c->keptHasBox_ = c->WorldBox(c->keptBox_);
+        if (c->keptHasBox_) Bounds(c->keptBox_, c->keptMin_, c->keptMax_);
+        c->keptMoves_ = c->moves_;
+        c->boxKept_ = true;
+    }
+    if (!c->keptHasBox_) return false;
+    box = c->keptBox_;
+    min = c->keptMin_;
+    max = c->keptMax_;
+    return true;
 }
 
 void PhysicsWorld::BroadPhase() {
@@ -459,7 +474,8 @@ void PhysicsWorld::RayTest(Collider* c, const OrientedBox* gathered, Vector3 ori
     if (along + radius < 0 || along - radius > bestDistance) return;
     if (m.sqrMagnitude() - along * along > radius * radius) return;
     OrientedBox fresh;
-    if (!gathered && !c->WorldBox(fresh)) return;
+    Vector3 freshMin, freshMax;
+    if (!gathered && !KeptBox(c, fresh, freshMin, freshMax)) return;
     const OrientedBox& box = gathered ? *gathered : fresh;
     // Slab test in the box's own axes.
     const Vector3 d = origin - box.center;
@@ -554,8 +570,8 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
                 if (rayShapeMark_[i] == rayCastSerial_) continue;
                 rayShapeMark_[i] = rayCastSerial_;
                 const Shape& s = shapes_[i];
-                if (!detail::IsAlive(s.colliderId) || s.collider->movedSinceGather_) continue;
                 if (!SegmentNearBounds(origin, dir, maxDistance, s.min, s.max)) continue;
+                if (!detail::IsAlive(s.colliderId) || s.collider->movedSinceGather_) continue;
                 rayCandidates_.emplace_back(s.collider->slot_, i);
             }
         }
@@ -569,8 +585,7 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
             OrientedBox box;
             m.moves = c->moves_;
             m.boundsKnown = true;
-            m.hasBox = c->WorldBox(box);
-            if (m.hasBox) Bounds(box, m.min, m.max);
+            m.hasBox = KeptBox(c, box, m.min, m.max);
         }
         if (!m.hasBox || !SegmentNearBounds(origin, dir, maxDistance, m.min, m.max)) continue;
         rayCandidates_.emplace_back(c->slot_, static_cast<uint32_t>(i) | kMoved);

@@ -62,6 +62,9 @@ private:
 
     void Integrate(float dt);
     void GatherShapes();
+    // The collider's world box and bounds, found afresh only when it moved since they were
+    // last found; false as for WorldBox.
+    static bool KeptBox(Collider* c, OrientedBox& box, Vector3& min, Vector3& max);
     void BuildRayGrid() const;
     // The old-style test of one collider against a ray (sphere first, then the box's slabs);
     // updates `best` when it is nearer, or as near and earlier in the list of colliders.

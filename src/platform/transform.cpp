@@ -31,14 +31,16 @@ const Transform::WorldValues& Transform::World() const {
     if (const Transform* p = parent()) {
         const WorldValues& pw = p->World();
         world_.position = pw.position + pw.rotation * Vector3::Scale(pw.scale, localPosition_);
-        world_.rotation = pw.rotation * localRotation_;
-        world_.scale = Vector3::Scale(pw.scale, localScale_);
+        if (worldTurnStale_) {
+            world_.rotation = pw.rotation * localRotation_;
+            world_.scale = Vector3::Scale(pw.scale, localScale_);
+        }
     } else {
         world_.position = localPosition_;
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }
-    worldStale_ = false;
+    worldStale_ = worldTurnStale_ = false;
     return world_;
 }
 
@@ -47,14 +49,16 @@ const Transform::WorldValues& Transform::Body() const {
     if (const Transform* p = parent()) {
         const WorldValues& pb = p->Body();
         body_.position = pb.position + pb.rotation * Vector3::Scale(pb.scale, localPosition_);
-        body_.rotation = (pb.rotation * localRotation_).normalized();
-        body_.scale = Vector3::Scale(pb.scale, localScale_);
+        if (bodyTurnStale_) {
+            body_.rotation = (pb.rotation * localRotation_).normalized();
+            body_.scale = Vector3::Scale(pb.scale, localScale_);
+        }
     } else {
         body_.position = localPosition_;
-        body_.rotation = localRotation_.normalized();
+        if (bodyTurnStale_) body_.rotation = localRotation_.normalized();
         body_.scale = localScale_;
     }
-    bodyStale_ = false;
+    bodyStale_ = bodyTurnStale_ = false;
     return body_;
 }
 
@@ -65,12 +69,15 @@ void Transform::BodyPose(Vector3& position, Quaternion& rotation, Vector3& scale
     scale = b.scale;
 }
 
-void Transform::Moved() {
-    if (worldStale_ && bodyStale_) return;  // and so is everything below
+void Transform::Moved(bool turned) {
+    // A kept pose below needs this one kept (computing it computes the chain above), so when
+    // everything here is stale already, so is everything below.
+    if (worldStale_ && bodyStale_ && (!turned || (worldTurnStale_ && bodyTurnStale_))) return;
     const bool bodyWasKept = !bodyStale_;
     worldStale_ = bodyStale_ = true;
+    if (turned) worldTurnStale_ = bodyTurnStale_ = true;
     if (bodyWasKept && carriesColliders_) PhysicsWorld::Get().CollidersMoved(gameObject());
-    for (const auto& child : gameObject().children()) child->transform().Moved();
+    for (const auto& child : gameObject().children()) child->transform().Moved(turned);
 }
 
 void Transform::SetPosition(Vector3 world) {

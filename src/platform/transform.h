@@ -17,7 +17,7 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 v) {
         localPosition_ = v;
-        Moved();
+        Moved(false);  // the rotations and scales here and below still hold
     }
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) {
@@ -73,8 +73,10 @@ private:
     // would, so the kept values are bit for bit those of computing them afresh.
     const WorldValues& World() const;
     const WorldValues& Body() const;
-    // This transform or one above it changed: the kept poses here and below are stale.
-    void Moved();
+    // This transform or one above it changed: the kept poses here and below are stale. A move
+    // that only shifted positions (`turned` false) leaves the kept rotations and scales, which
+    // depend on the rotations and scales of the chain alone.
+    void Moved(bool turned = true);
 
     Vector3 localPosition_;
     Quaternion localRotation_;
@@ -82,6 +84,9 @@ private:
     mutable WorldValues world_, body_;
     mutable bool worldStale_ = true;
     mutable bool bodyStale_ = true;
+    // The rotation and scale of world_ / body_ are stale too (implies the flag above).
+    mutable bool worldTurnStale_ = true;
+    mutable bool bodyTurnStale_ = true;
     bool carriesColliders_ = false;  // set by the physics: tell it when this moves
 };
 

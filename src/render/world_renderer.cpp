@@ -72,6 +72,8 @@ struct WorldRenderer::Gpu {
     bool coarse = false;  // meshes with fewer triangles
     std::vector<GpuMesh> meshes;
     std::vector<Instance> upload;
+    std::vector<std::pair<float, size_t>> order;  // batches by their nearest opaque instance
+    std::vector<size_t> starts;                   // each batch's first instance in the buffer
 
     GpuMesh& MeshFor(const MeshKey& key) {
         for (GpuMesh& m : meshes)
@@ -297,8 +299,20 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
 
     // Every instance of the frame in one buffer: per batch its opaque ones, then its see-through ones.
     g.upload.clear();
+    g.order.clear();
+    const Vector3 eye = frame_.camera.position;
+    auto distance = [&](const Instance& in) {
+        const float dx = in.model.m[12] - eye.x, dy = in.model.m[13] - eye.y, dz = in.model.m[14] - eye.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
     for (const Batch& b : frame_.batches) {
+        // Nearest first, so that what stands behind fails the depth test before it is shaded.
+        const auto start = static_cast<std::ptrdiff_t>(g.upload.size());
         g.upload.insert(g.upload.end(), b.opaque.begin(), b.opaque.end());
+        std::sort(g.upload.begin() + start, g.upload.end(),
+                  [&](const Instance& a, const Instance& c) { return distance(a) < distance(c); });
+        g.order.push_back(
+            {b.opaque.empty() ? 1e30f : distance(g.upload[static_cast<size_t>(start)]), g.order.size()});
         g.upload.insert(g.upload.end(), b.receivers.begin(), b.receivers.end());
         g.upload.insert(g.upload.end(), b.blended.begin(), b.blended.end());
     }
@@ -379,7 +393,6 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     glUniformMatrix4fv(Uniform(g.scene, "uViewProjection"), 1, GL_FALSE, frame_.camera.viewProjection.m);
     glUniformMatrix4fv(Uniform(g.scene, "uLightViewProjection"), 1, GL_FALSE, g.shadowLight.m);
     glUniform3f(Uniform(g.scene, "uLightDirection"), kLightTravels.x, kLightTravels.y, kLightTravels.z);
-    const Vector3 eye = frame_.camera.position;
     glUniform3f(Uniform(g.scene, "uCameraPosition"), eye.x, eye.y, eye.z);
     glUniform3f(Uniform(g.scene, "uSun"), 0.66f, 0.62f, 0.55f);
     glUniform3f(Uniform(g.scene, "uSky"), 0.52f, 0.56f, 0.66f);
@@ -392,11 +405,19 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
 
     // What casts shadows first, then the floors and walls behind it, then the sky where nothing
     // is (at the far plane): each pixel hidden behind something nearer skips its shading.
+    std::vector<size_t>& starts = g.starts;
+    starts.clear();
     size_t first = 0;
     for (const Batch& b : frame_.batches) {
-        drawList(g.MeshFor(b.key), first, b.opaque.size());
+        starts.push_back(first);
         first += b.opaque.size() + b.receivers.size() + b.blended.size();
     }
+    std::sort(g.order.begin(), g.order.end());
+    for (const auto& byDistance : g.order) {
+        const Batch& b = frame_.batches[byDistance.second];
+        drawList(g.MeshFor(b.key), starts[byDistance.second], b.opaque.size());
+    }
+    first = 0;
     first = 0;
     for (const Batch& b : frame_.batches) {
         drawList(g.MeshFor(b.key), first + b.opaque.size(), b.receivers.size());

@@ -1,5 +1,6 @@
 // World poses are kept until something in the chain of parents changes, and ray casts reuse the
 // boxes of the last physics step: both must notice every change made since.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -42,6 +43,51 @@ TEST_F(WorldPose, KeptPoseFollowsEveryChangeAboveIt) {
     ExpectNear(leaf->transform().position(), {1, 6, 0}, "the new parent moved");
     root->transform().SetLocalPosition({-10, 0, 0});
     ExpectNear(leaf->transform().position(), {1, 6, 0}, "the old parent no longer counts");
+}
+
+// A shift keeps the rotations and scales below; a turn or a new scale above must still reach
+// them, also when it follows a shift nobody read. Compared bit for bit with a chain made afresh.
+TEST_F(WorldPose, TurnAfterAnUnreadShiftReachesBelow) {
+    auto chain = [](const char* name) {
+        auto* root = pw::SceneObject::Create(name);
+        auto* mid = pw::SceneObject::Create("mid", root);
+        auto* leaf = pw::SceneObject::Create("leaf", mid);
+        mid->transform().SetLocalEulerAngles({0, 30, 0});
+        leaf->transform().SetLocalPosition({1, 0, 0});
+        leaf->transform().SetLocalEulerAngles({10, 0, 0});
+        leaf->AddComponent<pw::BoxCollider>();
+        return std::array<pw::SceneObject*, 3>{root, mid, leaf};
+    };
+    auto same = [](pw::Transform& a, pw::Transform& b, const char* what) {
+        EXPECT_TRUE(a.position() == b.position()) << what;
+        EXPECT_TRUE(a.rotation() == b.rotation()) << what;
+        EXPECT_TRUE(a.lossyScale() == b.lossyScale()) << what;
+        EXPECT_TRUE(a.TransformPoint({1, 2, 3}) == b.TransformPoint({1, 2, 3})) << what;
+        pw::OrientedBox boxA, boxB;  // the pose the physics uses
+        ASSERT_TRUE(a.gameObject().GetComponent<pw::BoxCollider>()->WorldBox(boxA)) << what;
+        ASSERT_TRUE(b.gameObject().GetComponent<pw::BoxCollider>()->WorldBox(boxB)) << what;
+        EXPECT_TRUE(boxA.center == boxB.center) << what;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(boxA.axis[k] == boxB.axis[k] && boxA.half[k] == boxB.half[k]) << what;
+    };
+    auto kept = chain("kept");
+    (void)kept[2]->transform().rotation();
+    pw::OrientedBox before;
+    kept[2]->GetComponent<pw::BoxCollider>()->WorldBox(before);
+    kept[1]->transform().SetLocalPosition({0, 0, 4});  // a shift, not read
+    kept[0]->transform().SetLocalEulerAngles({0, 0, 45});
+    kept[1]->transform().SetLocalScale({2, 1, 1});
+    kept[2]->transform().SetLocalPosition({3, 0, 0});  // a shift below a turn nobody read either
+    auto fresh = chain("fresh");
+    fresh[1]->transform().SetLocalPosition({0, 0, 4});
+    fresh[0]->transform().SetLocalEulerAngles({0, 0, 45});
+    fresh[1]->transform().SetLocalScale({2, 1, 1});
+    fresh[2]->transform().SetLocalPosition({3, 0, 0});
+    same(kept[2]->transform(), fresh[2]->transform(), "after a turn and a scale above");
+
+    kept[0]->transform().SetLocalPosition({5, 5, 5});
+    fresh[0]->transform().SetLocalPosition({5, 5, 5});
+    same(kept[2]->transform(), fresh[2]->transform(), "after a shift of the top");
 }
 
 pw::BoxCollider* Box(const char* name, Vector3 at, pw::SceneObject* parent = nullptr) {
