@@ -11,13 +11,14 @@ uint64_t& NextId() {
     static uint64_t next = 1;
     return next;
 }
-// Indexed by instance id: true while the object lives. Ids are never reused, so a handle's id
-// tells for certain whether its target is still there.
 std::vector<bool>& AliveTable() {
-    static std::vector<bool> table(1, false);
-    return table;
+    return detail::aliveTable;
 }
 }  // namespace
+
+namespace detail {
+constinit std::vector<bool> aliveTable;
+}  // namespace detail
 
 Object::Object() : id_(NextId()++) {
     auto& t = AliveTable();
@@ -38,10 +39,6 @@ bool Object::Alive() const {
 }
 
 namespace detail {
-bool IsAlive(uint64_t id) {
-    const auto& t = AliveTable();
-    return id < t.size() && t[id];
-}
 void MarkDestroyed(uint64_t id) {
     auto& t = AliveTable();
     if (id < t.size()) t[id] = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace pw {
 
@@ -30,7 +31,12 @@ private:
 };
 
 namespace detail {
-bool IsAlive(uint64_t id);
+// Indexed by instance id: true while the object lives. Ids are never reused, so a handle's id
+// tells for certain whether its target is still there. Set up before any constructor runs.
+extern std::vector<bool> aliveTable;
+inline bool IsAlive(uint64_t id) {
+    return id < aliveTable.size() && aliveTable[id];
+}
 void MarkDestroyed(uint64_t id);
 // Reports use of an absent handle and abandons the current hook call (see Ref::operator->).
 [[noreturn]] void AbsentReference(const char* field);
