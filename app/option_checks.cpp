@@ -18,15 +18,15 @@ std::string Joined(const std::vector<std::string>& names) {
     return s;
 }
 
-std::string Bounds(const NumberSpec& spec) {
+std::string Bounds(const NumberRule& rule) {
     char min[32];
-    std::snprintf(min, sizeof min, "%g", spec.min);
-    return std::string("from ") + min + " to " + spec.bound;
+    std::snprintf(min, sizeof min, "%g", rule.min);
+    return std::string("from ") + min + " to " + rule.bound;
 }
 
 }  // namespace
 
-std::optional<double> ReadNumber(const std::string& option, const std::string& text, const NumberSpec& spec,
+std::optional<double> ReadNumber(const std::string& option, const std::string& text, const NumberRule& rule,
                                  std::string& error) {
     const std::string found = " found '" + text + "'";
     errno = 0;
@@ -34,15 +34,15 @@ std::optional<double> ReadNumber(const std::string& option, const std::string& t
     const double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size() || std::isnan(v) ||
         std::isspace(static_cast<unsigned char>(text[0]))) {
-        error = option + ": expected " + spec.what + "," + found;
+        error = option + ": expected " + rule.what + "," + found;
         return std::nullopt;
     }
-    if (spec.whole && std::isfinite(v) && v != std::floor(v)) {
-        error = option + ": expected a whole number " + Bounds(spec) + "," + found;
+    if (rule.whole && std::isfinite(v) && v != std::floor(v)) {
+        error = option + ": expected a whole number " + Bounds(rule) + "," + found;
         return std::nullopt;
     }
-    if (!std::isfinite(v) || v < spec.min || v > spec.max) {
-        error = option + ": must be " + Bounds(spec) + "," + found;
+    if (!std::isfinite(v) || v < rule.min || v > rule.max) {
+        error = option + ": must be " + Bounds(rule) + "," + found;
         return std::nullopt;
     }
     return v;

@@ -11,7 +11,7 @@ namespace app {
 // The exit status of a command line that cannot be run as given.
 inline constexpr int kUsageStatus = 2;
 
-struct NumberSpec {
+struct NumberRule {
     const char* what;  // "a number of minutes"
     double min, max;   // allowed, both included
     bool whole = false;
@@ -21,7 +21,7 @@ struct NumberSpec {
 inline constexpr double kGameWeekMinutes = 7 * 24 * 60;
 
 // The number `text` gives `option`, or nothing with the reason in `error`.
-std::optional<double> ReadNumber(const std::string& option, const std::string& text, const NumberSpec& spec,
+std::optional<double> ReadNumber(const std::string& option, const std::string& text, const NumberRule& rule,
                                  std::string& error);
 
 // Empty when `scene` is a scene of the game, else the reason, naming the scenes there are.

@@ -60,15 +60,15 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
         err << "pumpworks report: " << message << "\n";
         return kUsageStatus;
     };
-    const NumberSpec minutesSpec{"a number of minutes", 0.05, kGameWeekMinutes, false, "10080 (a game week)"};
-    const NumberSpec seedSpec{"a seed", 0, 4294967295.0, true, "4294967295"};
+    const NumberRule minutesRule{"a number of minutes", 0.05, kGameWeekMinutes, false, "10080 (a game week)"};
+    const NumberRule seedRule{"a seed", 0, 4294967295.0, true, "4294967295"};
     if (v.run->parsed()) {
         EconomyRunOptions o;
         o.scene = v.runScene;
         o.player = v.runPlayer;
         o.saveDir = v.runSaveDir;
-        const auto minutes = ReadNumber("--minutes", v.runMinutes, minutesSpec, error);
-        const auto seed = ReadNumber("--seed", v.runSeed, seedSpec, error);
+        const auto minutes = ReadNumber("--minutes", v.runMinutes, minutesRule, error);
+        const auto seed = ReadNumber("--seed", v.runSeed, seedRule, error);
         if (!minutes || !seed) return usage(error);
         if (error = CheckScene("--scene", o.scene); !error.empty()) return usage(error);
         if (error = CheckPlayer("--player", o.player); !error.empty()) return usage(error);
@@ -92,7 +92,7 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
     o.outDir = v.out;
     o.progress = ::isatty(STDERR_FILENO) == 1;
     if (error = CheckScene("--scene", o.scene); !error.empty()) return usage(error);
-    const auto minutes = ReadNumber("--minutes", v.minutes, minutesSpec, error);
+    const auto minutes = ReadNumber("--minutes", v.minutes, minutesRule, error);
     if (!minutes) return usage(error);
     const auto players = ReadPlayers("--players", v.players, error);
     if (!players) return usage(error);
