@@ -33,8 +33,11 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     secondsOpt->excludes(minutesOpt);
     simCmd->add_option("--seed", seed, "seed of the random numbers (default 1)");
     simCmd->add_option("--scene", sim.scene, "scene to play (workshop, press)");
-    simCmd->add_option("--save-dir", sim.saveDir,
-                       "folder of the saved game (default: a fresh one in memory)");
+    simCmd
+        ->add_option("--save-dir", sim.saveDir, "folder of the saved game (default: a fresh one in memory)")
+        // "-" stands for the player's own saved game inside the runner; a sim never plays on that.
+        ->check(
+            [](const std::string& v) { return v == "-" ? std::string("expected a folder, found '-'") : ""; });
     simCmd->add_option(
         "--player", sim.player,
         "idle (only watches), tapper (taps in bursts), buyer, planner, buyer+tap, planner+tap; "

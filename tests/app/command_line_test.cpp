@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"report", "--scene", "press", "--minutes", "0", "--out", "x"},
                   "pumpworks report: --minutes: must be from 0.05 to 10080 (a game week), found '0'"},
         ErrorCase{{"report", "--scene", "press"}, "pumpworks: --out is required"},
+        ErrorCase{{"sim", "--save-dir", "-"}, "pumpworks: --save-dir: expected a folder, found '-'"},
         ErrorCase{{"sim", "--bogus"}, "pumpworks: The following argument was not expected: --bogus"}));
 
 TEST(CommandLine, BarePumpworksPrintsTheHelpAndExitsWithTheUsageStatus) {
