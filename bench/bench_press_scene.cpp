@@ -27,6 +27,7 @@
 #include "scenes/scene_file.h"
 #include "state/game_data.h"
 #include "state/keys.h"
+#include "steady_frames.h"
 #include "support/counting_allocator.h"
 #include "workshop/register_components.h"
 
@@ -59,29 +60,7 @@ bool LoadPress(benchmark::State& state, bool grown) {
 void StepPress(benchmark::State& state, bool grown) {
     if (!LoadPress(state, grown)) return;
     auto& rt = pw::Runtime::Get();
-    const double gameStart = pw::Time::NowExact();
-    // Heap allocations per frame: the mean over all frames, and among the frames that made no
-    // new object (the steady ones) the share that made none at all.
-    long long allocs = 0, frames = 0, steady = 0, quiet = 0, quietAll = 0;
-    for (auto _ : state) {
-        const long before = pwtest::Allocations();
-        const uint64_t made = pw::Object::MadeSoFar();
-        rt.Step(kFrame);
-        const long n = pwtest::Allocations() - before;
-        allocs += n;
-        quietAll += n == 0;
-        ++frames;
-        if (pw::Object::MadeSoFar() == made) {
-            ++steady;
-            quiet += n == 0;
-        }
-    }
-    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
-    state.counters["quiet_all"] = static_cast<double>(quietAll) / static_cast<double>(frames);
-    state.counters["steady"] = static_cast<double>(steady) / static_cast<double>(frames);
-    state.counters["quiet"] = steady ? static_cast<double>(quiet) / static_cast<double>(steady) : 0.0;
-    state.counters["game_s_per_s"] =
-        benchmark::Counter(pw::Time::NowExact() - gameStart, benchmark::Counter::kIsRate);
+    pwbench::StepFramesCountingAllocations(state, kFrame, "game_s_per_s");
     state.counters["colliders"] = static_cast<double>(pw::Physics::LiveColliderCount());
     state.counters["bodies"] = static_cast<double>(pw::Physics::LiveBodyCount());
     state.counters["objects"] = static_cast<double>(rt.LiveObjectCount());

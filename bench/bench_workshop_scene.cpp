@@ -19,6 +19,7 @@
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
 #include "state/keys.h"
+#include "steady_frames.h"
 #include "support/counting_allocator.h"
 #include "workshop/Spawn_Manager.h"
 #include "workshop/register_components.h"
@@ -39,29 +40,7 @@ void Run(benchmark::State& state, double warmUpGameSeconds) {
     auto& rt = pw::Runtime::Get();
     const double frame = 1.0 / 60;
     while (pw::Time::NowExact() < warmUpGameSeconds) rt.Step(frame);
-    const double start = pw::Time::NowExact();
-    // Heap allocations per frame: the mean over all frames, and among the frames that made no
-    // new object (the steady ones) the share that made none at all.
-    long long allocs = 0, frames = 0, steady = 0, quiet = 0, quietAll = 0;
-    for (auto _ : state) {
-        const long before = pwtest::Allocations();
-        const uint64_t made = pw::Object::MadeSoFar();
-        rt.Step(frame);
-        const long n = pwtest::Allocations() - before;
-        allocs += n;
-        quietAll += n == 0;
-        ++frames;
-        if (pw::Object::MadeSoFar() == made) {
-            ++steady;
-            quiet += n == 0;
-        }
-    }
-    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
-    state.counters["quiet_all"] = static_cast<double>(quietAll) / static_cast<double>(frames);
-    state.counters["steady"] = static_cast<double>(steady) / static_cast<double>(frames);
-    state.counters["quiet"] = steady ? static_cast<double>(quiet) / static_cast<double>(steady) : 0.0;
-    state.counters["game_s/s"] =
-        benchmark::Counter(pw::Time::NowExact() - start, benchmark::Counter::kIsRate);
+    pwbench::StepFramesCountingAllocations(state, frame, "game_s/s");
     state.counters["objects"] = static_cast<double>(rt.LiveObjectCount());
 }
 
