@@ -25,15 +25,8 @@ namespace {
 namespace S = pw::Settings;
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using pwtest::ReadFileBytes;
+using pwtest::WriteFileBytes;
 
 using Values = std::map<std::string, int32_t>;
 
@@ -106,7 +99,7 @@ protected:
         const std::string folder = MakeFolder();
         for (const auto& e : fs::directory_iterator(templ))
             fs::copy_file(e.path(), folder / e.path().filename());
-        WriteAll(folder + "/" + file, bytes);
+        WriteFileBytes(folder + "/" + file, bytes);
         return folder;
     }
 
@@ -128,7 +121,7 @@ protected:
             EXPECT_EQ(lines, 1u) << "something was lost without a word";
             const std::vector<std::string> kept = Kept(folder, file == "settings.db" ? "" : "-wal");
             bool keptAsWas = false;
-            for (const std::string& k : kept) keptAsWas = keptAsWas || ReadAll(k) == bytes;
+            for (const std::string& k : kept) keptAsWas = keptAsWas || ReadFileBytes(k) == bytes;
             EXPECT_TRUE(keptAsWas) << "the damaged " << file << " is not kept as it was"
                                    << (lines > 0 ? "; line: " + pw::Log::Captured()[0] : std::string());
         }
@@ -139,7 +132,7 @@ protected:
 
 TEST_F(SettingsDamageTableTest, AJournalCutOrFlippedAnywhereNeverTakesTheGameBehindTheSavesBeforeTheDamage) {
     MakeJournalTemplate();
-    const std::string wal = ReadAll(templ + "/settings.db-wal");
+    const std::string wal = ReadFileBytes(templ + "/settings.db-wal");
     const size_t pageSize = 4096, frame = 24 + pageSize;
     ASSERT_EQ(wal.size(), 32 + 3 * frame) << "one frame per save is what this table assumes";
     // The saves before the frame holding `offset` must survive (frame k holds save k).
@@ -176,7 +169,7 @@ TEST_F(SettingsDamageTableTest, WithoutItsIndexAFlippedFrameBeforeIntactOnesIsSt
     // followed by good frames of the same round cannot be an unfinished save.
     MakeJournalTemplate();
     std::filesystem::remove(templ + "/settings.db-shm");
-    const std::string wal = ReadAll(templ + "/settings.db-wal");
+    const std::string wal = ReadFileBytes(templ + "/settings.db-wal");
     const size_t frame = 24 + 4096;
     std::mt19937 rng(17);
     for (int flip = 0; flip < 40; ++flip) {
@@ -197,7 +190,7 @@ TEST_F(SettingsDamageTableTest, AMainFileCutOrFlippedAnywhereKeepsEverySoundValu
     for (auto& [k, x] : v) S::SetInt(k, x);
     S::Close();  // one file, no journal
     states = {v};
-    const std::string db = ReadAll(templ + "/settings.db");
+    const std::string db = ReadFileBytes(templ + "/settings.db");
     ASSERT_EQ(db.size(), 8192u);
 
     // A value may be missing only when it is said; a wrong value is never loaded.
@@ -214,7 +207,7 @@ TEST_F(SettingsDamageTableTest, AMainFileCutOrFlippedAnywhereKeepsEverySoundValu
         if (got != v) {
             EXPECT_EQ(lines, 1u);
             bool keptAsWas = false;
-            for (const std::string& k : Kept(folder, "")) keptAsWas = keptAsWas || ReadAll(k) == bytes;
+            for (const std::string& k : Kept(folder, "")) keptAsWas = keptAsWas || ReadFileBytes(k) == bytes;
             EXPECT_TRUE(keptAsWas);
         }
         // The game goes on: a new value is kept.

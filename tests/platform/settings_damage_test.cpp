@@ -21,15 +21,8 @@ namespace {
 namespace S = pw::Settings;
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using pwtest::ReadFileBytes;
+using pwtest::WriteFileBytes;
 
 void RunSql(const std::string& path, const char* sql) {
     sqlite3* db = nullptr;
@@ -100,8 +93,8 @@ TEST_F(SettingsDamageTest, ADamagedFileIsSetAsideReportedAndTheGameStartsFresh) 
         pw::Log::StartCapture();
         const std::string folder = MakeFolder();
         const std::string path = StoreWithProgress(folder);
-        const std::string damaged = d.make(ReadAll(path));
-        WriteAll(path, damaged);
+        const std::string damaged = d.make(ReadFileBytes(path));
+        WriteFileBytes(path, damaged);
 
         ASSERT_TRUE(S::Open(folder));
         EXPECT_FALSE(S::HasKey("Total_Money"));
@@ -109,7 +102,7 @@ TEST_F(SettingsDamageTest, ADamagedFileIsSetAsideReportedAndTheGameStartsFresh) 
 
         const std::vector<std::string> aside = SetAsideFiles(folder);
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadAll(aside[0]), damaged) << "the damaged file is kept as it was";
+        EXPECT_EQ(ReadFileBytes(aside[0]), damaged) << "the damaged file is kept as it was";
         ASSERT_EQ(pw::Log::Captured().size(), 1u);
         const std::string& line = pw::Log::Captured()[0];
         EXPECT_NE(line.find(path), std::string::npos) << line;
@@ -134,12 +127,12 @@ TEST_F(SettingsDamageTest, AnotherProgramsDatabaseOrAnotherLayoutIsSetAside) {
         const std::string folder = MakeFolder();
         const std::string path = folder + "/settings.db";
         RunSql(path, sql);
-        const std::string before = ReadAll(path);
+        const std::string before = ReadFileBytes(path);
 
         ASSERT_TRUE(S::Open(folder));
         const std::vector<std::string> aside = SetAsideFiles(folder);
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadAll(aside[0]), before);
+        EXPECT_EQ(ReadFileBytes(aside[0]), before);
         S::SetInt("Gem", 2);
         ASSERT_TRUE(Restart(folder));
         EXPECT_EQ(S::GetInt("Gem"), 2);
@@ -153,19 +146,19 @@ TEST_F(SettingsDamageTest, EachDamageGetsItsOwnNameAndNoneIsOverwritten) {
     for (int i = 0; i < 3; ++i) {
         const std::string path = StoreWithProgress(folder);
         contents.push_back("garbage number " + std::to_string(i) + std::string(600, 'g'));
-        WriteAll(path, contents.back());
+        WriteFileBytes(path, contents.back());
         ASSERT_TRUE(S::Open(folder));
         S::Close();
     }
     std::vector<std::string> kept;
-    for (const std::string& f : SetAsideFiles(folder)) kept.push_back(ReadAll(f));
+    for (const std::string& f : SetAsideFiles(folder)) kept.push_back(ReadFileBytes(f));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, contents);  // all three, within the same second or not
 }
 
 TEST_F(SettingsDamageTest, AnEmptyFileGetsALineOfItsOwnAndIsKept) {
     const std::string folder = MakeFolder();
-    WriteAll(folder + "/settings.db", "");
+    WriteFileBytes(folder + "/settings.db", "");
     ASSERT_TRUE(S::Open(folder));
     const std::vector<std::string> aside = SetAsideFiles(folder);
     ASSERT_EQ(aside.size(), 1u);
@@ -182,7 +175,7 @@ TEST_F(SettingsDamageTest, ValuesThatFailTheirChecksumAreNamedAndEveryOtherValue
            "UPDATE settings SET value = 4201 WHERE key = 'Total_Money';"
            "INSERT INTO settings VALUES ('edited', 'float', 'not a number', NULL);"
            "INSERT INTO settings VALUES ('too_big', 'int', 9999999999, NULL);");
-    const std::string before = ReadAll(path);
+    const std::string before = ReadFileBytes(path);
     ASSERT_TRUE(S::Open(folder));
     EXPECT_FALSE(S::HasKey("Total_Money"));
     EXPECT_FALSE(S::HasKey("edited"));
@@ -192,7 +185,7 @@ TEST_F(SettingsDamageTest, ValuesThatFailTheirChecksumAreNamedAndEveryOtherValue
 
     const std::vector<std::string> aside = SetAsideFiles(folder);
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadAll(aside[0]), before);
+    EXPECT_EQ(ReadFileBytes(aside[0]), before);
     ASSERT_EQ(pw::Log::Captured().size(), 1u);
     const std::string& line = pw::Log::Captured()[0];
     for (const char* key : {"\"Total_Money\"", "\"edited\"", "\"too_big\"", aside[0].c_str()})

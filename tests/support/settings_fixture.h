@@ -9,6 +9,10 @@
 
 namespace pwtest {
 
+// A whole file's bytes (empty when it cannot be read), and a file replaced by these bytes.
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
 class SettingsTest : public RuntimeTest {
 protected:
     void SetUp() override;
