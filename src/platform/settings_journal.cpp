@@ -114,7 +114,6 @@ JournalCheck CheckJournal(const std::string& walPath, const std::string& shmPath
 
     const size_t frameSize = kFrameHeader + pageSize;
     const size_t wholeFrames = (wal.size() - kWalHeader) / frameSize;
-    const size_t tail = (wal.size() - kWalHeader) % frameSize;
     const bool sameRound = index.valid && std::memcmp(index.salt, p + 16, 8) == 0;
 
     // Walk the frames of this round of the journal while they pass.
@@ -153,10 +152,11 @@ JournalCheck CheckJournal(const std::string& walPath, const std::string& shmPath
         return Damaged("it does not match its index (settings.db-shm)");
 
     // No usable index: the end of the journal may be an unfinished save of a killed process (a
-    // frame whose header was written but not yet its page, or a frame header alone at the very
-    // end), followed by frames of an older round. A frame that stops the walk (failing, or with
-    // other salts) followed by frames of this round that pass, or a piece of a frame no write
-    // ever leaves, is damage: this round is always written from its first frame on, in one run.
+    // frame whose header was written but not yet its page, or only part of either: the kernel
+    // stops a killed process's write between two pages of its cache), followed by frames of an
+    // older round. A frame that stops the walk (failing, or with other salts) followed by frames
+    // of this round that pass is damage: this round is always written from its first frame on,
+    // in one run.
     if (stopped) {
         const unsigned char* failed = p + kWalHeader + good * frameSize;
         // The frames after it chain on from its checksum: the one it stores, or (when only the
@@ -177,8 +177,6 @@ JournalCheck CheckJournal(const std::string& walPath, const std::string& shmPath
         }
         return {};
     }
-    if (good == wholeFrames && tail != 0 && tail != kFrameHeader)
-        return Damaged("it is cut short inside frame " + std::to_string(wholeFrames + 1), indexSaysAllCopied);
     return {};
 }
 

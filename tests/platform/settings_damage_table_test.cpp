@@ -236,4 +236,20 @@ TEST_F(SettingsDamageTableTest, AMainFileCutOrFlippedAnywhereKeepsEverySoundValu
     EXPECT_LE(lostInValuePage, flipsInValuePage);
 }
 
+TEST_F(SettingsDamageTableTest, WithoutItsIndexAJournalEndingInsideAFrameIsAnUnfinishedSaveNotDamage) {
+    // A process killed while it writes a frame can leave any part of it: the kernel stops the
+    // write between two pages of its cache. The saves before it are kept, and nothing is said.
+    MakeJournalTemplate();
+    std::filesystem::remove(templ + "/settings.db-shm");
+    const std::string wal = ReadFileBytes(templ + "/settings.db-wal");
+    const size_t frame = 24 + 4096;
+    for (const size_t part : {size_t{1}, size_t{23}, size_t{24}, size_t{25}, size_t{1000}, frame - 1}) {
+        const std::string bytes = wal.substr(0, 32 + 2 * frame + part);
+        const std::string what = std::to_string(part) + " bytes of the last frame";
+        const std::string folder = Damaged("settings.db-wal", bytes);
+        EXPECT_EQ(OpenAndCheck(folder, "settings.db-wal", bytes, 2, what), 2) << what;
+        EXPECT_TRUE(Kept(folder, "-wal").empty()) << what << ": set aside as damaged";
+    }
+}
+
 }  // namespace
