@@ -2,6 +2,7 @@
 // of every engine component that can be switched on and off.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ public:                                                         \
     std::unique_ptr<::pw::Component> NewSame() const override { \
         return std::make_unique<Class>();                       \
     }                                                           \
+    std::size_t SizeOfSame() const override {                   \
+        return sizeof(Class);                                   \
+    }                                                           \
     unsigned OverriddenHooks() const override {                 \
         return ::pw::detail::HookProbe::Of<Class>();            \
     }                                                           \
@@ -50,6 +54,8 @@ public:
 
     virtual const char* TypeName() const = 0;
     virtual std::unique_ptr<Component> NewSame() const = 0;
+    // The bytes NewSame() asks for: a copy takes one block for its whole tree.
+    virtual std::size_t SizeOfSame() const = 0;
     // The walked hooks (HookBit) the class overrides; PW_COMPONENT fills it in.
     virtual unsigned OverriddenHooks() const { return kAllHooks; }
     // This component as a collider, or null: the physics asks it of every component of an
