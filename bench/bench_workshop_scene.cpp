@@ -13,6 +13,7 @@
 #include "audio/register_components.h"
 #include "monetisation/register_components.h"
 #include "platform/component_registry.h"
+#include "platform/object_storage.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -70,22 +71,32 @@ BENCHMARK(BM_WorkshopBusyWorkshop)->Unit(benchmark::kMicrosecond);
 
 // One copy of the walker template the spawners make, as they make it (then destroyed at once,
 // outside the count): "allocs" is the heap allocations of one copy, "objects" its objects.
-void BM_WalkerCopy(benchmark::State& state) {
+//   WalkerCopy       in a running game: the storage of the copy destroyed before is reused
+//   WalkerFirstCopy  with no storage kept from earlier copies, as the first copy of a run
+const pw::SceneObject* FindWalker(benchmark::State& state) {
     auto& rt = pw::Runtime::Get();
     rt.Reset();
-    if (!LoadWorkshop(state)) return;
+    if (!LoadWorkshop(state)) return nullptr;
     rt.Step(1.0 / 60);
-    const pw::SceneObject* walker = nullptr;
     for (auto& root : rt.Roots())
         for (Spawn_Manager* spawner : root->GetComponentsInChildren<Spawn_Manager>(true))
-            if (!walker && spawner->Object_Template) walker = spawner->Object_Template.Get();
-    if (!walker) {
-        state.SkipWithError("no spawner with a walker template");
-        return;
-    }
+            if (spawner->Object_Template) return spawner->Object_Template.Get();
+    state.SkipWithError("no spawner with a walker template");
+    return nullptr;
+}
+
+void CopyWalkers(benchmark::State& state, bool keepStorage) {
+    auto& rt = pw::Runtime::Get();
+    const pw::SceneObject* walker = FindWalker(state);
+    if (!walker) return;
     long long allocs = 0;
     size_t objects = 0;
     for (auto _ : state) {
+        if (!keepStorage) {
+            state.PauseTiming();
+            pw::detail::ReleaseKeptBlocks();
+            state.ResumeTiming();
+        }
         const long before = pwtest::Allocations();
         const size_t live = rt.LiveObjectCount();
         pw::SceneObject* copy = pw::CreateCopy(*walker, pw::Vector3::zero(), pw::Quaternion::identity());
@@ -99,6 +110,15 @@ void BM_WalkerCopy(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(objects);
     rt.Reset();
 }
+
+void BM_WalkerCopy(benchmark::State& state) {
+    CopyWalkers(state, true);
+}
 BENCHMARK(BM_WalkerCopy)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkerFirstCopy(benchmark::State& state) {
+    CopyWalkers(state, false);
+}
+BENCHMARK(BM_WalkerFirstCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // of every engine component that can be switched on and off.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:                                                           \
     }                                                             \
     std::unique_ptr<::pw::Component> NewSame() const override {   \
         return std::make_unique<Class>();                         \
+    }                                                             \
+    std::size_t SizeOfSame() const override {                     \
+        return sizeof(Class);                                     \
     }                                                             \
     const ::pw::detail::WalkedHooks* HookCalls() const override { \
         return ::pw::detail::HookProbe::TableFor<Class>(*this);   \
@@ -59,6 +63,8 @@ public:
 
     virtual const char* TypeName() const = 0;
     virtual std::unique_ptr<Component> NewSame() const = 0;
+    // The bytes NewSame() asks for: a copy takes one block for its whole tree.
+    virtual std::size_t SizeOfSame() const = 0;
     // The walked hooks the class overrides and how to call them; PW_COMPONENT fills it in.
     // Null: call every walked hook through the virtual table (a class that does not declare
     // itself with PW_COMPONENT, below one that does).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine_error.h"
+#include "platform/object_storage.h"
 
 namespace pw {
 namespace {
@@ -28,6 +29,14 @@ Object::Object() : id_(NextId()++) {
 
 Object::~Object() {
     detail::MarkDestroyed(id_);
+}
+
+void* Object::operator new(std::size_t bytes) {
+    return detail::AllocateObject(bytes);
+}
+
+void Object::operator delete(void* p) noexcept {
+    detail::FreeStorage(p);
 }
 
 uint64_t Object::MadeSoFar() {

@@ -2,6 +2,7 @@
 // target is destroyed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -15,6 +16,11 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Scene objects and components are placed where object_storage.h says: in the block of a
+    // copy being made, or on the heap.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p) noexcept;
 
     // Unique, non-zero, never reused within a run.
     uint64_t InstanceId() const { return id_; }

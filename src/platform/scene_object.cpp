@@ -7,7 +7,11 @@
 
 namespace pw {
 
-SceneObject::SceneObject() {
+SceneObject::SceneObject() : SceneObject(0, 0) {}
+
+SceneObject::SceneObject(size_t componentRoom, size_t childRoom) {
+    components_.reserve(componentRoom);
+    children_.reserve(childRoom);
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->owner_ = this;
@@ -30,9 +34,13 @@ std::string SceneObject::Path() const {
 }
 
 SceneObject* SceneObject::Create(std::string name, SceneObject* parent, bool active) {
-    auto& rt = Runtime::Get();
     std::unique_ptr<SceneObject> o(new SceneObject());
     o->name = std::move(name);
+    return Adopt(std::move(o), parent, active);
+}
+
+SceneObject* SceneObject::Adopt(std::unique_ptr<SceneObject> o, SceneObject* parent, bool active) {
+    auto& rt = Runtime::Get();
     o->activeSelf_ = active;
     SceneObject* raw = o.get();
     if (parent) {

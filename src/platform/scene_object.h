@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/object_storage.h"
 #include "platform/transform.h"
 
 namespace pw {
+
+namespace detail {
+struct TreeCopy;  // object_copy.cpp
+}
 
 class SceneObject final : public Object {
 public:
@@ -39,9 +44,15 @@ public:
     // it becomes active in hierarchy, the disable hooks when it stops being so.
     void SetActive(bool active);
 
+    // The lists of components and children sit where the object does (see object_storage.h).
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, detail::ListAllocator<std::unique_ptr<Component>>>;
+    using ChildList =
+        std::vector<std::unique_ptr<SceneObject>, detail::ListAllocator<std::unique_ptr<SceneObject>>>;
+
     SceneObject* parent() const { return parent_; }
-    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ChildList& children() const { return children_; }
+    const ComponentList& components() const { return components_; }
     SceneObject* FindChild(std::string_view path) const;  // "A/B" below this object, active or not
     std::string Path() const;                             // names from the top, joined by "/"
 
@@ -76,12 +87,6 @@ public:
     }
 
     // Engine bookkeeping.
-    // Room for this many components and children: a copy knows them, and then grows each list
-    // in one allocation.
-    void Reserve(size_t components, size_t children) {
-        components_.reserve(components);
-        children_.reserve(children);
-    }
     bool keepAcrossScenes = false;
     bool destroyPending = false;
     int liveRoutines = 0;
@@ -89,7 +94,12 @@ public:
 private:
     friend class Runtime;
     friend class Transform;
+    friend struct detail::TreeCopy;
     SceneObject();
+    // With room for this many components (the transform included) and children: a copy knows them.
+    SceneObject(size_t componentRoom, size_t childRoom);
+    // Puts a new object under `parent` (null: the top level) and tells the runtime.
+    static SceneObject* Adopt(std::unique_ptr<SceneObject> o, SceneObject* parent, bool active);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -108,8 +118,8 @@ private:
     bool activeInHierarchy_ = false;
     SceneObject* parent_ = nullptr;
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<SceneObject>> children_;
+    ComponentList components_;
+    ChildList children_;
 };
 
 template <class T>
