@@ -10,6 +10,7 @@
 
 #include "platform/fields.h"
 #include "platform/object.h"
+#include "platform/object_storage.h"
 
 namespace pw {
 
