@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "platform/camera.h"
 #include "platform/component_registry.h"
@@ -104,6 +106,17 @@ bool BodyLive(const std::vector<Ref<RigidBody>>& bodies, const RigidBody* b, siz
     return b && slot < bodies.size() && bodies[slot].Get() == b && b->isActiveAndEnabled();
 }
 
+bool SameBits(const OrientedBox& a, const OrientedBox& b) {
+    static_assert(sizeof(OrientedBox) == 15 * sizeof(float));
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+RigidBody* BodyComponent(const Component& c) {
+    constexpr std::string_view kBody = RigidBody::kTypeName;
+    return std::string_view(c.TypeName()) == kBody ? dynamic_cast<RigidBody*>(const_cast<Component*>(&c))
+                                                   : nullptr;
+}
+
 }  // namespace
 
 // ---- registration --------------------------------------------------------------------------
@@ -146,6 +159,7 @@ void PhysicsWorld::AddBody(RigidBody* b) {
     if (b->slot_ < bodies_.size() && bodies_[b->slot_].Get() == b) return;
     b->slot_ = bodies_.size();
     bodies_.emplace_back(b);
+    ++b->transform().liveBodies_;
 }
 
 void PhysicsWorld::RemoveBody(RigidBody* b) {
@@ -155,6 +169,7 @@ void PhysicsWorld::RemoveBody(RigidBody* b) {
     if (RigidBody* moved = bodies_[slot].Get()) moved->slot_ = slot;
     bodies_.pop_back();
     b->slot_ = SIZE_MAX;
+    --b->transform().liveBodies_;
 }
 
 size_t PhysicsWorld::LiveColliders() const {
@@ -182,6 +197,10 @@ void PhysicsWorld::Reset() {
     enters_.clear();
     moved_.clear();
     rayGridStale_ = true;
+    resting_.clear();
+    bodyShape_.clear();
+    restingCount_ = bodiesAtRest_ = 0;
+    skipBodiesAtRest = true;
     gravity = {0, Physics::kDefaultGravityY, 0};
 }
 
@@ -195,15 +214,145 @@ void PhysicsWorld::Step() {
     TriggerContacts();
 }
 
+// ---- bodies at rest ------------------------------------------------------------------------
+//
+// Coins lying in a box end every step exactly where they began it: gravity pulls them in, the
+// floor pushes them back out by the same bits. A body whose last step ended bit for bit in the
+// state it began in, and which starts this step in that state again, with the same boxes to push
+// it, would do exactly the same again: it is left as it is. What the step gives the others from
+// it (its gathered box, its shift, whether it was pushed) is taken from the record of that step,
+// so the broad phase, the trigger contacts and the ray casts see what they always saw.
+//
+// What a body's step depends on, and how each is known unchanged:
+//   - its own state (velocities, forces, gravity, drag, local pose): compared bit for bit;
+//   - the poses above it and its collider's shape: its collider's move count, which grows at
+//     every move of its transform or one above it while its pose is kept (it is, from the record
+//     on) and at every change of its shape or re-enable;
+//   - the boxes its resting contacts met, in their order: compared after the broad phase;
+//   - nothing else moves with it: no live body above or below it (checked every step), and no
+//     other collider carried by it (checked while gathering).
+// A body that fails a check after its integration was skipped is given that integration then
+// (the same values, as nothing it reads has changed), before anything has used its pose.
+
+namespace {
+detail::BodyStepStart StepStart(RigidBody& b, Vector3 gravity) {
+    detail::BodyStepStart s;
+    s.velocity = b.velocity;
+    s.angularVelocity = b.angularVelocity;
+    s.localPosition = b.transform().localPosition();
+    s.localRotation = b.transform().localRotation();
+    s.localScale = b.transform().localScale();
+    s.gravity = gravity;
+    s.drag = b.drag;
+    s.angularDrag = b.angularDrag;
+    s.useGravity = b.useGravity ? 1 : 0;
+    return s;
+}
+
+bool SameBits(const detail::BodyStepStart& a, const detail::BodyStepStart& b) {
+    static_assert(sizeof(detail::BodyStepStart) == 28 * 4);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+void PhysicsWorld::MarkNestedBodies() {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        RigidBody* b = bodies_[i].Get();
+        if (!b || !b->isActiveAndEnabled()) continue;
+        if (b->transform().liveBodies_ > 1) b->nestedStep_ = step_;
+        for (SceneObject* o = b->gameObject().parent(); o; o = o->parent()) {
+            if (o->transform().liveBodies_ == 0) continue;
+            b->nestedStep_ = step_;
+            for (const auto& comp : o->components())
+                if (RigidBody* above = BodyComponent(*comp)) above->nestedStep_ = step_;
+        }
+    }
+}
+
+bool PhysicsWorld::StillAtRest(const RigidBody& b) const {
+    const detail::BodyAtRest& r = b.rest_;
+    if (!r.valid || b.nestedStep_ == step_) return false;
+    if (!detail::IsAlive(r.colliderId) || r.collider->moves_ != r.colliderMoves ||
+        r.collider->isTrigger != r.isTrigger)
+        return false;
+    detail::BodyStepStart now;
+    now.velocity = b.velocity;
+    now.angularVelocity = b.angularVelocity;
+    now.pendingAcceleration = b.pendingAcceleration_;
+    now.pendingVelocityChange = b.pendingVelocityChange_;
+    const Transform& t = b.transform();
+    now.localPosition = t.localPosition();
+    now.localRotation = t.localRotation();
+    now.localScale = t.localScale();
+    now.gravity = gravity;
+    now.drag = b.drag;
+    now.angularDrag = b.angularDrag;
+    now.useGravity = b.useGravity ? 1 : 0;
+    return SameBits(now, r.start);
+}
+
+void PhysicsWorld::Wake(size_t i, bool afterGather) {
+    RigidBody* b = bodies_[i].Get();
+    resting_[i] = 0;
+    --restingCount_;
+    detail::BodyAtRest& r = b->rest_;
+    r.valid = false;
+    b->stepStart_ = r.start;
+    b->velocity = r.velocity;
+    b->pendingAcceleration_ = Vector3::zero();
+    b->pendingVelocityChange_ = Vector3::zero();
+    b->integratedVelocity_ = r.velocity;
+    b->integratedLocalPosition_ = r.localPosition;
+    b->integrationMoved_ = r.integrationMoved;
+    if (!r.integrationMoved) return;
+    Collider* c = detail::IsAlive(r.colliderId) ? r.collider : nullptr;
+    const bool listed = c && c->movedSinceGather_;
+    b->transform().SetLocalPosition(r.localPosition);
+    if (!afterGather || !c) return;  // the gather starts again and sees the move
+    // As the gather would have left it: its box kept at this pose, and not listed as moved.
+    OrientedBox box;
+    Vector3 lo, hi;
+    KeptBox(c, box, lo, hi);
+    if (!listed && c->movedSinceGather_) {
+        c->movedSinceGather_ = false;
+        for (size_t k = moved_.size(); k-- > 0;)
+            if (moved_[k].collider.Get() == c) {
+                moved_.erase(moved_.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
+    }
+}
+
 void PhysicsWorld::Integrate(float dt) {
+    ++step_;
+    resting_.assign(bodies_.size(), 0);
+    restingCount_ = 0;
+    if (skipBodiesAtRest) {
+        bool any = false;
+        for (const auto& ref : bodies_)
+            if (RigidBody* b = ref.Get(); b && b->rest_.valid) any = true;
+        if (any) MarkNestedBodies();
+    }
     for (size_t i = 0; i < bodies_.size(); ++i) {
         RigidBody* b = bodies_[i].Get();
         if (!b || !b->isActiveAndEnabled()) continue;
         if (b->isKinematic) {
+            b->rest_.valid = false;
             b->pendingAcceleration_ = Vector3::zero();
             b->pendingVelocityChange_ = Vector3::zero();
             continue;
         }
+        if (skipBodiesAtRest && StillAtRest(*b)) {
+            resting_[i] = 1;
+            ++restingCount_;
+            b->rest_.collider->restingStep_ = step_;
+            continue;
+        }
+        b->rest_.valid = false;
+        b->stepStart_ = StepStart(*b, gravity);
+        b->stepStart_.pendingAcceleration = b->pendingAcceleration_;
+        b->stepStart_.pendingVelocityChange = b->pendingVelocityChange_;
+
         Vector3 v = b->velocity;
         v += b->pendingAcceleration_ * dt;
         if (b->useGravity) v += gravity * dt;
@@ -218,35 +367,76 @@ void PhysicsWorld::Integrate(float dt) {
         b->angularVelocity = w;
 
         Transform& t = b->transform();
-        if (!(v == Vector3::zero())) t.SetPosition(t.position() + v * dt);
+        b->integrationMoved_ = !(v == Vector3::zero());
+        if (b->integrationMoved_) t.SetPosition(t.position() + v * dt);
         float speed = w.magnitude();
         if (speed > 0) {
             Quaternion turn = Quaternion::AngleAxis(speed * dt * math::kRad2Deg, w / speed);
             t.SetRotation((turn * t.rotation()).normalized());
         }
+        b->integratedVelocity_ = v;
+        b->integratedLocalPosition_ = t.localPosition();
     }
 }
 
 void PhysicsWorld::GatherShapes() {
+    while (!GatherOnce()) {
+    }
+}
+
+bool PhysicsWorld::GatherOnce() {
     for (auto& m : moved_)
         if (Collider* c = m.collider.Get()) c->movedSinceGather_ = false;
     moved_.clear();
     rayGridStale_ = true;
     shapes_.clear();
+    bodyShape_.assign(bodies_.size(), -1);
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i].Get();
         if (!c || !c->isActiveAndEnabled()) continue;
+        RigidBody* rb = c->attachedRigidbody();
+        const int body = (rb && BodyLive(bodies_, rb, rb->slot_)) ? static_cast<int>(rb->slot_) : -1;
+        const bool resting = body >= 0 && resting_[static_cast<size_t>(body)] && rb->rest_.collider == c &&
+                             c->restingStep_ == step_;
+        if (restingCount_ > 0 && !resting) {
+            // A collider that moves with a body left at rest: that body moves after all.
+            if (body >= 0 && resting_[static_cast<size_t>(body)]) {
+                Wake(static_cast<size_t>(body), false);
+                return false;
+            }
+            if (rb && body < 0)
+                for (SceneObject* o = rb->gameObject().parent(); o; o = o->parent()) {
+                    if (o->transform().liveBodies_ == 0) continue;
+                    for (const auto& comp : o->components())
+                        if (RigidBody* above = BodyComponent(*comp);
+                            above && above->slot_ < resting_.size() && bodies_[above->slot_].Get() == above &&
+                            resting_[above->slot_]) {
+                            Wake(above->slot_, false);
+                            return false;
+                        }
+                }
+        }
         Shape s;
-        if (!KeptBox(c, s.box, s.min, s.max)) continue;
+        if (resting) {
+            s.box = rb->rest_.box;
+            s.min = rb->rest_.min;
+            s.max = rb->rest_.max;
+        } else if (!KeptBox(c, s.box, s.min, s.max)) {
+            continue;
+        }
         s.collider = c;
         s.colliderId = c->InstanceId();
         s.objectId = c->gameObject().InstanceId();
-        RigidBody* rb = c->attachedRigidbody();
-        s.body = (rb && BodyLive(bodies_, rb, rb->slot_)) ? static_cast<int>(rb->slot_) : -1;
+        s.body = body;
         s.trigger = c->isTrigger;
         s.dynamic = s.body >= 0 && !rb->isKinematic;
+        if (body >= 0) {
+            int32_t& own = bodyShape_[static_cast<size_t>(body)];
+            own = own == -1 ? static_cast<int32_t>(shapes_.size()) : -2;
+        }
         shapes_.push_back(s);
     }
+    return true;
 }
 
 bool PhysicsWorld::KeptBox(Collider* c, OrientedBox& box, Vector3& min, Vector3& max) {
@@ -314,6 +504,29 @@ void PhysicsWorld::BroadPhase() {
 
 void PhysicsWorld::RestingContacts() {
     shifts_.assign(bodies_.size(), Vector3::zero());
+    pushed_.assign(bodies_.size(), 0);
+    auto bodyOf = [this](const Candidate& c) {
+        return static_cast<size_t>(shapes_[c.a].dynamic ? shapes_[c.a].body : shapes_[c.b].body);
+    };
+    auto solidOf = [this](const Candidate& c) -> const Shape& {
+        return shapes_[c.a].dynamic ? shapes_[c.b] : shapes_[c.a];
+    };
+    if (restingCount_ > 0) {
+        // A body left at rest must meet the same boxes in the same order as in its recorded step.
+        cursor_.assign(bodies_.size(), 0);
+        mismatch_.assign(bodies_.size(), 0);
+        for (const Candidate& c : candidates_) {
+            if (c.trigger) continue;
+            const size_t i = bodyOf(c);
+            if (!resting_[i]) continue;
+            const auto& solids = bodies_[i].Get()->rest_.solids;
+            const uint32_t k = cursor_[i]++;
+            if (k >= solids.size() || !SameBits(solids[k], solidOf(c).box)) mismatch_[i] = 1;
+        }
+        for (size_t i = 0; i < bodies_.size(); ++i)
+            if (resting_[i] && (mismatch_[i] || cursor_[i] != bodies_[i].Get()->rest_.solids.size()))
+                Wake(i, true);
+    }
     bool moved = false;
     for (const Candidate& c : candidates_) {
         if (c.trigger) continue;
@@ -321,27 +534,102 @@ void PhysicsWorld::RestingContacts() {
         const Shape& s2 = shapes_[c.b];
         const Shape& body = s1.dynamic ? s1 : s2;
         const Shape& solid = s1.dynamic ? s2 : s1;
+        const size_t bi = static_cast<size_t>(body.body);
+        if (resting_[bi]) continue;
         OrientedBox moving = body.box;
-        moving.center += shifts_[static_cast<size_t>(body.body)];
+        moving.center += shifts_[bi];
         Vector3 normal;
         float depth = 0;
         if (!Penetration(solid.box, moving, normal, depth)) continue;
-        shifts_[static_cast<size_t>(body.body)] += normal * depth;
+        shifts_[bi] += normal * depth;
+        if (depth > 0) pushed_[bi] = 1;
         moved = moved || depth > 0;
-        RigidBody* rb = bodies_[static_cast<size_t>(body.body)].Get();
+        RigidBody* rb = bodies_[bi].Get();
         float into = Vector3::Dot(rb->velocity, normal);
         if (into < 0) rb->velocity -= normal * into;
     }
-    if (!moved) return;
-    for (size_t i = 0; i < shifts_.size(); ++i) {
-        if (shifts_[i] == Vector3::zero()) continue;
-        if (RigidBody* rb = bodies_[i].Get()) {
+    if (restingCount_ > 0)
+        for (size_t i = 0; i < bodies_.size(); ++i)
+            if (resting_[i]) {
+                const detail::BodyAtRest& r = bodies_[i].Get()->rest_;
+                shifts_[i] = r.shift;
+                moved = moved || r.pushed;
+            }
+    if (moved) {
+        for (size_t i = 0; i < shifts_.size(); ++i) {
+            if (shifts_[i] == Vector3::zero()) continue;
+            RigidBody* rb = bodies_[i].Get();
+            if (!rb) continue;
+            if (resting_[i]) {
+                // Where it was pushed to is where it is: only the ray casts must look at its
+                // box afresh, as they would after a move.
+                Collider* c = rb->rest_.collider;
+                if (!c->movedSinceGather_) {
+                    c->movedSinceGather_ = true;
+                    moved_.push_back({Ref<Collider>(c), {}, {}, 0, false, false});
+                }
+                continue;
+            }
             Transform& t = rb->transform();
             t.SetPosition(t.position() + shifts_[i]);
         }
     }
+    // Bodies that ended this step bit for bit where they began it.
+    bodiesAtRest_ = restingCount_;
+    if (skipBodiesAtRest) {
+        bool any = false;
+        mismatch_.assign(bodies_.size(), 0);  // borrowed: the bodies that record this step
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            RigidBody* rb = bodies_[i].Get();
+            if (resting_[i] || !rb || !rb->isActiveAndEnabled() || rb->isKinematic || bodyShape_[i] < 0 ||
+                rb->nestedStep_ == step_)
+                continue;
+            const Shape& own = shapes_[static_cast<size_t>(bodyShape_[i])];
+            if (&own.collider->gameObject() != &rb->gameObject()) continue;
+            if (!SameBits(StepStart(*rb, gravity), rb->stepStart_) ||
+                !(rb->pendingAcceleration_ == Vector3::zero()) ||
+                !(rb->pendingVelocityChange_ == Vector3::zero()))
+                continue;
+            mismatch_[i] = 1;
+            any = true;
+            RecordRest(i, own);
+        }
+        if (any) {
+            for (const Candidate& c : candidates_) {
+                if (c.trigger) continue;
+                const size_t i = bodyOf(c);
+                if (mismatch_[i]) bodies_[i].Get()->rest_.solids.push_back(solidOf(c).box);
+            }
+        }
+    }
+    if (!moved) return;
     for (Shape& s : shapes_)
         if (s.dynamic) s.box.center += shifts_[static_cast<size_t>(s.body)];
+}
+
+void PhysicsWorld::RecordRest(size_t i, const Shape& own) {
+    RigidBody* rb = bodies_[i].Get();
+    detail::BodyAtRest& r = rb->rest_;
+    Collider* c = own.collider;
+    r.start = rb->stepStart_;
+    r.collider = c;
+    r.colliderId = own.colliderId;
+    r.isTrigger = own.trigger;
+    r.velocity = rb->integratedVelocity_;
+    r.localPosition = rb->integratedLocalPosition_;
+    r.integrationMoved = rb->integrationMoved_;
+    r.box = own.box;  // not yet shifted
+    r.min = own.min;
+    r.max = own.max;
+    r.shift = shifts_[i];
+    r.pushed = pushed_[i] != 0;
+    r.solids.clear();
+    // Its pose kept from here on, so that any move of it or above it counts in its collider.
+    OrientedBox box;
+    Vector3 lo, hi;
+    KeptBox(c, box, lo, hi);
+    r.colliderMoves = c->moves_;
+    r.valid = true;
 }
 
 bool PhysicsWorld::PairLive(const Pair& p) {
@@ -657,6 +945,12 @@ size_t LiveBodyCount() {
 }
 size_t ContactCount() {
     return PhysicsWorld::Get().Contacts();
+}
+void SetSkipBodiesAtRest(bool on) {
+    PhysicsWorld::Get().skipBodiesAtRest = on;
+}
+size_t BodiesAtRestCount() {
+    return PhysicsWorld::Get().BodiesAtRest();
 }
 }  // namespace Physics
 

@@ -119,9 +119,9 @@ MeshData MakePlane() {
 
 MeshData MakeTorus(bool tread, bool coarse) {
     // The tube's cross-section is a rounded square (a superellipse), which reads as a tire. Coarse:
-    // three segments a tread block instead of five.
-    const int ring = (tread ? 120 : 48) * (coarse ? 3 : 5) / 5,
-              tube = (tread ? 20 : 16) * (coarse ? 3 : 5) / 5;
+    // two segments a tread block instead of five (the block and the gap after it).
+    const int ring = (tread ? 120 : 48) * (coarse ? 2 : 5) / 5,
+              tube = (tread ? 20 : 16) * (coarse ? 2 : 5) / 5;
     const float centre = 0.335f, half = 0.165f, height = 0.5f;
     const int blocks = 24;
     MeshData m;
@@ -175,7 +175,7 @@ MeshData MakeRoundedBox(Vector3 size, bool coarse) {
     const Vector3 h = size * 0.5f;
     const float r = std::min({h.x, h.y, h.z}) * 0.45f;
     const Vector3 inner{h.x - r, h.y - r, h.z - r};
-    return Cube(coarse ? 4 : 6, [&](Vector3 p, Vector3) {
+    return Cube(coarse ? 3 : 6, [&](Vector3 p, Vector3) {
         Vector3 q = Vector3::Scale(p, size);
         Vector3 c{std::clamp(q.x, -inner.x, inner.x), std::clamp(q.y, -inner.y, inner.y),
                   std::clamp(q.z, -inner.z, inner.z)};
@@ -187,7 +187,7 @@ MeshData MakeRoundedBox(Vector3 size, bool coarse) {
 MeshData MakeCapsule(Vector3 size, bool coarse) {
     const float r = std::min(size.x, size.z) * 0.5f;
     const float straight = std::max(size.y * 0.5f - r, 0.0f);
-    const int slices = coarse ? 14 : 20, stacks = coarse ? 5 : 8;  // per cap
+    const int slices = coarse ? 10 : 20, stacks = coarse ? 3 : 8;  // per cap
     MeshData m;
     // Rows run from the bottom pole to the equator twice (once per cap), so the straight part
     // between the two equator rings is one band of quads.
@@ -205,7 +205,7 @@ MeshData MakeCapsule(Vector3 size, bool coarse) {
 }
 
 MeshData MakeRing(Vector3 size, bool coarse) {
-    const int ring = coarse ? 28 : 40, tube = coarse ? 9 : 14;
+    const int ring = coarse ? 20 : 40, tube = coarse ? 7 : 14;
     const float tubeRadius = std::max(size.y * 0.5f, 1e-4f);
     const float rx = std::max(size.x * 0.5f - tubeRadius, 0.0f),
                 rz = std::max(size.z * 0.5f - tubeRadius, 0.0f);
@@ -237,6 +237,23 @@ void ComputeNormals(MeshData& m) {
         Put(m.vertices[i].normal, n[i].normalized());
         Put(m.vertices[i].flatNormal, fn[i].normalized());
     }
+}
+
+int FaceOutward(MeshData& m) {
+    int turned = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                     &c = m.vertices[m.indices[t + 2]];
+        // The game's world is left-handed: a triangle that faces the viewer has its cross product
+        // pointing away from them.
+        Vector3 face = Vector3::Cross(Get(b.position) - Get(a.position), Get(c.position) - Get(a.position));
+        Vector3 out = Get(a.normal) + Get(b.normal) + Get(c.normal);
+        if (Vector3::Dot(face, out) > 0) {
+            std::swap(m.indices[t + 1], m.indices[t + 2]);
+            ++turned;
+        }
+    }
+    return turned;
 }
 
 }  // namespace render

@@ -44,5 +44,8 @@ MeshData MakeRing(pw::Vector3 size, bool coarse = false);
 
 // Recomputes the smooth normals (and flat normals) from the triangles.
 void ComputeNormals(MeshData& mesh);
+// Turns every triangle to wind counter-clockwise as seen from where its normals point (GL's front
+// face with this game's camera), so that back faces can be culled. Returns how many it turned.
+int FaceOutward(MeshData& mesh);
 
 }  // namespace render

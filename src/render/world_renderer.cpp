@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/camera.h"
@@ -25,15 +27,17 @@ struct GpuMesh {
     MeshKey key;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    float radius = 0;     // of a ball around the mesh's centre that holds every vertex, drawn or flat
+    bool closed = false;  // a solid whose back faces never show (not a plane or a quad)
 };
 
 MeshData BuildMesh(const MeshKey& key, bool coarse) {
-    if (key.particle) return MakeSphere(8, 6);
+    if (key.particle) return coarse ? MakeSphere(6, 4) : MakeSphere(8, 6);
     Vector3 size{static_cast<float>(key.sizeMm[0]) / 1000, static_cast<float>(key.sizeMm[1]) / 1000,
                  static_cast<float>(key.sizeMm[2]) / 1000};
     switch (key.kind) {
         case pw::ShapeKind::Sphere:
-            return coarse ? MakeSphere(14, 10) : MakeSphere(20, 14);
+            return coarse ? MakeSphere(10, 7) : MakeSphere(20, 14);
         case pw::ShapeKind::Cylinder:
             return MakeCylinder(28);  // few triangles, and big round platforms show their edges
         case pw::ShapeKind::Capsule:
@@ -69,11 +73,20 @@ struct WorldRenderer::Gpu {
     bool shadowValid = false;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int msWidth = 0, msHeight = 0, samples = 0;
+    // The world at a reduced size, stretched onto the viewport afterwards.
+    GLuint smallFbo = 0, smallColor = 0, smallDepth = 0;
+    int smallWidth = 0, smallHeight = 0;
     bool coarse = false;  // meshes with fewer triangles
+    bool cull = false;    // unseen instances and back faces left out
     std::vector<GpuMesh> meshes;
     std::vector<Instance> upload;
     std::vector<std::pair<float, size_t>> order;  // batches by their nearest opaque instance
-    std::vector<size_t> starts;                   // each batch's first instance in the buffer
+    // Where each batch's instances are in the buffer (see Draw).
+    struct Ranges {
+        size_t first = 0, viewOpaque = 0, shadowOpaque = 0, receivers = 0, blended = 0;
+        bool twoSided = true;  // back faces drawn: an open mesh, or an instance mirrored by its scale
+    };
+    std::vector<Ranges> ranges;
 
     GpuMesh& MeshFor(const MeshKey& key) {
         for (GpuMesh& m : meshes)
@@ -81,6 +94,8 @@ struct WorldRenderer::Gpu {
         MeshData data = BuildMesh(key, coarse);
         GpuMesh m;
         m.key = key;
+        m.closed = key.kind != pw::ShapeKind::Plane && key.kind != pw::ShapeKind::Quad;
+        if (cull) FaceOutward(data);
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
@@ -106,6 +121,9 @@ struct WorldRenderer::Gpu {
                      static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         m.indexCount = static_cast<GLsizei>(data.indices.size());
+        for (const Vertex& v : data.vertices)
+            for (const float* p : {v.position, v.flatPosition})
+                m.radius = std::max(m.radius, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
         glBindVertexArray(0);
         meshes.push_back(m);
         return meshes.back();
@@ -146,14 +164,40 @@ struct WorldRenderer::Gpu {
         msWidth = w;
         msHeight = h;
     }
+
+    // False when the driver cannot make it (the world then draws at the viewport's size).
+    bool EnsureSmall(int w, int h) {
+        if (w == smallWidth && h == smallHeight && smallFbo) return true;
+        if (!smallFbo) {
+            glGenFramebuffers(1, &smallFbo);
+            glGenRenderbuffers(1, &smallColor);
+            glGenRenderbuffers(1, &smallDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, smallColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, smallDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, smallFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smallColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smallDepth);
+        smallWidth = w;
+        smallHeight = h;
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
 };
 
 WorldRenderer::WorldRenderer() = default;
 WorldRenderer::~WorldRenderer() = default;
 
 void LimitSoftwareRendererThreads() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    ::setenv("LP_NUM_THREADS", std::to_string(std::min(4u, cores)).c_str(), 0);
+    ::setenv("LP_NUM_THREADS", "0", 0);
+}
+
+void KeepFreedHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
 }
 
 std::string SceneFragmentSource(bool lightFrame) {
@@ -182,6 +226,8 @@ RenderQuality QualityFor(std::string_view renderer, const char* qualityEnv, cons
     q.shadowSize = light ? 512 : 1024;
     q.shadowEvery = light ? 2 : 1;
     q.coarseMeshes = light;
+    q.worldScale = light ? 0.5f : 1.0f;
+    q.cullUnseen = light;
     return q;
 }
 
@@ -193,8 +239,12 @@ bool WorldRenderer::Init(std::string& error) {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     quality_ = QualityFor(renderer ? renderer : "", std::getenv("PUMPWORKS_QUALITY"),
                           std::getenv("PUMPWORKS_MSAA"), static_cast<int>(maxSamples));
+    if (const char* scale = std::getenv("PUMPWORKS_WORLD_SCALE"); scale && *scale)
+        quality_.worldScale = std::clamp(static_cast<float>(std::atof(scale)), 0.25f, 1.0f);
+    if (quality_.light) KeepFreedHeap();
     g.samples = quality_.samples;
     g.coarse = quality_.coarseMeshes;
+    g.cull = quality_.cullUnseen;
     const std::string fragment = SceneFragmentSource(quality_.light);
     g.scene = CompileProgram("world", shaders::kSceneVertex, fragment, error);
     if (!g.scene) return false;
@@ -247,6 +297,11 @@ void WorldRenderer::Shutdown() {
         glDeleteRenderbuffers(1, &g.msColor);
         glDeleteRenderbuffers(1, &g.msDepth);
     }
+    if (g.smallFbo) {
+        glDeleteFramebuffers(1, &g.smallFbo);
+        glDeleteRenderbuffers(1, &g.smallColor);
+        glDeleteRenderbuffers(1, &g.smallDepth);
+    }
     glDeleteProgram(g.scene);
     glDeleteProgram(g.shadow);
     glDeleteProgram(g.sky);
@@ -281,6 +336,48 @@ Mat4 LightViewProjection(const Frame& frame, int mapSize, float& texel) {
     return p * view;
 }
 
+// A model matrix with a negative determinant turns the winding of its triangles over.
+bool Mirrored(const Mat4& model) {
+    const float* m = model.m;
+    return m[0] * (m[5] * m[10] - m[6] * m[9]) - m[4] * (m[1] * m[10] - m[2] * m[9]) +
+               m[8] * (m[1] * m[6] - m[2] * m[5]) <
+           0;
+}
+
+// The six planes of a view's box in world space (from its view-projection matrix), each facing in.
+struct Frustum {
+    float plane[6][4];
+
+    static Frustum Of(const Mat4& m) {
+        Frustum f;
+        for (int i = 0; i < 6; ++i) {
+            const int row = i / 2;
+            const float sign = i % 2 ? -1.0f : 1.0f;
+            float length = 0;
+            for (int c = 0; c < 4; ++c) {
+                f.plane[i][c] = m.at(3, c) + sign * m.at(row, c);
+                if (c < 3) length += f.plane[i][c] * f.plane[i][c];
+            }
+            length = std::sqrt(length);
+            if (length > 0)
+                for (float& v : f.plane[i]) v /= length;
+        }
+        return f;
+    }
+
+    // Whether a mesh within `radius` of its centre, drawn with `model`, may show in the box.
+    bool Holds(const Mat4& model, float radius) const {
+        const float* m = model.m;
+        const float scale = std::sqrt(
+            std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                      m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
+        const float r = radius * scale;
+        for (const auto& p : plane)
+            if (p[0] * m[12] + p[1] * m[13] + p[2] * m[14] + p[3] < -r) return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 bool WorldRenderer::Draw(Viewport vp, std::string* error) {
@@ -296,25 +393,50 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
         CollectFrame(*camera, aspect, frame_);
     else
         frame_.Clear();
+    float texel = 0;
+    const Mat4 light = LightViewProjection(frame_, quality_.shadowSize, texel);
 
-    // Every instance of the frame in one buffer: per batch its opaque ones, then its see-through ones.
+    // Every instance of the frame in one buffer, per batch: the opaque ones the camera sees (nearest
+    // first, so that what stands behind fails the depth test before it is shaded), the opaque ones
+    // only the light sees, the floors and walls, the see-through ones. A light frame leaves out
+    // what neither sees; the full one keeps everything.
+    using Ranges = Gpu::Ranges;
     g.upload.clear();
     g.order.clear();
+    g.ranges.clear();
     const Vector3 eye = frame_.camera.position;
     auto distance = [&](const Instance& in) {
         const float dx = in.model.m[12] - eye.x, dy = in.model.m[13] - eye.y, dz = in.model.m[14] - eye.z;
         return dx * dx + dy * dy + dz * dz;
     };
+    const Frustum view = Frustum::Of(frame_.camera.viewProjection), lightView = Frustum::Of(light);
+    const bool cull = quality_.cullUnseen;
     for (const Batch& b : frame_.batches) {
-        // Nearest first, so that what stands behind fails the depth test before it is shaded.
-        const auto start = static_cast<std::ptrdiff_t>(g.upload.size());
-        g.upload.insert(g.upload.end(), b.opaque.begin(), b.opaque.end());
-        std::sort(g.upload.begin() + start, g.upload.end(),
+        const GpuMesh& mesh = g.MeshFor(b.key);
+        const float radius = mesh.radius;
+        auto seen = [&](const Instance& in, const Frustum& f) { return !cull || f.Holds(in.model, radius); };
+        Ranges r;
+        r.twoSided = !cull || !mesh.closed;
+        for (const auto* list : {&b.opaque, &b.receivers, &b.blended})
+            for (const Instance& in : *list) r.twoSided = r.twoSided || Mirrored(in.model);
+        r.first = g.upload.size();
+        for (const Instance& in : b.opaque)
+            if (seen(in, view)) g.upload.push_back(in);
+        r.viewOpaque = g.upload.size() - r.first;
+        std::sort(g.upload.begin() + static_cast<std::ptrdiff_t>(r.first), g.upload.end(),
                   [&](const Instance& a, const Instance& c) { return distance(a) < distance(c); });
-        g.order.push_back(
-            {b.opaque.empty() ? 1e30f : distance(g.upload[static_cast<size_t>(start)]), g.order.size()});
-        g.upload.insert(g.upload.end(), b.receivers.begin(), b.receivers.end());
-        g.upload.insert(g.upload.end(), b.blended.begin(), b.blended.end());
+        for (const Instance& in : b.opaque)
+            if (cull && !view.Holds(in.model, radius) && lightView.Holds(in.model, radius))
+                g.upload.push_back(in);
+        r.shadowOpaque = g.upload.size() - r.first;
+        for (const Instance& in : b.receivers)
+            if (seen(in, view)) g.upload.push_back(in);
+        r.receivers = g.upload.size() - r.first - r.shadowOpaque;
+        for (const Instance& in : b.blended)
+            if (seen(in, view)) g.upload.push_back(in);
+        r.blended = g.upload.size() - r.first - r.shadowOpaque - r.receivers;
+        g.order.push_back({r.viewOpaque == 0 ? 1e30f : distance(g.upload[r.first]), g.order.size()});
+        g.ranges.push_back(r);
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
     const auto bytes = static_cast<GLsizeiptr>(g.upload.size() * sizeof(Instance));
@@ -325,10 +447,13 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, g.upload.data());
     stats_.instances = static_cast<int>(g.upload.size());
 
-    float texel = 0;
-    const Mat4 light = LightViewProjection(frame_, quality_.shadowSize, texel);
-    auto drawList = [&](GpuMesh& mesh, size_t first, size_t count) {
+    auto drawList = [&](size_t batch, size_t first, size_t count) {
         if (count == 0) return;
+        GpuMesh& mesh = g.MeshFor(frame_.batches[batch].key);
+        if (g.ranges[batch].twoSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
         glBindVertexArray(mesh.vao);
         g.PointInstances(first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -359,10 +484,9 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
         glPolygonOffset(1.5f, 2.0f);
         glUseProgram(g.shadow);
         glUniformMatrix4fv(Uniform(g.shadow, "uLightViewProjection"), 1, GL_FALSE, light.m);
-        size_t first = 0;
-        for (const Batch& b : frame_.batches) {
-            if (!b.key.particle) drawList(g.MeshFor(b.key), first, b.opaque.size());
-            first += b.opaque.size() + b.receivers.size() + b.blended.size();
+        for (size_t i = 0; i < frame_.batches.size(); ++i) {
+            const Batch& b = frame_.batches[i];
+            if (!b.key.particle) drawList(i, g.ranges[i].first, g.ranges[i].shadowOpaque);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -371,13 +495,25 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 
-    // The world: into the multisampled frame when there is one, else straight into the target.
-    g.EnsureMultisample(vp.w, vp.h);
+    // The world: into the multisampled frame when there is one, else into the small one when the
+    // world is drawn below the viewport's size, else straight into the target.
+    int w = vp.w, h = vp.h;
+    if (quality_.worldScale < 1) {
+        w = std::clamp(static_cast<int>(std::lround(static_cast<float>(vp.w) * quality_.worldScale)), 1,
+                       vp.w);
+        h = std::clamp(static_cast<int>(std::lround(static_cast<float>(vp.h) * quality_.worldScale)), 1,
+                       vp.h);
+    }
+    const bool scaled = (w != vp.w || h != vp.h) && g.EnsureSmall(w, h);
+    if (!scaled) w = vp.w, h = vp.h;
+    g.EnsureMultisample(w, h);
     const bool ms = g.samples > 0;
     stats_.samples = g.samples;
-    if (ms) {
-        glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
-        glViewport(0, 0, vp.w, vp.h);
+    stats_.width = w;
+    stats_.height = h;
+    if (ms || scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, ms ? g.msFbo : g.smallFbo);
+        glViewport(0, 0, w, h);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(vp.x, vp.y, vp.w, vp.h);
@@ -403,26 +539,19 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     glBindTexture(GL_TEXTURE_2D, g.shadowTexture);
     glUniform1i(Uniform(g.scene, "uShadowMap"), 0);
 
-    // What casts shadows first, then the floors and walls behind it, then the sky where nothing
-    // is (at the far plane): each pixel hidden behind something nearer skips its shading.
-    std::vector<size_t>& starts = g.starts;
-    starts.clear();
-    size_t first = 0;
-    for (const Batch& b : frame_.batches) {
-        starts.push_back(first);
-        first += b.opaque.size() + b.receivers.size() + b.blended.size();
-    }
+    // What casts shadows first (the batch with the nearest instance first), then the floors and
+    // walls behind it, then the sky where nothing is (at the far plane): each pixel hidden behind
+    // something nearer skips its shading.
     std::sort(g.order.begin(), g.order.end());
     for (const auto& byDistance : g.order) {
-        const Batch& b = frame_.batches[byDistance.second];
-        drawList(g.MeshFor(b.key), starts[byDistance.second], b.opaque.size());
+        const Ranges& r = g.ranges[byDistance.second];
+        drawList(byDistance.second, r.first, r.viewOpaque);
     }
-    first = 0;
-    first = 0;
-    for (const Batch& b : frame_.batches) {
-        drawList(g.MeshFor(b.key), first + b.opaque.size(), b.receivers.size());
-        first += b.opaque.size() + b.receivers.size() + b.blended.size();
+    for (size_t i = 0; i < frame_.batches.size(); ++i) {
+        const Ranges& r = g.ranges[i];
+        drawList(i, r.first + r.shadowOpaque, r.receivers);
     }
+    glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(g.sky);
@@ -437,21 +566,32 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    first = 0;
-    for (const Batch& b : frame_.batches) {
-        drawList(g.MeshFor(b.key), first + b.opaque.size() + b.receivers.size(), b.blended.size());
-        first += b.opaque.size() + b.receivers.size() + b.blended.size();
+    for (size_t i = 0; i < frame_.batches.size(); ++i) {
+        const Ranges& r = g.ranges[i];
+        drawList(i, r.first + r.shadowOpaque + r.receivers, r.blended);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 
     if (ms) {
+        // Samples resolve at the same size; a scaled world is stretched from the small frame.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
+        if (scaled) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.smallFbo);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+            glBlitFramebuffer(0, 0, w, h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.smallFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-        glBlitFramebuffer(0, 0, vp.w, vp.h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        glBlitFramebuffer(0, 0, w, h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glDisable(GL_SCISSOR_TEST);

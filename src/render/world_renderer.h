@@ -16,27 +16,42 @@ struct FrameStats {
     int drawCalls = 0;
     long long triangles = 0;
     int instances = 0;
-    int samples = 0;           // multisampling of the world's frame (0: none)
-    bool shadowDrawn = false;  // the shadow map was drawn afresh this frame
+    int samples = 0;            // multisampling of the world's frame (0: none)
+    bool shadowDrawn = false;   // the shadow map was drawn afresh this frame
+    int width = 0, height = 0;  // pixels the world was drawn at (below the viewport's when scaled)
 };
 
 // How much the world's frame costs. A GPU draws the full frame; a software renderer (Mesa's
-// llvmpipe, SwiftShader: every pixel shaded on the CPU) draws a light one that looks the same at
-// a glance: no multisampling, a smaller shadow map looked up once instead of nine times and drawn
-// every other frame, lighting worked out at the vertices, and round meshes with fewer triangles.
+// llvmpipe, SwiftShader: every pixel shaded on the CPU) draws a light one that still reads as the
+// same game: the world at half resolution, stretched under the full-resolution widgets, no
+// multisampling, a smaller shadow map looked up once instead of nine times and drawn every other
+// frame, lighting worked out at the vertices, round meshes with fewer triangles, and nothing drawn
+// that neither the camera nor the light sees (unseen instances, the back faces of solids).
 struct RenderQuality {
     bool light = false;
     int samples = 4;
     int shadowSize = 1024;
     int shadowEvery = 1;  // frames a shadow map is kept (shadows trail what moves by as many)
     bool coarseMeshes = false;
+    // The world is drawn at this fraction of the viewport's width and height and stretched onto
+    // it with linear filtering; the widgets drawn over it stay at the window's resolution.
+    float worldScale = 1;
+    // Leaves out of the draws what neither the camera nor the light sees (on a GPU that is cheaper
+    // than the test; a software renderer would transform every vertex of it).
+    bool cullUnseen = false;
 };
 
 // Call before the window (and so the GL driver) opens. Mesa's software renderer starts a
-// rasteriser thread per core; past a few of them each frame's hand-offs cost more CPU than the
-// threads save (measured at 60 frames a second: 15 threads 2.8 cores, 4 threads 2.1). Sets
-// LP_NUM_THREADS to at most 4 unless the player set it; GPU drivers never read it.
+// rasteriser thread per core; with the light frame every hand-off between them costs more CPU
+// than the threads save (measured at 60 frames a second, workshop: 4 threads 0.94 cores, none
+// 0.67; one thread draws the light frame in about 10 ms). Sets LP_NUM_THREADS=0 (Mesa draws on
+// the calling thread) unless the player set it; GPU drivers never read it.
 void LimitSoftwareRendererThreads();
+
+// The light frame keeps the heap that Mesa's software renderer frees each frame (megabytes of
+// vertex and bin data) instead of handing it back to the system, which would zero it anew for
+// the next frame. A glibc setting for the whole process; elsewhere nothing.
+void KeepFreedHeap();
 
 // The world's fragment shader; the light frame's looks the shadow map up once and lights from the
 // vertices' terms.

@@ -1,4 +1,5 @@
-// The primitives' geometry: normals face outwards (else the light falls on the wrong side), and the
+// The primitives' geometry: normals face outwards (else the light falls on the wrong side), so do
+// the triangles once turned for culling (else a solid shows its inside or vanishes), and the
 // tire's flat blend target really is flat and sagging.
 #include "render/mesh.h"
 
@@ -61,6 +62,7 @@ TEST(Meshes, NormalsFaceOutwards) {
              return Vector3{p.x, 0, p.z}.normalized() * 0.4f;
          }},
         {"coarse tire", render::MakeTorus(true, true), Ring},
+        {"coarse sphere", render::MakeSphere(10, 7), Centre},
     };
     for (Case& c : cases) {
         ASSERT_FALSE(c.mesh.vertices.empty()) << c.name;
@@ -73,6 +75,20 @@ TEST(Meshes, NormalsFaceOutwards) {
             EXPECT_NEAR(V(v.normal).magnitude(), 1.0f, 1e-3f) << c.name;
         }
         EXPECT_EQ(inward, 0) << c.name;
+
+        // Turned for the light frame's back-face culling: every triangle (but the slivers at a
+        // sphere's poles) winds counter-clockwise seen from outside, in the game's left-handed world.
+        render::MeshData turned = c.mesh;
+        render::FaceOutward(turned);
+        int backwards = 0;
+        for (size_t t = 0; t + 2 < turned.indices.size(); t += 3) {
+            Vector3 a = V(turned.vertices[turned.indices[t]].position),
+                    b = V(turned.vertices[turned.indices[t + 1]].position),
+                    d = V(turned.vertices[turned.indices[t + 2]].position);
+            Vector3 face = Vector3::Cross(b - a, d - a), middle = (a + b + d) * (1.0f / 3);
+            if (face.magnitude() > 1e-7f && Vector3::Dot(face, middle - c.core(middle)) > 0) ++backwards;
+        }
+        EXPECT_EQ(backwards, 0) << c.name;
     }
 }
 

@@ -37,6 +37,8 @@ TEST(RenderQuality, SoftwareRenderersGetTheLightFrameAndTheOverridesHold) {
         EXPECT_EQ(q.shadowEvery, c.light ? 2 : 1);
         EXPECT_EQ(q.shadowSize, c.light ? 512 : 1024);
         EXPECT_EQ(q.coarseMeshes, c.light);
+        EXPECT_EQ(q.cullUnseen, c.light);
+        EXPECT_FLOAT_EQ(q.worldScale, c.light ? 0.5f : 1.0f);
     }
 }
 
