@@ -1,5 +1,7 @@
 // The engine's own cost per frame step:
 //   FrameStepBehaviours/N   N behaviours with empty frame and physics-step updates
+//   FrameStepMixed/N        the same, of four classes taking turns (no two neighbours in a walk
+//                           share a class, so each costs a call of its own)
 //   FrameStepNoHooks/N      N behaviours that override no walked hook (they cost nothing)
 //   FrameStepSleepers/N     N suspended routines of which none is due
 // "per_behaviour" is the step's time divided by N.
@@ -18,6 +20,14 @@ public:
     void OnFixedUpdate() override {}
 };
 
+template <int K>
+class IdleOf final : public pw::Behaviour {
+    PW_COMPONENT(IdleOf)
+public:
+    void OnUpdate() override {}
+    void OnFixedUpdate() override {}
+};
+
 class Quiet final : public pw::Behaviour {
     PW_COMPONENT(Quiet)
 };
@@ -28,14 +38,15 @@ public:
     pw::Routine Sleep() { co_await pw::WaitSeconds{1e6f}; }
 };
 
-template <class B>
+template <class... B>
 void StepOver(benchmark::State& state) {
     auto& rt = pw::Runtime::Get();
     rt.Reset();
     const auto n = static_cast<int>(state.range(0));
     {
         pw::Runtime::BuildScope scene;
-        for (int i = 0; i < n; ++i) pw::SceneObject::Create("idle")->AddComponent<B>();
+        for (int i = 0; i < n;)
+            ((i < n ? (pw::SceneObject::Create("idle")->AddComponent<B>(), ++i) : 0), ...);
     }
     rt.Step(1.0 / 60);  // start hooks
     for (auto _ : state) rt.Step(1.0 / 60);
@@ -48,6 +59,11 @@ void BM_FrameStepBehaviours(benchmark::State& state) {
     StepOver<Idle>(state);
 }
 BENCHMARK(BM_FrameStepBehaviours)->Arg(1000)->Arg(100000);
+
+void BM_FrameStepMixed(benchmark::State& state) {
+    StepOver<IdleOf<0>, IdleOf<1>, IdleOf<2>, IdleOf<3>>(state);
+}
+BENCHMARK(BM_FrameStepMixed)->Arg(1000)->Arg(100000);
 
 void BM_FrameStepNoHooks(benchmark::State& state) {
     StepOver<Quiet>(state);

@@ -61,6 +61,7 @@ private:
     uint32_t keptMoves_ = 0;
     OrientedBox keptBox_;
     Vector3 keptMin_, keptMax_;
+    uint32_t restingStep_ = 0;  // the step in which the body carrying it was left at rest
 };
 
 class BoxCollider final : public Collider {

@@ -6,6 +6,20 @@
 
 namespace pw {
 
+namespace detail {
+namespace {
+size_t RunVirtualUpdate(HookWalk& walk, size_t at, unsigned handOns) {
+    return walk.RunFrom<Behaviour>(at, handOns, &RunVirtualUpdate, [](Behaviour& b) { b.OnUpdate(); });
+}
+size_t RunVirtualFixedUpdate(HookWalk& walk, size_t at, unsigned handOns) {
+    return walk.RunFrom<Behaviour>(at, handOns, &RunVirtualFixedUpdate,
+                                   [](Behaviour& b) { b.OnFixedUpdate(); });
+}
+}  // namespace
+
+const WalkedHooks kVirtualHooks{kAllHooks, &RunVirtualUpdate, &RunVirtualFixedUpdate};
+}  // namespace detail
+
 Transform& Component::transform() const {
     return owner_->transform();
 }

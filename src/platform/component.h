@@ -7,9 +7,12 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/fields.h"
+#include "platform/hook_walk.h"
 #include "platform/object.h"
+#include "platform/object_storage.h"
 
 namespace pw {
 
@@ -19,23 +22,23 @@ class Collider;
 class Routine;
 
 // Declares the type name (as written in scene files) and the factory a copy needs.
-#define PW_COMPONENT_NAMED(Class, Name)                         \
-public:                                                         \
-    static constexpr const char* kTypeName = Name;              \
-    const char* TypeName() const override {                     \
-        return kTypeName;                                       \
-    }                                                           \
-    std::unique_ptr<::pw::Component> NewSame() const override { \
-        return std::make_unique<Class>();                       \
-    }                                                           \
-    std::size_t SizeOfSame() const override {                   \
-        return sizeof(Class);                                   \
-    }                                                           \
-    unsigned OverriddenHooks() const override {                 \
-        return ::pw::detail::HookProbe::Of<Class>();            \
-    }                                                           \
-    friend struct ::pw::detail::HookProbe;                      \
-                                                                \
+#define PW_COMPONENT_NAMED(Class, Name)                           \
+public:                                                           \
+    static constexpr const char* kTypeName = Name;                \
+    const char* TypeName() const override {                       \
+        return kTypeName;                                         \
+    }                                                             \
+    std::unique_ptr<::pw::Component> NewSame() const override {   \
+        return std::make_unique<Class>();                         \
+    }                                                             \
+    std::size_t SizeOfSame() const override {                     \
+        return sizeof(Class);                                     \
+    }                                                             \
+    const ::pw::detail::WalkedHooks* HookCalls() const override { \
+        return ::pw::detail::HookProbe::TableFor<Class>(*this);   \
+    }                                                             \
+    friend struct ::pw::detail::HookProbe;                        \
+                                                                  \
 private:
 
 #define PW_COMPONENT(Class) PW_COMPONENT_NAMED(Class, #Class)
@@ -46,7 +49,14 @@ enum HookBit : unsigned { kHookUpdate = 1u, kHookFixedUpdate = 2u, kAllHooks = ~
 
 namespace detail {
 struct HookProbe;
-}
+
+// Which walked hooks one class overrides, and the functions that run them (see hook_walk.h).
+struct WalkedHooks {
+    unsigned overridden;  // HookBit
+    HookRun update;
+    HookRun fixedUpdate;
+};
+}  // namespace detail
 
 class Component : public Object {
 public:
@@ -56,8 +66,10 @@ public:
     virtual std::unique_ptr<Component> NewSame() const = 0;
     // The bytes NewSame() asks for: a copy takes one block for its whole tree.
     virtual std::size_t SizeOfSame() const = 0;
-    // The walked hooks (HookBit) the class overrides; PW_COMPONENT fills it in.
-    virtual unsigned OverriddenHooks() const { return kAllHooks; }
+    // The walked hooks the class overrides and how to call them; PW_COMPONENT fills it in.
+    // Null: call every walked hook through the virtual table (a class that does not declare
+    // itself with PW_COMPONENT, below one that does).
+    virtual const detail::WalkedHooks* HookCalls() const { return nullptr; }
     // This component as a collider, or null: the physics asks it of every component of an
     // object that moved, without a dynamic cast.
     virtual Collider* AsCollider() { return nullptr; }
@@ -121,15 +133,15 @@ private:
     bool enableSent_ = false;  // OnEnable ran and OnDisable has not since
     bool startQueued_ = false;
     bool destroyed_ = false;
-    unsigned hooks_ = 0;    // OverriddenHooks(), read once when attached
-    unsigned walking_ = 0;  // the hook walks this behaviour is in (HookBit)
-    size_t slot_ = 0;       // index in the runtime's list of behaviours
-    uint64_t serial_ = 0;   // creation order among behaviours
+    const detail::WalkedHooks* hookCalls_ = nullptr;  // HookCalls(), read once when attached
+    unsigned walking_ = 0;                            // the hook walks this behaviour is in (HookBit)
+    size_t slot_ = 0;                                 // index in the runtime's list of behaviours
+    uint64_t serial_ = 0;                             // creation order among behaviours
 };
 
 namespace detail {
-// Tells from the type alone whether a class overrides a walked hook: a class that does not
-// names the base's member.
+// Tells from the type alone whether a class overrides a walked hook (a class that does not
+// names the base's member), and makes the plain functions that call its hooks.
 struct HookProbe {
     template <class C>
     static constexpr unsigned Of() {
@@ -143,7 +155,34 @@ struct HookProbe {
             return m;
         }
     }
+
+    // The table of `C`, for a component whose dynamic type is `C` itself. A class further
+    // down that does not declare itself may override a hook `C` has, so it gets none.
+    template <class C>
+    static const WalkedHooks* TableFor(const C& self) {
+        if (typeid(self) != typeid(C)) return nullptr;
+        if constexpr (!std::is_base_of_v<Behaviour, C>) {
+            static constexpr WalkedHooks kNone{0, nullptr, nullptr};
+            return &kNone;
+        } else {
+            static constexpr WalkedHooks kTable{Of<C>(), &RunUpdate<C>, &RunFixedUpdate<C>};
+            return &kTable;
+        }
+    }
+
+    // Named calls: the dynamic type is known to be `C`, so no virtual dispatch is needed.
+    template <class C>
+    static size_t RunUpdate(HookWalk& walk, size_t at, unsigned handOns) {
+        return walk.RunFrom<C>(at, handOns, &RunUpdate<C>, [](C& b) { b.C::OnUpdate(); });
+    }
+    template <class C>
+    static size_t RunFixedUpdate(HookWalk& walk, size_t at, unsigned handOns) {
+        return walk.RunFrom<C>(at, handOns, &RunFixedUpdate<C>, [](C& b) { b.C::OnFixedUpdate(); });
+    }
 };
+
+// Every walked hook, through the virtual table.
+extern const WalkedHooks kVirtualHooks;
 }  // namespace detail
 
 }  // namespace pw

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "platform/camera.h"
 #include "platform/component_registry.h"
@@ -104,6 +106,29 @@ bool BodyLive(const std::vector<Ref<RigidBody>>& bodies, const RigidBody* b, siz
     return b && slot < bodies.size() && bodies[slot].Get() == b && b->isActiveAndEnabled();
 }
 
+// Bit for bit, word by word (no call out, and -0 differs from 0).
+template <class T>
+bool SameWords(const T& a, const T& b) {
+    static_assert(sizeof(T) % 4 == 0);
+    uint32_t wa[sizeof(T) / 4], wb[sizeof(T) / 4];
+    std::memcpy(wa, &a, sizeof a);
+    std::memcpy(wb, &b, sizeof b);
+    uint32_t diff = 0;
+    for (size_t i = 0; i < sizeof(T) / 4; ++i) diff |= wa[i] ^ wb[i];
+    return diff == 0;
+}
+
+bool SameBits(const OrientedBox& a, const OrientedBox& b) {
+    static_assert(sizeof(OrientedBox) == 15 * sizeof(float));
+    return SameWords(a, b);
+}
+
+RigidBody* BodyComponent(const Component& c) {
+    constexpr std::string_view kBody = RigidBody::kTypeName;
+    return std::string_view(c.TypeName()) == kBody ? dynamic_cast<RigidBody*>(const_cast<Component*>(&c))
+                                                   : nullptr;
+}
+
 }  // namespace
 
 // ---- registration --------------------------------------------------------------------------
@@ -146,6 +171,8 @@ void PhysicsWorld::AddBody(RigidBody* b) {
     if (b->slot_ < bodies_.size() && bodies_[b->slot_].Get() == b) return;
     b->slot_ = bodies_.size();
     bodies_.emplace_back(b);
+    if (!bodyTypeName_) bodyTypeName_ = b->TypeName();
+    ++b->transform().liveBodies_;
 }
 
 void PhysicsWorld::RemoveBody(RigidBody* b) {
@@ -155,6 +182,7 @@ void PhysicsWorld::RemoveBody(RigidBody* b) {
     if (RigidBody* moved = bodies_[slot].Get()) moved->slot_ = slot;
     bodies_.pop_back();
     b->slot_ = SIZE_MAX;
+    --b->transform().liveBodies_;
 }
 
 size_t PhysicsWorld::LiveColliders() const {
@@ -182,6 +210,10 @@ void PhysicsWorld::Reset() {
     enters_.clear();
     moved_.clear();
     rayGridStale_ = true;
+    resting_.clear();
+    bodyShape_.clear();
+    restingCount_ = bodiesAtRest_ = 0;
+    skipBodiesAtRest = true;
     gravity = {0, Physics::kDefaultGravityY, 0};
 }
 
@@ -195,15 +227,145 @@ void PhysicsWorld::Step() {
     TriggerContacts();
 }
 
+// ---- bodies at rest ------------------------------------------------------------------------
+//
+// Coins lying in a box end every step exactly where they began it: gravity pulls them in, the
+// floor pushes them back out by the same bits. A body whose last step ended bit for bit in the
+// state it began in, and which starts this step in that state again, with the same boxes to push
+// it, would do exactly the same again: it is left as it is. What the step gives the others from
+// it (its gathered box, its shift, whether it was pushed) is taken from the record of that step,
+// so the broad phase, the trigger contacts and the ray casts see what they always saw.
+//
+// What a body's step depends on, and how each is known unchanged:
+//   - its own state (velocities, forces, gravity, drag, local pose): compared bit for bit;
+//   - the poses above it and its collider's shape: its collider's move count, which grows at
+//     every move of its transform or one above it while its pose is kept (it is, from the record
+//     on) and at every change of its shape or re-enable;
+//   - the boxes its resting contacts met, in their order: compared after the broad phase;
+//   - nothing else moves with it: no live body above or below it (checked every step), and no
+//     other collider carried by it (checked while gathering).
+// A body that fails a check after its integration was skipped is given that integration then
+// (the same values, as nothing it reads has changed), before anything has used its pose.
+
+namespace {
+detail::BodyStepStart StepStart(RigidBody& b, Vector3 gravity) {
+    detail::BodyStepStart s;
+    s.velocity = b.velocity;
+    s.angularVelocity = b.angularVelocity;
+    s.localPosition = b.transform().localPosition();
+    s.localRotation = b.transform().localRotation();
+    s.localScale = b.transform().localScale();
+    s.gravity = gravity;
+    s.drag = b.drag;
+    s.angularDrag = b.angularDrag;
+    s.useGravity = b.useGravity ? 1 : 0;
+    return s;
+}
+
+bool SameBits(const detail::BodyStepStart& a, const detail::BodyStepStart& b) {
+    static_assert(sizeof(detail::BodyStepStart) == 28 * 4);
+    return SameWords(a, b);
+}
+}  // namespace
+
+void PhysicsWorld::MarkNestedBodies() {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        RigidBody* b = bodies_[i].Get();
+        if (!b || !b->isActiveAndEnabled()) continue;
+        if (b->transform().liveBodies_ > 1) b->nestedStep_ = step_;
+        for (SceneObject* o = b->gameObject().parent(); o; o = o->parent()) {
+            if (o->transform().liveBodies_ == 0) continue;
+            b->nestedStep_ = step_;
+            for (const auto& comp : o->components())
+                if (RigidBody* above = BodyComponent(*comp)) above->nestedStep_ = step_;
+        }
+    }
+}
+
+bool PhysicsWorld::StillAtRest(const RigidBody& b) const {
+    const detail::BodyAtRest& r = b.rest_;
+    if (!r.valid || b.nestedStep_ == step_) return false;
+    if (!detail::IsAlive(r.colliderId) || r.collider->moves_ != r.colliderMoves ||
+        r.collider->isTrigger != r.isTrigger)
+        return false;
+    detail::BodyStepStart now;
+    now.velocity = b.velocity;
+    now.angularVelocity = b.angularVelocity;
+    now.pendingAcceleration = b.pendingAcceleration_;
+    now.pendingVelocityChange = b.pendingVelocityChange_;
+    const Transform& t = b.transform();
+    now.localPosition = t.localPosition();
+    now.localRotation = t.localRotation();
+    now.localScale = t.localScale();
+    now.gravity = gravity;
+    now.drag = b.drag;
+    now.angularDrag = b.angularDrag;
+    now.useGravity = b.useGravity ? 1 : 0;
+    return SameBits(now, r.start);
+}
+
+void PhysicsWorld::Wake(size_t i, bool afterGather) {
+    RigidBody* b = bodies_[i].Get();
+    resting_[i] = 0;
+    --restingCount_;
+    detail::BodyAtRest& r = b->rest_;
+    r.valid = false;
+    b->stepStart_ = r.start;
+    b->velocity = r.velocity;
+    b->pendingAcceleration_ = Vector3::zero();
+    b->pendingVelocityChange_ = Vector3::zero();
+    b->integratedVelocity_ = r.velocity;
+    b->integratedLocalPosition_ = r.localPosition;
+    b->integrationMoved_ = r.integrationMoved;
+    if (!r.integrationMoved) return;
+    Collider* c = detail::IsAlive(r.colliderId) ? r.collider : nullptr;
+    const bool listed = c && c->movedSinceGather_;
+    b->transform().SetLocalPosition(r.localPosition);
+    if (!afterGather || !c) return;  // the gather starts again and sees the move
+    // As the gather would have left it: its box kept at this pose, and not listed as moved.
+    OrientedBox box;
+    Vector3 lo, hi;
+    KeptBox(c, box, lo, hi);
+    if (!listed && c->movedSinceGather_) {
+        c->movedSinceGather_ = false;
+        for (size_t k = moved_.size(); k-- > 0;)
+            if (moved_[k].collider.Get() == c) {
+                moved_.erase(moved_.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
+    }
+}
+
 void PhysicsWorld::Integrate(float dt) {
+    ++step_;
+    resting_.assign(bodies_.size(), 0);
+    restingCount_ = 0;
+    if (skipBodiesAtRest) {
+        bool any = false;
+        for (const auto& ref : bodies_)
+            if (RigidBody* b = ref.Get(); b && b->rest_.valid) any = true;
+        if (any) MarkNestedBodies();
+    }
     for (size_t i = 0; i < bodies_.size(); ++i) {
         RigidBody* b = bodies_[i].Get();
         if (!b || !b->isActiveAndEnabled()) continue;
         if (b->isKinematic) {
+            b->rest_.valid = false;
             b->pendingAcceleration_ = Vector3::zero();
             b->pendingVelocityChange_ = Vector3::zero();
             continue;
         }
+        if (skipBodiesAtRest && StillAtRest(*b)) {
+            resting_[i] = 1;
+            ++restingCount_;
+            b->rest_.collider->restingStep_ = step_;
+            continue;
+        }
+        b->rest_.valid = false;
+        b->stepStart_ = StepStart(*b, gravity);
+        b->stepStart_.pendingAcceleration = b->pendingAcceleration_;
+        b->stepStart_.pendingVelocityChange = b->pendingVelocityChange_;
+
         Vector3 v = b->velocity;
         v += b->pendingAcceleration_ * dt;
         if (b->useGravity) v += gravity * dt;
@@ -218,35 +380,87 @@ void PhysicsWorld::Integrate(float dt) {
         b->angularVelocity = w;
 
         Transform& t = b->transform();
-        if (!(v == Vector3::zero())) t.SetPosition(t.position() + v * dt);
+        b->integrationMoved_ = !(v == Vector3::zero());
+        if (b->integrationMoved_) t.SetPosition(t.position() + v * dt);
         float speed = w.magnitude();
         if (speed > 0) {
             Quaternion turn = Quaternion::AngleAxis(speed * dt * math::kRad2Deg, w / speed);
             t.SetRotation((turn * t.rotation()).normalized());
         }
+        b->integratedVelocity_ = v;
+        b->integratedLocalPosition_ = t.localPosition();
     }
 }
 
+RigidBody* PhysicsWorld::AttachedBody(const Collider& c) const {
+    // Collider::attachedRigidbody, with the type told by the name's address (every rigid body
+    // answers the one that the first body added to the world gave) instead of its letters.
+    if (!bodyTypeName_) return c.attachedRigidbody();
+    for (SceneObject* o = &c.gameObject(); o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (comp->TypeName() == bodyTypeName_)
+                if (auto* body = dynamic_cast<RigidBody*>(comp.get())) return body;
+    return nullptr;
+}
+
 void PhysicsWorld::GatherShapes() {
+    while (!GatherOnce()) {
+    }
+}
+
+bool PhysicsWorld::GatherOnce() {
     for (auto& m : moved_)
         if (Collider* c = m.collider.Get()) c->movedSinceGather_ = false;
     moved_.clear();
     rayGridStale_ = true;
     shapes_.clear();
+    bodyShape_.assign(bodies_.size(), -1);
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i].Get();
         if (!c || !c->isActiveAndEnabled()) continue;
+        RigidBody* rb = AttachedBody(*c);
+        const int body = (rb && BodyLive(bodies_, rb, rb->slot_)) ? static_cast<int>(rb->slot_) : -1;
+        const bool resting = body >= 0 && resting_[static_cast<size_t>(body)] && rb->rest_.collider == c &&
+                             c->restingStep_ == step_;
+        if (restingCount_ > 0 && !resting) {
+            // A collider that moves with a body left at rest: that body moves after all.
+            if (body >= 0 && resting_[static_cast<size_t>(body)]) {
+                Wake(static_cast<size_t>(body), false);
+                return false;
+            }
+            if (rb && body < 0)
+                for (SceneObject* o = rb->gameObject().parent(); o; o = o->parent()) {
+                    if (o->transform().liveBodies_ == 0) continue;
+                    for (const auto& comp : o->components())
+                        if (RigidBody* above = BodyComponent(*comp);
+                            above && above->slot_ < resting_.size() && bodies_[above->slot_].Get() == above &&
+                            resting_[above->slot_]) {
+                            Wake(above->slot_, false);
+                            return false;
+                        }
+                }
+        }
         Shape s;
-        if (!KeptBox(c, s.box, s.min, s.max)) continue;
+        if (resting) {
+            s.box = rb->rest_.box;
+            s.min = rb->rest_.min;
+            s.max = rb->rest_.max;
+        } else if (!KeptBox(c, s.box, s.min, s.max)) {
+            continue;
+        }
         s.collider = c;
         s.colliderId = c->InstanceId();
         s.objectId = c->gameObject().InstanceId();
-        RigidBody* rb = c->attachedRigidbody();
-        s.body = (rb && BodyLive(bodies_, rb, rb->slot_)) ? static_cast<int>(rb->slot_) : -1;
+        s.body = body;
         s.trigger = c->isTrigger;
         s.dynamic = s.body >= 0 && !rb->isKinematic;
+        if (body >= 0) {
+            int32_t& own = bodyShape_[static_cast<size_t>(body)];
+            own = own == -1 ? static_cast<int32_t>(shapes_.size()) : -2;
+        }
         shapes_.push_back(s);
     }
+    return true;
 }
 
 bool PhysicsWorld::KeptBox(Collider* c, OrientedBox& box, Vector3& min, Vector3& max) {
@@ -271,12 +485,33 @@ void PhysicsWorld::BroadPhase() {
     // only with the groups it can meet, so coins heaped in one box cost what they touch, not what they crowd.
     // Candidates come out in sweep order, as a single list swept pair by pair would give them: resting
     // contacts add up in that order.
-    order_.resize(shapes_.size());
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
-    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+    // The order is total (ties go by index), so any sort gives the same one: the last step's
+    // order is nearly sorted already when the shapes are the same ones, and an insertion sort
+    // finishes it in a pass; one that has to move too much hands over to a full sort.
+    auto before = [this](uint32_t a, uint32_t b) {
         if (shapes_[a].min.x != shapes_[b].min.x) return shapes_[a].min.x < shapes_[b].min.x;
         return a < b;
-    });
+    };
+    bool sorted = false;
+    if (order_.size() == shapes_.size() && !order_.empty()) {
+        size_t budget = 8 * order_.size();
+        sorted = true;
+        for (size_t i = 1; i < order_.size() && sorted; ++i) {
+            const uint32_t v = order_[i];
+            size_t j = i;
+            for (; j > 0 && before(v, order_[j - 1]); --j) {
+                order_[j] = order_[j - 1];
+                if (--budget == 0) break;
+            }
+            order_[j] = v;
+            sorted = budget > 0;
+        }
+    }
+    if (!sorted) {
+        order_.resize(shapes_.size());
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
+        std::sort(order_.begin(), order_.end(), before);
+    }
     enum { kTrigger, kBody, kSolid };
     auto groupOf = [](const Shape& s) { return s.trigger ? kTrigger : (s.dynamic ? kBody : kSolid); };
     for (auto& g : groupRanks_) g.clear();
@@ -314,6 +549,29 @@ void PhysicsWorld::BroadPhase() {
 
 void PhysicsWorld::RestingContacts() {
     shifts_.assign(bodies_.size(), Vector3::zero());
+    pushed_.assign(bodies_.size(), 0);
+    auto bodyOf = [this](const Candidate& c) {
+        return static_cast<size_t>(shapes_[c.a].dynamic ? shapes_[c.a].body : shapes_[c.b].body);
+    };
+    auto solidOf = [this](const Candidate& c) -> const Shape& {
+        return shapes_[c.a].dynamic ? shapes_[c.b] : shapes_[c.a];
+    };
+    if (restingCount_ > 0) {
+        // A body left at rest must meet the same boxes in the same order as in its recorded step.
+        cursor_.assign(bodies_.size(), 0);
+        mismatch_.assign(bodies_.size(), 0);
+        for (const Candidate& c : candidates_) {
+            if (c.trigger) continue;
+            const size_t i = bodyOf(c);
+            if (!resting_[i]) continue;
+            const auto& solids = bodies_[i].Get()->rest_.solids;
+            const uint32_t k = cursor_[i]++;
+            if (k >= solids.size() || !SameBits(solids[k], solidOf(c).box)) mismatch_[i] = 1;
+        }
+        for (size_t i = 0; i < bodies_.size(); ++i)
+            if (resting_[i] && (mismatch_[i] || cursor_[i] != bodies_[i].Get()->rest_.solids.size()))
+                Wake(i, true);
+    }
     bool moved = false;
     for (const Candidate& c : candidates_) {
         if (c.trigger) continue;
@@ -321,27 +579,102 @@ void PhysicsWorld::RestingContacts() {
         const Shape& s2 = shapes_[c.b];
         const Shape& body = s1.dynamic ? s1 : s2;
         const Shape& solid = s1.dynamic ? s2 : s1;
+        const size_t bi = static_cast<size_t>(body.body);
+        if (resting_[bi]) continue;
         OrientedBox moving = body.box;
-        moving.center += shifts_[static_cast<size_t>(body.body)];
+        moving.center += shifts_[bi];
         Vector3 normal;
         float depth = 0;
         if (!Penetration(solid.box, moving, normal, depth)) continue;
-        shifts_[static_cast<size_t>(body.body)] += normal * depth;
+        shifts_[bi] += normal * depth;
+        if (depth > 0) pushed_[bi] = 1;
         moved = moved || depth > 0;
-        RigidBody* rb = bodies_[static_cast<size_t>(body.body)].Get();
+        RigidBody* rb = bodies_[bi].Get();
         float into = Vector3::Dot(rb->velocity, normal);
         if (into < 0) rb->velocity -= normal * into;
     }
-    if (!moved) return;
-    for (size_t i = 0; i < shifts_.size(); ++i) {
-        if (shifts_[i] == Vector3::zero()) continue;
-        if (RigidBody* rb = bodies_[i].Get()) {
+    if (restingCount_ > 0)
+        for (size_t i = 0; i < bodies_.size(); ++i)
+            if (resting_[i]) {
+                const detail::BodyAtRest& r = bodies_[i].Get()->rest_;
+                shifts_[i] = r.shift;
+                moved = moved || r.pushed;
+            }
+    if (moved) {
+        for (size_t i = 0; i < shifts_.size(); ++i) {
+            if (shifts_[i] == Vector3::zero()) continue;
+            RigidBody* rb = bodies_[i].Get();
+            if (!rb) continue;
+            if (resting_[i]) {
+                // Where it was pushed to is where it is: only the ray casts must look at its
+                // box afresh, as they would after a move.
+                Collider* c = rb->rest_.collider;
+                if (!c->movedSinceGather_) {
+                    c->movedSinceGather_ = true;
+                    moved_.push_back({Ref<Collider>(c), {}, {}, 0, false, false});
+                }
+                continue;
+            }
             Transform& t = rb->transform();
             t.SetPosition(t.position() + shifts_[i]);
         }
     }
+    // Bodies that ended this step bit for bit where they began it.
+    bodiesAtRest_ = restingCount_;
+    if (skipBodiesAtRest) {
+        bool any = false;
+        mismatch_.assign(bodies_.size(), 0);  // borrowed: the bodies that record this step
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            RigidBody* rb = bodies_[i].Get();
+            if (resting_[i] || !rb || !rb->isActiveAndEnabled() || rb->isKinematic || bodyShape_[i] < 0 ||
+                rb->nestedStep_ == step_)
+                continue;
+            const Shape& own = shapes_[static_cast<size_t>(bodyShape_[i])];
+            if (&own.collider->gameObject() != &rb->gameObject()) continue;
+            if (!SameBits(StepStart(*rb, gravity), rb->stepStart_) ||
+                !(rb->pendingAcceleration_ == Vector3::zero()) ||
+                !(rb->pendingVelocityChange_ == Vector3::zero()))
+                continue;
+            mismatch_[i] = 1;
+            any = true;
+            RecordRest(i, own);
+        }
+        if (any) {
+            for (const Candidate& c : candidates_) {
+                if (c.trigger) continue;
+                const size_t i = bodyOf(c);
+                if (mismatch_[i]) bodies_[i].Get()->rest_.solids.push_back(solidOf(c).box);
+            }
+        }
+    }
+    if (!moved) return;
     for (Shape& s : shapes_)
         if (s.dynamic) s.box.center += shifts_[static_cast<size_t>(s.body)];
+}
+
+void PhysicsWorld::RecordRest(size_t i, const Shape& own) {
+    RigidBody* rb = bodies_[i].Get();
+    detail::BodyAtRest& r = rb->rest_;
+    Collider* c = own.collider;
+    r.start = rb->stepStart_;
+    r.collider = c;
+    r.colliderId = own.colliderId;
+    r.isTrigger = own.trigger;
+    r.velocity = rb->integratedVelocity_;
+    r.localPosition = rb->integratedLocalPosition_;
+    r.integrationMoved = rb->integrationMoved_;
+    r.box = own.box;  // not yet shifted
+    r.min = own.min;
+    r.max = own.max;
+    r.shift = shifts_[i];
+    r.pushed = pushed_[i] != 0;
+    r.solids.clear();
+    // Its pose kept from here on, so that any move of it or above it counts in its collider.
+    OrientedBox box;
+    Vector3 lo, hi;
+    KeptBox(c, box, lo, hi);
+    r.colliderMoves = c->moves_;
+    r.valid = true;
 }
 
 bool PhysicsWorld::PairLive(const Pair& p) {
@@ -425,6 +758,13 @@ void PhysicsWorld::TellSide(Collider* self, Collider* other, const Pair& p, Mess
 
 // ---- ray casts -----------------------------------------------------------------------------
 
+size_t PhysicsWorld::RayCell(float x, size_t cells) const {
+    // Monotonic in x, which is all the grid needs: the casts use the same cells as the build.
+    const float f = std::floor((x - rayCellMin_) * rayCellScale_);
+    if (!(f > 0)) return 0;
+    return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
+}
+
 void PhysicsWorld::BuildRayGrid() const {
     rayGridStale_ = false;
     rayCellStart_.assign(2, 0);
@@ -444,22 +784,22 @@ void PhysicsWorld::BuildRayGrid() const {
     const float range = along(spread);
     const size_t cells = range > 0 ? std::min<size_t>(std::max<size_t>(shapes_.size(), 1), 4096) : 1;
     rayCellMin_ = along(lo);
-    rayCellWidth_ = range > 0 ? range / static_cast<float>(cells) : 1.0f;
-    auto cellOf = [&](float x) {
-        const float f = std::floor((x - rayCellMin_) / rayCellWidth_);
-        if (!(f > 0)) return size_t{0};
-        return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
-    };
+    rayCellScale_ = range > 0 ? static_cast<float>(cells) / range : 1.0f;
     // Counting sort of (cell, shape) entries: every shape in every cell its bounds reach.
+    rayShapeCells_.resize(shapes_.size());
     rayCellStart_.assign(cells + 1, 0);
-    for (const Shape& s : shapes_)
-        for (size_t c = cellOf(along(s.min)), e = cellOf(along(s.max)); c <= e; ++c) ++rayCellStart_[c + 1];
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        const uint32_t c0 = static_cast<uint32_t>(RayCell(along(shapes_[i].min), cells));
+        const uint32_t c1 = static_cast<uint32_t>(RayCell(along(shapes_[i].max), cells));
+        rayShapeCells_[i] = {c0, c1};
+        for (uint32_t c = c0; c <= c1; ++c) ++rayCellStart_[c + 1];
+    }
     for (size_t c = 0; c < cells; ++c) rayCellStart_[c + 1] += rayCellStart_[c];
     rayCellShapes_.resize(rayCellStart_[cells]);
     std::vector<uint32_t>& fill = rayShapeMark_;  // borrowed as the fill cursors, cleared below
     fill.assign(rayCellStart_.begin(), rayCellStart_.end() - 1);
     for (size_t i = 0; i < shapes_.size(); ++i)
-        for (size_t c = cellOf(along(shapes_[i].min)), e = cellOf(along(shapes_[i].max)); c <= e; ++c)
+        for (uint32_t c = rayShapeCells_[i].first; c <= rayShapeCells_[i].second; ++c)
             rayCellShapes_[fill[c]++] = static_cast<uint32_t>(i);
     rayShapeMark_.assign(shapes_.size(), 0);
 }
@@ -559,12 +899,7 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
             hi = std::max(o, end);
         }
         const size_t cells = rayCellStart_.size() - 1;
-        auto cellOf = [&](float x) {
-            const float f = std::floor((x - rayCellMin_) / rayCellWidth_);
-            if (!(f > 0)) return size_t{0};
-            return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
-        };
-        for (size_t c = cellOf(lo), e = cellOf(hi); c <= e; ++c) {
+        for (size_t c = RayCell(lo, cells), e = RayCell(hi, cells); c <= e; ++c) {
             for (uint32_t k = rayCellStart_[c]; k < rayCellStart_[c + 1]; ++k) {
                 const uint32_t i = rayCellShapes_[k];
                 if (rayShapeMark_[i] == rayCastSerial_) continue;
@@ -657,6 +992,12 @@ size_t LiveBodyCount() {
 }
 size_t ContactCount() {
     return PhysicsWorld::Get().Contacts();
+}
+void SetSkipBodiesAtRest(bool on) {
+    PhysicsWorld::Get().skipBodiesAtRest = on;
+}
+size_t BodiesAtRestCount() {
+    return PhysicsWorld::Get().BodiesAtRest();
 }
 }  // namespace Physics
 

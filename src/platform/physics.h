@@ -81,6 +81,11 @@ bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b);
 size_t LiveColliderCount();
 size_t LiveBodyCount();
 size_t ContactCount();  // trigger pairs that overlap as of the last step
+// Bodies that ended their last step bit for bit where they began it, with nothing they touch
+// changed, skip their next steps until something does (the same results, sooner). Tests switch it
+// off to compare; a runtime reset switches it on again.
+void SetSkipBodiesAtRest(bool on);
+size_t BodiesAtRestCount();  // left at rest in the last step
 }  // namespace Physics
 
 // Joins physics, input and cameras to the runtime (engine_services.cpp calls these).

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/collider.h"
@@ -36,6 +37,10 @@ public:
     size_t LiveColliders() const;
     size_t LiveBodies() const;
     size_t Contacts() const { return previous_.size(); }
+    // Whether bodies left at rest skip their steps (on by default; the results are the same
+    // bit for bit, which a test checks by running with it off).
+    bool skipBodiesAtRest = true;
+    size_t BodiesAtRest() const { return bodiesAtRest_; }  // left at rest in the last step
 
 private:
     struct Shape {
@@ -61,11 +66,20 @@ private:
     enum class Message { Enter, Exit };
 
     void Integrate(float dt);
+    // Marks the bodies with a live body above or below them this step: those never rest.
+    void MarkNestedBodies();
+    bool StillAtRest(const RigidBody& b) const;
+    // A body left at rest after all: what its integration would have done, done now.
+    void Wake(size_t body, bool afterGather);
     void GatherShapes();
+    bool GatherOnce();  // false when it had to wake a body (the gather starts again)
+    RigidBody* AttachedBody(const Collider& c) const;
+    void RecordRest(size_t body, const Shape& shape);
     // The collider's world box and bounds, found afresh only when it moved since they were
     // last found; false as for WorldBox.
     static bool KeptBox(Collider* c, OrientedBox& box, Vector3& min, Vector3& max);
     void BuildRayGrid() const;
+    size_t RayCell(float x, size_t cells) const;
     // The old-style test of one collider against a ray (sphere first, then the box's slabs);
     // updates `best` when it is nearer, or as near and earlier in the list of colliders.
     void RayTest(Collider* c, const OrientedBox* box, Vector3 origin, Vector3 dir,
@@ -79,6 +93,7 @@ private:
 
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<RigidBody>> bodies_;
+    const char* bodyTypeName_ = nullptr;  // what RigidBody::TypeName() answers
     // Working storage, kept between steps so that a steady step allocates nothing.
     std::vector<Shape> shapes_;
     std::vector<uint32_t> order_;
@@ -88,6 +103,14 @@ private:
     std::vector<Vector3> shifts_;
     std::vector<Pair> previous_, current_;
     std::vector<Pair> exits_, enters_;
+    // Bodies at rest, per slot in bodies_, for this step.
+    uint32_t step_ = 0;
+    std::vector<uint8_t> resting_;    // left at rest: not integrated, not pushed
+    std::vector<int32_t> bodyShape_;  // its one shape (-1: none, -2: more than one)
+    std::vector<uint8_t> pushed_;     // some resting contact had a depth above 0
+    std::vector<uint8_t> mismatch_;
+    std::vector<uint32_t> cursor_;
+    size_t restingCount_ = 0, bodiesAtRest_ = 0;
     // Moved since the last gather (flagged movedSinceGather_), with the bounds a ray cast found.
     struct Moved {
         Ref<Collider> collider;
@@ -102,7 +125,8 @@ private:
     // along most), built from the gathered bounds at the first cast after a step.
     mutable bool rayGridStale_ = true;
     mutable int rayAxis_ = 0;
-    mutable float rayCellMin_ = 0, rayCellWidth_ = 1;
+    mutable float rayCellMin_ = 0, rayCellScale_ = 1;  // cell = floor((x - min) * scale), clamped
+    mutable std::vector<std::pair<uint32_t, uint32_t>> rayShapeCells_;  // per shape: first and last cell
     mutable std::vector<uint32_t> rayCellStart_;  // per cell, into rayCellShapes_ (one more at the end)
     mutable std::vector<uint32_t> rayCellShapes_;
     mutable std::vector<uint32_t> rayShapeMark_;  // per shape: the cast that last looked at it

@@ -47,10 +47,12 @@ void RigidBody::Fields(FieldVisitor& v) {
 }
 
 void RigidBody::OnEnable() {
+    rest_.valid = false;
     PhysicsWorld::Get().AddBody(this);
 }
 void RigidBody::OnDisable() {
     PhysicsWorld::Get().RemoveBody(this);
+    rest_.valid = false;
     Stop();
 }
 

@@ -35,7 +35,7 @@ Runtime& Runtime::Get() {
     return runtime;
 }
 
-Runtime::Runtime() = default;
+Runtime::Runtime() : updates_("OnUpdate", &caller_.who), fixedUpdates_("OnFixedUpdate", &caller_.who) {}
 
 void Runtime::ReportAbsent(const Component* who, const char* hook, const std::string& field) {
     Log::Error((who ? who->Describe() : std::string("engine")) + ": " + hook + " used the absent reference " +
@@ -66,7 +66,8 @@ void Runtime::ObjectMade(SceneObject* o) {
 void Runtime::BehaviourAttached(Behaviour* b) {
     b->slot_ = behaviours_.size();
     b->serial_ = nextBehaviourSerial_++;
-    b->hooks_ = b->OverriddenHooks();
+    b->hookCalls_ = b->HookCalls();
+    if (!b->hookCalls_) b->hookCalls_ = &detail::kVirtualHooks;
     behaviours_.push_back(b);
 }
 
@@ -110,98 +111,35 @@ void Runtime::DetachBehaviour(Behaviour* b) {
 
 // ---- the walks over one hook ---------------------------------------------------------------
 
-void Runtime::HookWalk::Join(Behaviour* b, uint64_t serial) {
-    if (cursor == kNotWalking) {
-        joining.push_back({serial, b});
-        return;
-    }
-    auto it = std::lower_bound(entries.begin(), entries.end(), serial,
-                               [](const Entry& e, uint64_t s) { return e.serial < s; });
-    const auto at = static_cast<size_t>(it - entries.begin());
-    if (it != entries.end() && it->serial == serial) {
-        it->behaviour = b;  // back into its own hole
-        return;
-    }
-    entries.insert(it, Entry{serial, b});
-    if (at <= cursor) ++cursor;  // behind the walk: it waits for the next one
+namespace detail {
+void ReportAbsentInHook(const Component* who, const char* hook, const std::string& field) {
+    Runtime::ReportAbsent(who, hook, field);
 }
+}  // namespace detail
 
-void Runtime::HookWalk::Leave(uint64_t serial) {
-    for (size_t i = 0; i < joining.size(); ++i)
-        if (joining[i].serial == serial) {
-            joining.erase(joining.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
-    auto it = std::lower_bound(entries.begin(), entries.end(), serial,
-                               [](const Entry& e, uint64_t s) { return e.serial < s; });
-    if (it != entries.end() && it->serial == serial && it->behaviour) {
-        it->behaviour = nullptr;
-        holes = true;
-    }
-}
-
-void Runtime::HookWalk::Prepare() {
-    if (joining.empty() && !holes) return;
-    std::sort(joining.begin(), joining.end(),
-              [](const Entry& a, const Entry& b) { return a.serial < b.serial; });
-    scratch.clear();
-    size_t j = 0;
-    for (const Entry& e : entries) {
-        while (j < joining.size() && joining[j].serial < e.serial) scratch.push_back(joining[j++]);
-        if (j < joining.size() && joining[j].serial == e.serial) continue;  // rejoined: the new entry stays
-        if (e.behaviour) scratch.push_back(e);
-    }
-    while (j < joining.size()) scratch.push_back(joining[j++]);
-    entries.swap(scratch);
-    joining.clear();
-    holes = false;
-}
-
-template <class F>
-void Runtime::HookWalk::Walk(F&& f) {
-    Prepare();
-    for (cursor = 0; cursor < entries.size(); ++cursor)
-        if (Behaviour* b = entries[cursor].behaviour) f(b);
-    cursor = kNotWalking;
-}
-
-void Runtime::HookWalk::Clear() {
-    entries.clear();
-    joining.clear();
-    holes = false;
-    cursor = kNotWalking;
-}
-
-// Invoke for every behaviour of a walk; the caller before the walk is put back once at its end
-// instead of after every call (the walk over a thousand empty updates is mostly this).
-template <class F>
-void Runtime::WalkHook(HookWalk& walk, const char* hook, F&& call) {
+// The caller before the walk is put back once at its end instead of after every call (the walk
+// over a thousand empty updates is mostly this); every hook inside it restores the caller it
+// found, so only the behaviour changes from call to call.
+void Runtime::WalkHook(detail::HookWalk& walk) {
     const Caller outer = caller_;
-    walk.Walk([&](Behaviour* b) {
-        caller_.who = b;
-        caller_.what = hook;
-        try {
-            call(b);
-        } catch (const detail::AbsentReferenceError& e) {
-            ReportAbsent(b, hook, e.field);
-        }
-    });
+    caller_.what = walk.hook;
+    walk.Walk();
     caller_ = outer;
 }
 
 void Runtime::RefreshWalks(Behaviour* b) {
     const bool walked = b->started_ && b->enabled_ && !b->destroyed_ && b->gameObject().activeInHierarchy();
-    const unsigned want = walked ? (b->hooks_ & (kHookUpdate | kHookFixedUpdate)) : 0u;
+    const unsigned want = walked ? (b->hookCalls_->overridden & (kHookUpdate | kHookFixedUpdate)) : 0u;
     if (want == b->walking_) return;
-    auto apply = [&](unsigned bit, HookWalk& walk) {
+    auto apply = [&](unsigned bit, detail::HookWalk& walk, detail::HookRun run) {
         if ((want & bit) == (b->walking_ & bit)) return;
         if (want & bit)
-            walk.Join(b, b->serial_);
+            walk.Join(b, run, b->serial_);
         else
             walk.Leave(b->serial_);
     };
-    apply(kHookUpdate, updates_);
-    apply(kHookFixedUpdate, fixedUpdates_);
+    apply(kHookUpdate, updates_, b->hookCalls_->update);
+    apply(kHookFixedUpdate, fixedUpdates_, b->hookCalls_->fixedUpdate);
     b->walking_ = want;
 }
 
@@ -537,14 +475,14 @@ void Runtime::RunFixedSteps() {
         ++fixedStepsDone_;
         fixedNow_ = static_cast<double>(fixedStepsDone_) * kFixedStep;
         inFixedStep_ = true;
-        WalkHook(fixedUpdates_, "OnFixedUpdate", [](Behaviour* b) { b->OnFixedUpdate(); });
+        WalkHook(fixedUpdates_);
         RunSystems(Phase::Physics);
         inFixedStep_ = false;
     }
 }
 
 void Runtime::RunUpdates() {
-    WalkHook(updates_, "OnUpdate", [](Behaviour* b) { b->OnUpdate(); });
+    WalkHook(updates_);
 }
 
 void Runtime::CompactBehaviours() {

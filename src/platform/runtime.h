@@ -150,31 +150,6 @@ public:
 private:
     Runtime();
 
-    // The behaviours one hook is walked over: those that override it and are started, enabled,
-    // active in hierarchy and alive, in creation order. A behaviour that leaves during a walk
-    // leaves a hole (filled in or compacted before the next walk); one that joins during a walk
-    // is put in its place at once, so the walk reaches it when it is still ahead; one that joins
-    // outside a walk waits in `joining` until the next walk begins.
-    struct HookWalk {
-        struct Entry {
-            uint64_t serial;
-            Behaviour* behaviour;  // null: a hole
-        };
-        std::vector<Entry> entries;  // by serial
-        std::vector<Entry> joining;
-        std::vector<Entry> scratch;
-        size_t cursor = kNotWalking;
-        bool holes = false;
-        static constexpr size_t kNotWalking = static_cast<size_t>(-1);
-
-        void Join(Behaviour* b, uint64_t serial);
-        void Leave(uint64_t serial);
-        void Prepare();  // before a walk: merges the joining, compacts the holes
-        template <class F>
-        void Walk(F&& f);
-        void Clear();
-    };
-
     // Suspended routines. Those waiting for game time sit in a heap by wake time; those waiting
     // for the next frame in a list. A frame resumes what is due in the order the routines were
     // started, so it costs what wakes, not what waits.
@@ -183,8 +158,7 @@ private:
         uint64_t serial;         // start order
         Routine::Handle handle;  // null once killed
     };
-    template <class F>
-    void WalkHook(HookWalk& walk, const char* hook, F&& call);
+    void WalkHook(detail::HookWalk& walk);
     void Suspend(Routine::Handle h);  // after a run up to a wait: into the heap or the list
     void Finish(Routine::Handle h);   // a routine that ended, failed or was killed
     bool KillWhere(Waiting& w, uint64_t ownerId, const Behaviour* starter);
@@ -211,7 +185,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Behaviour*> behaviours_;  // every live behaviour, in creation order
     uint64_t nextBehaviourSerial_ = 1;
-    HookWalk updates_, fixedUpdates_;
+    detail::HookWalk updates_, fixedUpdates_;  // see hook_walk.h
     std::vector<Behaviour*> pendingStarts_;
     std::vector<Behaviour*> startBatch_;
     std::vector<SceneObject*> activationList_;

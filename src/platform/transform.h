@@ -2,6 +2,8 @@
 // values computed through the parents.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -88,6 +90,7 @@ private:
     mutable bool worldTurnStale_ = true;
     mutable bool bodyTurnStale_ = true;
     bool carriesColliders_ = false;  // set by the physics: tell it when this moves
+    uint16_t liveBodies_ = 0;        // rigid bodies of this object in the physics world
 };
 
 }  // namespace pw

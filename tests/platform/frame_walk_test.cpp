@@ -90,6 +90,43 @@ TEST_F(FrameWalk, ReenabledBehaviourKeepsItsPlaceInCreationOrder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
 }
 
+// A class below a component type that does not declare itself: its own update must run, not
+// the one of the type it derives from.
+class LoudWalker : public Walker {
+public:
+    void OnUpdate() override { calls.push_back(label + "!"); }
+};
+
+// Another class, so that a walk meets rows of one class and changes between classes.
+class Counter : public pw::Behaviour {
+    PW_COMPONENT(Counter)
+public:
+    std::string label;
+    void OnUpdate() override { calls.push_back(label); }
+};
+
+// Rows of one class and changes of class, over more changes than a walk hands on in one go.
+TEST_F(FrameWalk, EachBehaviourRunsItsOwnClassesUpdateInCreationOrder) {
+    std::vector<std::string> expected;
+    for (int round = 0; round < 20; ++round) {
+        const std::string n = std::to_string(round);
+        MakeWalker("a" + n);
+        MakeWalker("b" + n);
+        pw::SceneObject::Create("c")->AddComponent<Counter>()->label = "c" + n;
+        pw::SceneObject::Create("d")->AddComponent<LoudWalker>()->label = "d" + n;
+        MakeWalker("e" + n);
+        pw::SceneObject::Create("f")->AddComponent<Counter>()->label = "f" + n;
+        for (const char* x : {"a", "b", "c", "d!", "e", "f"}) {
+            std::string label = x;
+            expected.push_back(label.insert(1, n));
+        }
+    }
+    Frame();
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, expected);
+}
+
 // Starts routines that wait the given game seconds and note when they wake.
 class Sleeper : public pw::Behaviour {
     PW_COMPONENT(Sleeper)

@@ -1,5 +1,8 @@
 #include "platform/physics.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -351,6 +354,154 @@ TEST_F(PhysicsTest, GravityIsSettableAndGoesBackAtReset) {
     EXPECT_FLOAT_EQ(body->velocity.y, -0.02f);
     pw::Runtime::Get().Reset();
     EXPECT_EQ(pw::Physics::gravity(), (Vector3{0, -9.81f, 0}));
+}
+
+// Bodies that come to rest skip their steps until something changes; nothing else may tell.
+// One scripted world is run twice, with and without the skipping, and compared at every step:
+// poses, velocities, trigger messages and what rays straight down meet, bit for bit.
+class BodiesAtRestTest : public PhysicsTest {
+protected:
+    struct World {
+        std::vector<pw::RigidBody*> bodies;
+        pw::SceneObject* cart = nullptr;
+        pw::BoxCollider* lift = nullptr;
+        pw::BoxCollider* lateChild = nullptr;
+        ContactLog* volumeLog = nullptr;
+    };
+
+    static pw::RigidBody* Falling(const std::string& name, Vector3 at, Vector3 euler,
+                                  pw::SceneObject* parent = nullptr) {
+        auto* c = Box(name, at, {0.4f, 0.1f, 0.4f}, false, parent);
+        c->transform().SetEulerAngles(euler);
+        return c->gameObject().AddComponent<pw::RigidBody>();
+    }
+
+    static World Build() {
+        World w;
+        Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+        w.volumeLog = Log(Box("volume", {3, 0.2f, 0}, {2, 1, 2}, true));
+        w.cart = pw::SceneObject::Create("cart");
+        w.cart->transform().SetPosition({-4, 1, 0});
+        Box("tray", {-4, 1, 0}, {2, 0.2f, 2}, false, w.cart);
+        for (int i = 0; i < 10; ++i)
+            w.bodies.push_back(Falling("b" + std::to_string(i),
+                                       {-2.0f + 0.7f * static_cast<float>(i), 0.3f + 0.05f * i, 0},
+                                       {0, 17.0f * static_cast<float>(i), i % 3 == 0 ? 4.0f : 0.0f}));
+        for (int i = 0; i < 3; ++i)
+            w.bodies.push_back(Falling("t" + std::to_string(i),
+                                       {-4.5f + 0.5f * static_cast<float>(i), 1.4f, 0}, {0, 0, 0}, w.cart));
+        // On a lift that is no one's parent: a plain body, a body carrying a second collider on a
+        // child, and a body inside a body (the last two are never left at rest).
+        w.lift = Box("lift", {5, 1, 3}, {4, 0.2f, 4});
+        w.bodies.push_back(Falling("l0", {4, 1.4f, 3}, {}));
+        pw::RigidBody* carrier = Falling("carrier", {5, 1.4f, 3}, {});
+        Box("carried", {5, 1.6f, 3}, {0.2f, 0.2f, 0.2f}, false, &carrier->gameObject());
+        w.bodies.push_back(carrier);
+        pw::RigidBody* outer = Falling("outer", {6, 1.4f, 3}, {});
+        w.bodies.push_back(Falling("inner", {6, 1.6f, 3}, {}, &outer->gameObject()));
+        w.bodies.push_back(outer);
+        // Switched on later under a body at rest.
+        w.lateChild = Box("late", {-4.5f, 1.4f, 0}, {0.1f, 0.1f, 0.1f}, true, &w.bodies[10]->gameObject());
+        w.lateChild->SetEnabled(false);
+        return w;
+    }
+
+    static void Script(World& w, int step) {
+        switch (step) {
+            case 120:
+                w.cart->transform().SetPosition({-4, 1.2f, 0.5f});
+                break;  // the tray moves, boxes and all
+            case 150:
+                w.bodies[2]->AddForce({0, 30, 0}, pw::ForceMode::Impulse);
+                break;
+            case 170:
+                w.bodies[3]->gameObject().GetComponent<pw::BoxCollider>()->SetSize({0.4f, 0.3f, 0.4f});
+                break;
+            case 190:
+                w.bodies[4]->SetEnabled(false);
+                break;
+            case 191:
+                w.bodies[4]->SetEnabled(true);
+                break;
+            case 200:
+                w.bodies[5]->isKinematic = true;
+                break;
+            case 230:
+                w.bodies[5]->isKinematic = false;
+                break;
+            case 240:
+                w.lateChild->SetEnabled(true);
+                break;
+            case 260:
+                w.bodies[6]->transform().SetParent(w.cart->transform().GetChild(0));
+                break;
+            case 280:
+                w.cart->transform().SetPosition({-4, 0.9f, 0.5f});
+                break;
+            case 250:
+                w.lift->transform().SetPosition({5, 1.01f, 3});
+                break;  // pushes what lies on it
+            case 300:
+                pw::Physics::SetGravity({0, -5, 0});
+                break;
+            case 320:
+                w.bodies[7]->velocity = {1, 0, 0};
+                break;
+            default:
+                break;
+        }
+    }
+
+    static uint64_t Hash(const World& w) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        auto mix = [&h](const auto& value) {
+            unsigned char bytes[sizeof(value)];
+            std::memcpy(bytes, &value, sizeof(value));
+            for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
+        };
+        for (const pw::RigidBody* b : w.bodies) {
+            const pw::Transform& t = b->transform();
+            mix(t.localPosition());
+            mix(t.localRotation());
+            mix(t.position());
+            mix(b->velocity);
+            mix(b->angularVelocity);
+            if (auto hit = pw::Physics::CastRay(t.position() + Vector3{0, 1, 0}, {0, -1, 0}, 3)) {
+                mix(hit->distance);
+                mix(hit->point);
+                mix(hit->normal);
+            }
+        }
+        mix(pw::Physics::ContactCount());
+        mix(w.volumeLog->lines.size());
+        return h;
+    }
+
+    static std::vector<uint64_t> Run(bool skip, size_t& mostAtRest) {
+        pw::Runtime::Get().Reset();
+        pw::Physics::SetSkipBodiesAtRest(skip);
+        World w = Build();
+        std::vector<uint64_t> steps;
+        mostAtRest = 0;
+        for (int step = 0; step < 400; ++step) {
+            Script(w, step);
+            Steps(1);
+            steps.push_back(Hash(w));
+            mostAtRest = std::max(mostAtRest, pw::Physics::BodiesAtRestCount());
+        }
+        return steps;
+    }
+};
+
+TEST_F(BodiesAtRestTest, AScriptedWorldRunsBitForBitAsWithEveryBodyStepped) {
+    size_t restedOff = 0, restedOn = 0;
+    const auto stepped = Run(false, restedOff);
+    const auto skipping = Run(true, restedOn);
+    EXPECT_EQ(restedOff, 0u);
+    EXPECT_GE(restedOn, 4u);  // the boxes on the tray (the floor never holds one bit for bit)
+    ASSERT_EQ(skipping.size(), stepped.size());
+    for (size_t i = 0; i < stepped.size(); ++i)
+        ASSERT_EQ(skipping[i], stepped[i]) << "first difference at step " << i;
 }
 
 }  // namespace
