@@ -442,11 +442,11 @@ void Runtime::RunRoutines() {
 
 void Runtime::AddSystem(Phase phase, System* system) {
     systems_.emplace_back(phase, system);
+    phaseSystems_[static_cast<size_t>(phase)].push_back(system);
 }
 
 void Runtime::RunSystems(Phase phase) {
-    for (auto& [ph, s] : systems_)
-        if (ph == phase) s->Step();
+    for (System* s : phaseSystems_[static_cast<size_t>(phase)]) s->Step();
 }
 
 void Runtime::RunStarts() {
