@@ -35,7 +35,9 @@ Runtime& Runtime::Get() {
     return runtime;
 }
 
-Runtime::Runtime() : updates_("OnUpdate", &caller_.who), fixedUpdates_("OnFixedUpdate", &caller_.who) {}
+Runtime::Runtime() : updates_("OnUpdate"), fixedUpdates_("OnFixedUpdate") {
+    updates_.caller = fixedUpdates_.caller = &caller_.who;
+}
 
 void Runtime::ReportAbsent(const Component* who, const char* hook, const std::string& field) {
     Log::Error((who ? who->Describe() : std::string("engine")) + ": " + hook + " used the absent reference " +
