@@ -70,7 +70,8 @@ void BM_WorkshopBusyWorkshop(benchmark::State& state) {
 BENCHMARK(BM_WorkshopBusyWorkshop)->Unit(benchmark::kMicrosecond);
 
 // One copy of the walker template the spawners make, as they make it (then destroyed at once,
-// outside the count): "allocs" is the heap allocations of one copy, "objects" its objects.
+// outside the count): "allocs" is the heap allocations of one copy, "objects" its objects,
+// "first_allocs" those of the first copy of the template in the run.
 //   WalkerCopy       in a running game: the storage of the copy destroyed before is reused
 //   WalkerFirstCopy  with no storage kept from earlier copies, as the first copy of a run
 const pw::SceneObject* FindWalker(benchmark::State& state) {
@@ -89,7 +90,7 @@ void CopyWalkers(benchmark::State& state, bool keepStorage) {
     auto& rt = pw::Runtime::Get();
     const pw::SceneObject* walker = FindWalker(state);
     if (!walker) return;
-    long long allocs = 0;
+    long long allocs = 0, firstAllocs = -1;
     size_t objects = 0;
     for (auto _ : state) {
         if (!keepStorage) {
@@ -101,6 +102,7 @@ void CopyWalkers(benchmark::State& state, bool keepStorage) {
         const size_t live = rt.LiveObjectCount();
         pw::SceneObject* copy = pw::CreateCopy(*walker, pw::Vector3::zero(), pw::Quaternion::identity());
         allocs += pwtest::Allocations() - before;
+        if (firstAllocs < 0) firstAllocs = pwtest::Allocations() - before;
         objects = rt.LiveObjectCount() - live;
         state.PauseTiming();
         rt.DestroyImmediate(copy);
@@ -108,6 +110,7 @@ void CopyWalkers(benchmark::State& state, bool keepStorage) {
     }
     state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(objects);
+    state.counters["first_allocs"] = static_cast<double>(firstAllocs);
     rt.Reset();
 }
 

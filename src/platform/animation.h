@@ -61,8 +61,8 @@ struct AnimationClip {
     bool animatePosition = true;
     bool animateRotation = false;
     bool animateScale = false;
-    std::vector<Keyframe> keys;  // in ascending time
-    std::vector<AnimationEvent> events;
+    PlacedVector<Keyframe> keys;  // in ascending time
+    PlacedVector<AnimationEvent> events;
 
     void Fields(FieldVisitor& v);
     float length() const;  // seconds of clip time
@@ -72,7 +72,7 @@ struct AnimationClip {
 class Animation final : public Behaviour {
     PW_COMPONENT(Animation)
 public:
-    std::vector<AnimationClip> clips;
+    PlacedVector<AnimationClip> clips;
     std::string defaultClip;        // empty: the first clip
     bool playAutomatically = true;  // play the default clip when the object becomes active
 
@@ -130,8 +130,8 @@ class Animator final : public Behaviour {
 public:
     float speed = 1;           // playback speed of every state; 0 holds it where it is
     std::string defaultState;  // empty: the first state; may name a state without keys (idle)
-    std::vector<AnimatorState> states;
-    std::vector<AnimatorTrigger> triggers;
+    PlacedVector<AnimatorState> states;
+    PlacedVector<AnimatorTrigger> triggers;
 
     void Fields(FieldVisitor& v) override;
 

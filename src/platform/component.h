@@ -12,6 +12,7 @@
 #include "platform/fields.h"
 #include "platform/hook_walk.h"
 #include "platform/object.h"
+#include "platform/object_storage.h"
 
 namespace pw {
 

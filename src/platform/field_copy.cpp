@@ -128,6 +128,35 @@ private:
     bool failed_ = false;
 };
 
+namespace {
+// Adds up the placed room of every list among the fields, lists inside list elements too.
+class ListMeasure final : public FieldVisitor {
+public:
+    size_t bytes = 0;
+    void Int(const char*, int32_t&) override {}
+    void Float(const char*, float&) override {}
+    void Bool(const char*, bool&) override {}
+    void String(const char*, std::string&) override {}
+    void Vec2(const char*, Vector2&) override {}
+    void Vec3(const char*, Vector3&) override {}
+    void Quat(const char*, Quaternion&) override {}
+    void Colour(const char*, Color&) override {}
+    void Reference(const char*, RefBase&, const RefType&) override {}
+    void Array(const char*, ArrayAccess& a) override {
+        bytes += a.PlacedBytes();
+        const size_t count = a.Size();
+        for (size_t i = 0; i < count; ++i) a.VisitElement(i, *this);
+    }
+    void Struct(const char*, const std::function<void(FieldVisitor&)>& fields) override { fields(*this); }
+};
+}  // namespace
+
+size_t PlacedListBytes(Component& c) {
+    ListMeasure m;
+    c.Fields(m);
+    return m.bytes;
+}
+
 bool FieldCopier::Copy(Component& from, Component& to, Redirect redirect, void* context, std::string& error) {
     tape_.clear();
     stringsUsed_ = 0;

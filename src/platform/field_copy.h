@@ -12,6 +12,9 @@ namespace pw {
 
 class Component;
 
+// The room the lists of a copy of `c` take in the copy's block (see PlacedVector).
+size_t PlacedListBytes(Component& c);
+
 class FieldCopier {
 public:
     using Redirect = Object* (*)(void* context, Object* target);

@@ -28,6 +28,7 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/object_storage.h"
 
 namespace pw {
 
@@ -89,6 +90,8 @@ public:
     virtual size_t Size() const = 0;
     virtual void Resize(size_t n) = 0;
     virtual void VisitElement(size_t i, FieldVisitor& v) = 0;  // v(name "[i]", element)
+    // The room a copy of the list takes in a copy's block (0: it is not placed there).
+    virtual size_t PlacedBytes() const { return 0; }
 };
 
 class FieldVisitor {
@@ -138,33 +141,40 @@ public:
     void operator()(const char* name, S& s) {
         Struct(name, [&s](FieldVisitor& fv) { s.Fields(fv); });
     }
-    template <class T>
-    void operator()(const char* name, std::vector<T>& vec);
-    template <class T>
-    void operator()(const char* name, std::vector<T>& vec, const FieldBounds& b);
+    template <class T, class A>
+    void operator()(const char* name, std::vector<T, A>& vec);
+    template <class T, class A>
+    void operator()(const char* name, std::vector<T, A>& vec, const FieldBounds& b);
 };
 
-template <class T>
+template <class T, class A = std::allocator<T>>
 class VectorAccess : public ArrayAccess {
 public:
-    explicit VectorAccess(std::vector<T>& v) : v_(v) {}
+    explicit VectorAccess(std::vector<T, A>& v) : v_(v) {}
     size_t Size() const override { return v_.size(); }
     void Resize(size_t n) override { v_.resize(n); }
     void VisitElement(size_t i, FieldVisitor& fv) override { fv(ElementName(i), v_[i]); }
+    size_t PlacedBytes() const override {
+        if constexpr (std::is_same_v<A, detail::ListAllocator<T>>) {
+            return v_.empty() ? 0 : detail::PlacedBytes(v_.size() * sizeof(T));
+        } else {
+            return 0;
+        }
+    }
 
 private:
-    std::vector<T>& v_;
+    std::vector<T, A>& v_;
 };
 
-template <class T>
-void FieldVisitor::operator()(const char* name, std::vector<T>& vec) {
-    VectorAccess<T> access(vec);
+template <class T, class A>
+void FieldVisitor::operator()(const char* name, std::vector<T, A>& vec) {
+    VectorAccess<T, A> access(vec);
     Array(name, access);
 }
 
-template <class T>
-void FieldVisitor::operator()(const char* name, std::vector<T>& vec, const FieldBounds& b) {
-    VectorAccess<T> access(vec);
+template <class T, class A>
+void FieldVisitor::operator()(const char* name, std::vector<T, A>& vec, const FieldBounds& b) {
+    VectorAccess<T, A> access(vec);
     BoundedArray(name, access, b);
 }
 

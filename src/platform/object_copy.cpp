@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/field_copy.h"
 #include "platform/log.h"
 #include "platform/object_storage.h"
 #include "platform/runtime.h"
@@ -25,6 +26,22 @@ struct TreeCopy {
         for (auto& c : o.components_) bytes += PlacedBytes(c->SizeOfSame());
         for (auto& ch : o.children_) bytes += Bytes(*ch);
         return bytes;
+    }
+
+    // The room the lists in the copy's fields take: measured on the first copy of a template,
+    // then the most any copy of it has asked for.
+    static size_t ListRoom(const SceneObject& o) {
+        if (o.copyListRoom_ == SceneObject::kListRoomUnknown) o.copyListRoom_ = MeasureLists(o);
+        return o.copyListRoom_;
+    }
+    static size_t MeasureLists(const SceneObject& o) {
+        size_t bytes = 0;
+        for (auto& c : o.components_) bytes += PlacedListBytes(*c);
+        for (auto& ch : o.children_) bytes += MeasureLists(*ch);
+        return bytes;
+    }
+    static void LearnListRoom(const SceneObject& o, size_t bytes) {
+        if (bytes > o.copyListRoom_) o.copyListRoom_ = bytes;
     }
 
     // Deep copy of the objects and components; fields and handles are filled afterwards.
@@ -127,16 +144,20 @@ SceneObject* Runtime::CreateCopy(const SceneObject& original, SceneObject* paren
     copying_ = true;
     map.clear();
     pairs.clear();
-    SceneObject* copy = nullptr;
-    {
-        detail::PlacementScope placed(detail::TreeCopy::Bytes(original));
-        copy = detail::TreeCopy::Objects(original, parent, map, pairs);
-    }
+    detail::PlacementScope placed(detail::TreeCopy::Bytes(original) + detail::TreeCopy::ListRoom(original));
+    SceneObject* copy = detail::TreeCopy::Objects(original, parent, map, pairs);
     std::sort(map.begin(), map.end());
-    std::string error;
-    for (auto& [src, dst] : pairs) {
-        error.clear();
-        if (!copier_.Copy(*src, *dst, &RedirectIntoCopy, &map, error)) CopyFieldsThroughValues(src, dst, map);
+    {
+        // The lists the fields fill go into the block too, as far as the room learned holds.
+        detail::PlacementScope::Lists lists;
+        const size_t askedBefore = detail::ListBytesAsked();
+        std::string error;
+        for (auto& [src, dst] : pairs) {
+            error.clear();
+            if (!copier_.Copy(*src, *dst, &RedirectIntoCopy, &map, error))
+                CopyFieldsThroughValues(src, dst, map);
+        }
+        detail::TreeCopy::LearnListRoom(original, detail::ListBytesAsked() - askedBefore);
     }
     copying_ = nested;
     return copy;

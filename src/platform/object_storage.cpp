@@ -45,6 +45,8 @@ constexpr std::size_t kKeptBlockMost = std::size_t{1} << 20;
 
 StorageBlock* objectBlock = nullptr;  // the innermost PlacementScope's
 StorageBlock* listBlock = nullptr;    // set by PlacementScope::Lists
+bool countingLists = false;           // inside a PlacementScope::Lists
+std::size_t listBytesAsked = 0;
 StorageBlock* keptHead = nullptr;
 std::size_t keptBlocks = 0;
 std::size_t keptBytes = 0;
@@ -133,12 +135,18 @@ PlacementScope::~PlacementScope() {
     if (block_) Release(block_);
 }
 
-PlacementScope::Lists::Lists() : outer_(listBlock) {
+PlacementScope::Lists::Lists() : outer_(listBlock), outerCounting_(countingLists) {
     listBlock = objectBlock;
+    countingLists = true;
 }
 
 PlacementScope::Lists::~Lists() {
     listBlock = outer_;
+    countingLists = outerCounting_;
+}
+
+std::size_t ListBytesAsked() {
+    return listBytesAsked;
 }
 
 void* AllocateObject(std::size_t bytes) {
@@ -146,6 +154,7 @@ void* AllocateObject(std::size_t bytes) {
 }
 
 void* AllocateList(std::size_t bytes) {
+    if (countingLists) listBytesAsked += PlacedBytes(bytes);
     return Place(listBlock, bytes);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace pw::detail {
 
@@ -41,12 +42,17 @@ public:
 
     private:
         StorageBlock* outer_;
+        bool outerCounting_;
     };
 
 private:
     StorageBlock* block_;
     StorageBlock* outer_;
 };
+
+// The room asked for by lists made inside a PlacementScope::Lists so far (placed or not): a copy
+// learns from it how much its block should hold the next time.
+std::size_t ListBytesAsked();
 
 void* AllocateObject(std::size_t bytes);
 void* AllocateList(std::size_t bytes);
@@ -74,3 +80,12 @@ struct ListAllocator {
 };
 
 }  // namespace pw::detail
+
+namespace pw {
+
+// A list that lives where its component does: in the block of a copy while the copy's fields
+// are written, on the heap otherwise. For the lists engine components keep in their fields.
+template <class T>
+using PlacedVector = std::vector<T, detail::ListAllocator<T>>;
+
+}  // namespace pw

@@ -106,9 +106,21 @@ bool BodyLive(const std::vector<Ref<RigidBody>>& bodies, const RigidBody* b, siz
     return b && slot < bodies.size() && bodies[slot].Get() == b && b->isActiveAndEnabled();
 }
 
+// Bit for bit, word by word (no call out, and -0 differs from 0).
+template <class T>
+bool SameWords(const T& a, const T& b) {
+    static_assert(sizeof(T) % 4 == 0);
+    uint32_t wa[sizeof(T) / 4], wb[sizeof(T) / 4];
+    std::memcpy(wa, &a, sizeof a);
+    std::memcpy(wb, &b, sizeof b);
+    uint32_t diff = 0;
+    for (size_t i = 0; i < sizeof(T) / 4; ++i) diff |= wa[i] ^ wb[i];
+    return diff == 0;
+}
+
 bool SameBits(const OrientedBox& a, const OrientedBox& b) {
     static_assert(sizeof(OrientedBox) == 15 * sizeof(float));
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return SameWords(a, b);
 }
 
 RigidBody* BodyComponent(const Component& c) {
@@ -159,6 +171,7 @@ void PhysicsWorld::AddBody(RigidBody* b) {
     if (b->slot_ < bodies_.size() && bodies_[b->slot_].Get() == b) return;
     b->slot_ = bodies_.size();
     bodies_.emplace_back(b);
+    if (!bodyTypeName_) bodyTypeName_ = b->TypeName();
     ++b->transform().liveBodies_;
 }
 
@@ -251,7 +264,7 @@ detail::BodyStepStart StepStart(RigidBody& b, Vector3 gravity) {
 
 bool SameBits(const detail::BodyStepStart& a, const detail::BodyStepStart& b) {
     static_assert(sizeof(detail::BodyStepStart) == 28 * 4);
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return SameWords(a, b);
 }
 }  // namespace
 
@@ -379,6 +392,17 @@ void PhysicsWorld::Integrate(float dt) {
     }
 }
 
+RigidBody* PhysicsWorld::AttachedBody(const Collider& c) const {
+    // Collider::attachedRigidbody, with the type told by the name's address (every rigid body
+    // answers the one that the first body added to the world gave) instead of its letters.
+    if (!bodyTypeName_) return c.attachedRigidbody();
+    for (SceneObject* o = &c.gameObject(); o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (comp->TypeName() == bodyTypeName_)
+                if (auto* body = dynamic_cast<RigidBody*>(comp.get())) return body;
+    return nullptr;
+}
+
 void PhysicsWorld::GatherShapes() {
     while (!GatherOnce()) {
     }
@@ -394,7 +418,7 @@ bool PhysicsWorld::GatherOnce() {
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i].Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        RigidBody* rb = c->attachedRigidbody();
+        RigidBody* rb = AttachedBody(*c);
         const int body = (rb && BodyLive(bodies_, rb, rb->slot_)) ? static_cast<int>(rb->slot_) : -1;
         const bool resting = body >= 0 && resting_[static_cast<size_t>(body)] && rb->rest_.collider == c &&
                              c->restingStep_ == step_;
@@ -461,12 +485,33 @@ void PhysicsWorld::BroadPhase() {
     // only with the groups it can meet, so coins heaped in one box cost what they touch, not what they crowd.
     // Candidates come out in sweep order, as a single list swept pair by pair would give them: resting
     // contacts add up in that order.
-    order_.resize(shapes_.size());
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
-    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+    // The order is total (ties go by index), so any sort gives the same one: the last step's
+    // order is nearly sorted already when the shapes are the same ones, and an insertion sort
+    // finishes it in a pass; one that has to move too much hands over to a full sort.
+    auto before = [this](uint32_t a, uint32_t b) {
         if (shapes_[a].min.x != shapes_[b].min.x) return shapes_[a].min.x < shapes_[b].min.x;
         return a < b;
-    });
+    };
+    bool sorted = false;
+    if (order_.size() == shapes_.size() && !order_.empty()) {
+        size_t budget = 8 * order_.size();
+        sorted = true;
+        for (size_t i = 1; i < order_.size() && sorted; ++i) {
+            const uint32_t v = order_[i];
+            size_t j = i;
+            for (; j > 0 && before(v, order_[j - 1]); --j) {
+                order_[j] = order_[j - 1];
+                if (--budget == 0) break;
+            }
+            order_[j] = v;
+            sorted = budget > 0;
+        }
+    }
+    if (!sorted) {
+        order_.resize(shapes_.size());
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
+        std::sort(order_.begin(), order_.end(), before);
+    }
     enum { kTrigger, kBody, kSolid };
     auto groupOf = [](const Shape& s) { return s.trigger ? kTrigger : (s.dynamic ? kBody : kSolid); };
     for (auto& g : groupRanks_) g.clear();
@@ -713,6 +758,13 @@ void PhysicsWorld::TellSide(Collider* self, Collider* other, const Pair& p, Mess
 
 // ---- ray casts -----------------------------------------------------------------------------
 
+size_t PhysicsWorld::RayCell(float x, size_t cells) const {
+    // Monotonic in x, which is all the grid needs: the casts use the same cells as the build.
+    const float f = std::floor((x - rayCellMin_) * rayCellScale_);
+    if (!(f > 0)) return 0;
+    return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
+}
+
 void PhysicsWorld::BuildRayGrid() const {
     rayGridStale_ = false;
     rayCellStart_.assign(2, 0);
@@ -732,22 +784,22 @@ void PhysicsWorld::BuildRayGrid() const {
     const float range = along(spread);
     const size_t cells = range > 0 ? std::min<size_t>(std::max<size_t>(shapes_.size(), 1), 4096) : 1;
     rayCellMin_ = along(lo);
-    rayCellWidth_ = range > 0 ? range / static_cast<float>(cells) : 1.0f;
-    auto cellOf = [&](float x) {
-        const float f = std::floor((x - rayCellMin_) / rayCellWidth_);
-        if (!(f > 0)) return size_t{0};
-        return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
-    };
+    rayCellScale_ = range > 0 ? static_cast<float>(cells) / range : 1.0f;
     // Counting sort of (cell, shape) entries: every shape in every cell its bounds reach.
+    rayShapeCells_.resize(shapes_.size());
     rayCellStart_.assign(cells + 1, 0);
-    for (const Shape& s : shapes_)
-        for (size_t c = cellOf(along(s.min)), e = cellOf(along(s.max)); c <= e; ++c) ++rayCellStart_[c + 1];
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        const uint32_t c0 = static_cast<uint32_t>(RayCell(along(shapes_[i].min), cells));
+        const uint32_t c1 = static_cast<uint32_t>(RayCell(along(shapes_[i].max), cells));
+        rayShapeCells_[i] = {c0, c1};
+        for (uint32_t c = c0; c <= c1; ++c) ++rayCellStart_[c + 1];
+    }
     for (size_t c = 0; c < cells; ++c) rayCellStart_[c + 1] += rayCellStart_[c];
     rayCellShapes_.resize(rayCellStart_[cells]);
     std::vector<uint32_t>& fill = rayShapeMark_;  // borrowed as the fill cursors, cleared below
     fill.assign(rayCellStart_.begin(), rayCellStart_.end() - 1);
     for (size_t i = 0; i < shapes_.size(); ++i)
-        for (size_t c = cellOf(along(shapes_[i].min)), e = cellOf(along(shapes_[i].max)); c <= e; ++c)
+        for (uint32_t c = rayShapeCells_[i].first; c <= rayShapeCells_[i].second; ++c)
             rayCellShapes_[fill[c]++] = static_cast<uint32_t>(i);
     rayShapeMark_.assign(shapes_.size(), 0);
 }
@@ -847,12 +899,7 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
             hi = std::max(o, end);
         }
         const size_t cells = rayCellStart_.size() - 1;
-        auto cellOf = [&](float x) {
-            const float f = std::floor((x - rayCellMin_) / rayCellWidth_);
-            if (!(f > 0)) return size_t{0};
-            return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
-        };
-        for (size_t c = cellOf(lo), e = cellOf(hi); c <= e; ++c) {
+        for (size_t c = RayCell(lo, cells), e = RayCell(hi, cells); c <= e; ++c) {
             for (uint32_t k = rayCellStart_[c]; k < rayCellStart_[c + 1]; ++k) {
                 const uint32_t i = rayCellShapes_[k];
                 if (rayShapeMark_[i] == rayCastSerial_) continue;

@@ -37,7 +37,7 @@ public:
 class Renderer : public Behaviour {
     PW_COMPONENT(Renderer)
 public:
-    std::vector<Ref<Material>> sharedMaterials;
+    PlacedVector<Ref<Material>> sharedMaterials;
 
     void Fields(FieldVisitor& v) override;
 
@@ -64,8 +64,8 @@ private:
 class SkinnedMesh final : public Renderer {
     PW_COMPONENT(SkinnedMesh)
 public:
-    std::vector<std::string> blendShapeNames;
-    std::vector<float> blendShapeWeights;  // 0..100 by convention, not clamped
+    PlacedVector<std::string> blendShapeNames;
+    PlacedVector<float> blendShapeWeights;  // 0..100 by convention, not clamped
 
     void Fields(FieldVisitor& v) override;
 

@@ -114,6 +114,9 @@ private:
 
     std::string_view DescribeName() const { return name; }
 
+    // The room the lists in a copy's fields take (object_copy.cpp).
+    static constexpr size_t kListRoomUnknown = static_cast<size_t>(-1);
+    mutable size_t copyListRoom_ = kListRoomUnknown;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     SceneObject* parent_ = nullptr;

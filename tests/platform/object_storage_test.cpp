@@ -19,10 +19,12 @@ class Crate : public pw::Behaviour {
 public:
     std::string label;
     std::vector<std::string> notes;
+    pw::PlacedVector<pw::PlacedVector<int32_t>> steps;  // lists kept in the copy's block
     pw::Ref<pw::SceneObject> other;
     void Fields(pw::FieldVisitor& v) override {
         v("label", label);
         v("notes", notes);
+        v("steps", steps);
         v("other", other);
     }
     void OnDestroy() override { destroyed.push_back(label); }
@@ -49,6 +51,7 @@ protected:
         auto* c = o->AddComponent<Crate>();
         c->label = label;
         c->notes = {label + " note one, long enough to need the heap", "two"};
+        c->steps = {{1, 2, 3}, {4}};
         c->other = other;
     }
     pw::SceneObject* Copy() {
@@ -62,6 +65,11 @@ protected:
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->label, label);
         EXPECT_EQ(c->notes.at(0), label + " note one, long enough to need the heap");
+        ASSERT_GE(c->steps.size(), 2u);
+        ASSERT_GE(c->steps[0].size(), 3u);
+        EXPECT_EQ(std::vector<int32_t>(c->steps[0].begin(), c->steps[0].begin() + 3),
+                  (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(c->steps[1].at(0), 4);
         EXPECT_EQ(&c->gameObject(), o);
         EXPECT_EQ(&o->transform().gameObject(), o);
     }
@@ -76,9 +84,11 @@ TEST_F(ObjectStorage, PartsOfACopyOutliveItsRootInAnyOrder) {
     EXPECT_EQ(lid->GetComponent<Crate>()->other.Get(), copy);
     EXPECT_EQ(base->GetComponent<Crate>()->other.Get(), outside);
 
-    // The lid moves out of the copy, a tag is added to the base past the room the copy made for
-    // its components, and the copy's own crate goes alone.
+    // The lid moves out of the copy and its lists grow out of the block, a tag is added to the
+    // base past the room the copy made for its components, and the copy's own crate goes alone.
     lid->transform().SetParent(&outside->transform(), true);
+    for (int32_t i = 0; i < 100; ++i) lid->GetComponent<Crate>()->steps[0].push_back(i);
+    lid->GetComponent<Crate>()->steps.emplace_back();
     base->AddComponent<Tag>();
     pw::Runtime::Get().Destroy(copy->GetComponent<Crate>());
     Frame();
@@ -91,11 +101,26 @@ TEST_F(ObjectStorage, PartsOfACopyOutliveItsRootInAnyOrder) {
     ExpectWhole(lid, "lid");
     Frame();
     ExpectWhole(lid, "lid");
+    EXPECT_EQ(lid->GetComponent<Crate>()->steps[0].back(), 99);
 
     pw::Runtime::Get().DestroyImmediate(lid);
     EXPECT_EQ(destroyed.back(), "lid");
     EXPECT_EQ(pw::detail::KeptBlocks(), 1u);
     ExpectWhole(box->FindChild("lid"), "lid");  // the template is untouched
+}
+
+TEST_F(ObjectStorage, ACopyOfATemplateWhoseListsGrewIsWhole) {
+    pw::SceneObject* first = Copy();
+    auto& steps = box->FindChild("base")->GetComponent<Crate>()->steps;
+    steps.resize(40, pw::PlacedVector<int32_t>(50, 7));  // more than the first copy's room
+    for (int round = 0; round < 2; ++round) {
+        pw::SceneObject* later = Copy();
+        auto& copied = later->FindChild("base")->GetComponent<Crate>()->steps;
+        EXPECT_EQ(copied, steps);
+        pw::Runtime::Get().DestroyImmediate(later);
+    }
+    ExpectWhole(first->FindChild("base"), "base");
+    EXPECT_EQ(first->FindChild("base")->GetComponent<Crate>()->steps.size(), 2u);
 }
 
 TEST_F(ObjectStorage, ACopyTakesTheBlockOfOneGoneBefore) {
