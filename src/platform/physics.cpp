@@ -476,6 +476,7 @@ bool PhysicsWorld::GatherOnce() {
         s.body = body;
         s.trigger = c->isTrigger;
         s.dynamic = s.body >= 0 && !rb->isKinematic;
+        s.rayFresh = false;
         if (body >= 0) {
             int32_t& own = bodyShape_[static_cast<size_t>(body)];
             own = own == -1 ? static_cast<int32_t>(shapes_.size()) : -2;
@@ -641,7 +642,20 @@ void PhysicsWorld::RestingContacts() {
                 // Where it was pushed to is where it is: only the ray casts must look at its
                 // box afresh, as they would after a move.
                 Collider* c = rb->rest_.collider;
-                if (!c->movedSinceGather_) ListMoved(c);
+                if (c->movedSinceGather_) continue;
+                if (bodyShape_[i] < 0) {
+                    ListMoved(c);
+                    continue;
+                }
+                // Its shape keeps the box the trigger contacts use; the ray casts get the bounds
+                // of its box as it stands, and test that box.
+                Shape& own = shapes_[static_cast<size_t>(bodyShape_[i])];
+                OrientedBox box;
+                if (!KeptBox(c, box, own.min, own.max)) {
+                    ListMoved(c);
+                    continue;
+                }
+                own.rayFresh = true;
                 continue;
             }
             Transform& t = rb->transform();
@@ -928,12 +942,13 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
     // looked at afresh instead), then every collider that moved or joined since the step. They
     // are tested in the order of the list of colliders, so a tie goes as it always went.
     rayCandidates_.clear();
-    constexpr uint32_t kMoved = 0x80000000u;
+    constexpr uint32_t kMoved = 0x80000000u;  // an index in moved_
+    constexpr uint32_t kFresh = 0x40000000u;  // a shape whose box the cast finds afresh
     auto consider = [&](uint32_t i) {
         const Shape& s = shapes_[i];
         if (!detail::IsAlive(s.colliderId) || s.collider->movedSinceGather_) return;
         if (!SegmentNearBounds(origin, dir, maxDistance, s.min, s.max)) return;
-        rayCandidates_.emplace_back(s.collider->slot_, i);
+        rayCandidates_.emplace_back(s.collider->slot_, s.rayFresh ? i | kFresh : i);
     };
     if (shapes_.size() <= kRayScanShapes) {
         // The segment's bounds against each shape's bounds widened by more than the margin
@@ -1022,9 +1037,10 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
     size_t bestSlot = SIZE_MAX;
     for (const auto& [slot, ref] : rayCandidates_) {
         const bool moved = (ref & kMoved) != 0;
-        Collider* c = moved ? moved_[ref & ~kMoved].collider.Get() : shapes_[ref].collider;
+        const bool fresh = (ref & kFresh) != 0;
+        Collider* c = moved ? moved_[ref & ~kMoved].collider.Get() : shapes_[ref & ~kFresh].collider;
         if (slot >= colliders_.size() || colliders_[slot].Get() != c || !c->isActiveAndEnabled()) continue;
-        if (moved) {
+        if (moved || fresh) {
             RayTest(c, nullptr, origin, dir, best, bestDistance, bestSlot);
         } else {
             // Not moved since the step: its pose now is the one the step saw.
