@@ -26,17 +26,18 @@ System& CameraListSystem();  // camera.cpp
 
 namespace {
 
-float AbsDot(Vector3 a, Vector3 b) {
+[[gnu::always_inline]] inline float AbsDot(Vector3 a, Vector3 b) {
     return std::fabs(Vector3::Dot(a, b));
 }
 
-float Radius(const OrientedBox& box, Vector3 axis) {
+[[gnu::always_inline]] inline float Radius(const OrientedBox& box, Vector3 axis) {
     return box.half[0] * AbsDot(box.axis[0], axis) + box.half[1] * AbsDot(box.axis[1], axis) +
            box.half[2] * AbsDot(box.axis[2], axis);
 }
 
 // The overlap of the two boxes' shadows on `axis` (unit length); negative when they are apart.
-float OverlapOn(const OrientedBox& a, const OrientedBox& b, Vector3 axis, float& centreGap) {
+[[gnu::always_inline]] inline float OverlapOn(const OrientedBox& a, const OrientedBox& b, Vector3 axis,
+                                              float& centreGap) {
     centreGap = Vector3::Dot(b.center - a.center, axis);
     return Radius(a, axis) + Radius(b, axis) - std::fabs(centreGap);
 }
@@ -148,9 +149,28 @@ void PhysicsWorld::AddCollider(Collider* c) {
 
 void PhysicsWorld::ColliderMoved(Collider* c) {
     ++c->moves_;
-    if (c->movedSinceGather_ || c->slot_ >= colliders_.size() || colliders_[c->slot_].Get() != c) return;
+    if (c->movedSinceGather_) {
+        // Listed already: the sphere found for it no longer holds.
+        if (c->movedIndex_ < moved_.size() && moved_[c->movedIndex_].collider.Get() == c)
+            moved_[c->movedIndex_].known = false;
+        return;
+    }
+    if (c->slot_ >= colliders_.size() || colliders_[c->slot_].Get() != c) return;
+    ListMoved(c);
+}
+
+void PhysicsWorld::ListMoved(Collider* c) const {
     c->movedSinceGather_ = true;
-    moved_.push_back({Ref<Collider>(c), {}, {}, 0, false, false});
+    c->movedIndex_ = static_cast<uint32_t>(moved_.size());
+    Moved m;
+    m.collider = Ref<Collider>(c);
+    if (c->sphereKept_ && c->keptSphereMoves_ == c->moves_) {
+        m.centre = c->keptCentre_;
+        m.radius = c->keptRadius_;
+        m.hasSphere = c->keptHasSphere_;
+        m.known = true;
+    }
+    moved_.push_back(m);
 }
 
 void PhysicsWorld::CollidersMoved(const SceneObject& o) {
@@ -208,6 +228,8 @@ void PhysicsWorld::Reset() {
     current_.clear();
     exits_.clear();
     enters_.clear();
+    memo_.clear();
+    memoNext_.clear();
     moved_.clear();
     rayGridStale_ = true;
     resting_.clear();
@@ -330,7 +352,7 @@ void PhysicsWorld::Wake(size_t i, bool afterGather) {
         c->movedSinceGather_ = false;
         for (size_t k = moved_.size(); k-- > 0;)
             if (moved_[k].collider.Get() == c) {
-                moved_.erase(moved_.begin() + static_cast<std::ptrdiff_t>(k));
+                moved_[k].collider = nullptr;  // left in place: the others keep their indices
                 break;
             }
     }
@@ -535,7 +557,17 @@ void PhysicsWorld::BroadPhase() {
                 partners_.push_back(ranks[k]);
             }
         }
-        std::sort(partners_.begin(), partners_.end());
+        // Up to three runs, each in rank order already.
+        if (partners_.size() < 64) {
+            for (size_t i = 1; i < partners_.size(); ++i) {
+                const uint32_t v = partners_[i];
+                size_t j = i;
+                for (; j > 0 && v < partners_[j - 1]; --j) partners_[j] = partners_[j - 1];
+                partners_[j] = v;
+            }
+        } else {
+            std::sort(partners_.begin(), partners_.end());
+        }
         for (uint32_t jj : partners_) {
             const Shape& b = shapes_[order_[jj]];
             if (a.objectId == b.objectId) continue;
@@ -609,10 +641,7 @@ void PhysicsWorld::RestingContacts() {
                 // Where it was pushed to is where it is: only the ray casts must look at its
                 // box afresh, as they would after a move.
                 Collider* c = rb->rest_.collider;
-                if (!c->movedSinceGather_) {
-                    c->movedSinceGather_ = true;
-                    moved_.push_back({Ref<Collider>(c), {}, {}, 0, false, false});
-                }
+                if (!c->movedSinceGather_) ListMoved(c);
                 continue;
             }
             Transform& t = rb->transform();
@@ -686,11 +715,26 @@ bool PhysicsWorld::PairLive(const Pair& p) {
 
 void PhysicsWorld::TriggerContacts() {
     current_.clear();
+    // A pair whose two boxes are bit for bit those it had in the last step overlaps as it did then.
+    // Candidates come in the same order from step to step while little moves, so the last step's
+    // answers are looked up by walking along them.
+    memoNext_.clear();
+    size_t m = 0;
     for (const Candidate& c : candidates_) {
         if (!c.trigger) continue;
         const Shape& s1 = shapes_[c.a];
         const Shape& s2 = shapes_[c.b];
-        if (!Physics::BoxesOverlap(s1.box, s2.box)) continue;
+        int known = -1;
+        for (size_t k = m; k < memo_.size() && k < m + 4; ++k)
+            if (memo_[k].idA == s1.colliderId && memo_[k].idB == s2.colliderId) {
+                if (SameBits(memo_[k].a, s1.box) && SameBits(memo_[k].b, s2.box))
+                    known = memo_[k].overlap ? 1 : 0;
+                m = k + 1;
+                break;
+            }
+        const bool overlap = known >= 0 ? known == 1 : Physics::BoxesOverlap(s1.box, s2.box);
+        memoNext_.push_back({s1.colliderId, s2.colliderId, s1.box, s2.box, overlap});
+        if (!overlap) continue;
         const Shape& lo = s1.collider->InstanceId() < s2.collider->InstanceId() ? s1 : s2;
         const Shape& hi = &lo == &s1 ? s2 : s1;
         current_.push_back({lo.collider->InstanceId(), hi.collider->InstanceId(), Ref<Collider>(lo.collider),
@@ -723,6 +767,7 @@ void PhysicsWorld::TriggerContacts() {
         }
     }
     previous_.swap(current_);
+    memo_.swap(memoNext_);
 
     // Handlers may switch colliders off, move objects or cast rays: they only ever see lists that
     // are no longer walked, and every message checks that both sides are still in play.
@@ -882,14 +927,50 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
     // Candidates: the gathered boxes in the cells the ray passes (those that moved since are
     // looked at afresh instead), then every collider that moved or joined since the step. They
     // are tested in the order of the list of colliders, so a tie goes as it always went.
-    if (rayGridStale_) BuildRayGrid();
-    if (++rayCastSerial_ == 0) {
-        std::fill(rayShapeMark_.begin(), rayShapeMark_.end(), 0);
-        rayCastSerial_ = 1;
-    }
     rayCandidates_.clear();
     constexpr uint32_t kMoved = 0x80000000u;
-    if (!shapes_.empty()) {
+    auto consider = [&](uint32_t i) {
+        const Shape& s = shapes_[i];
+        if (!detail::IsAlive(s.colliderId) || s.collider->movedSinceGather_) return;
+        if (!SegmentNearBounds(origin, dir, maxDistance, s.min, s.max)) return;
+        rayCandidates_.emplace_back(s.collider->slot_, i);
+    };
+    if (shapes_.size() <= kRayScanShapes) {
+        // The segment's bounds against each shape's bounds widened by more than the margin
+        // SegmentNearBounds allows: a shape apart from them cannot pass it.
+        if (rayGridStale_) {
+            rayGridStale_ = false;
+            rayScan_.resize(shapes_.size());
+            for (size_t i = 0; i < shapes_.size(); ++i) {
+                const Shape& s = shapes_[i];
+                const float smin[3] = {s.min.x, s.min.y, s.min.z}, smax[3] = {s.max.x, s.max.y, s.max.z};
+                for (int k = 0; k < 3; ++k) {
+                    const float margin = 2e-3f + 2e-4f * (std::fabs(smin[k]) + std::fabs(smax[k]));
+                    rayScan_[i].lo[k] = smin[k] - margin;
+                    rayScan_[i].hi[k] = smax[k] + margin;
+                }
+            }
+        }
+        const float os[3] = {origin.x, origin.y, origin.z}, ds[3] = {dir.x, dir.y, dir.z};
+        float lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            const float end = ds[k] != 0 ? os[k] + ds[k] * maxDistance : os[k];
+            lo[k] = std::min(os[k], end);
+            hi[k] = std::max(os[k], end);
+        }
+        for (uint32_t i = 0; i < rayScan_.size(); ++i) {
+            const ScanBounds& b = rayScan_[i];
+            if (b.hi[0] < lo[0] || b.lo[0] > hi[0] || b.hi[1] < lo[1] || b.lo[1] > hi[1] || b.hi[2] < lo[2] ||
+                b.lo[2] > hi[2])
+                continue;
+            consider(i);
+        }
+    } else {
+        if (rayGridStale_) BuildRayGrid();
+        if (++rayCastSerial_ == 0) {
+            std::fill(rayShapeMark_.begin(), rayShapeMark_.end(), 0);
+            rayCastSerial_ = 1;
+        }
         const float o = rayAxis_ == 0 ? origin.x : (rayAxis_ == 1 ? origin.y : origin.z);
         const float d = rayAxis_ == 0 ? dir.x : (rayAxis_ == 1 ? dir.y : dir.z);
         float lo = o, hi = o;
@@ -904,25 +985,34 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
                 const uint32_t i = rayCellShapes_[k];
                 if (rayShapeMark_[i] == rayCastSerial_) continue;
                 rayShapeMark_[i] = rayCastSerial_;
-                const Shape& s = shapes_[i];
-                if (!SegmentNearBounds(origin, dir, maxDistance, s.min, s.max)) continue;
-                if (!detail::IsAlive(s.colliderId) || s.collider->movedSinceGather_) continue;
-                rayCandidates_.emplace_back(s.collider->slot_, i);
+                consider(i);
             }
         }
     }
-    // A moved collider's bounds are found again once per move, not once per ray.
+    // A moved collider's sphere is found again once per move, not once per ray; the exact test
+    // starts with the same sphere against the nearest hit so far, so one that misses it here
+    // (against the whole reach) would miss there too.
     for (size_t i = 0; i < moved_.size(); ++i) {
         Moved& m = moved_[i];
         Collider* c = m.collider.Get();
         if (!c) continue;
-        if (!m.boundsKnown || m.moves != c->moves_) {
-            OrientedBox box;
-            m.moves = c->moves_;
-            m.boundsKnown = true;
-            m.hasBox = KeptBox(c, box, m.min, m.max);
+        if (!m.known) {
+            if (!c->sphereKept_ || c->keptSphereMoves_ != c->moves_) {
+                c->keptSphereMoves_ = c->moves_;
+                c->sphereKept_ = true;
+                c->keptHasSphere_ = c->WorldSphere(c->keptCentre_, c->keptRadius_);
+            }
+            m.centre = c->keptCentre_;
+            m.radius = c->keptRadius_;
+            m.hasSphere = c->keptHasSphere_;
+            m.known = true;
         }
-        if (!m.hasBox || !SegmentNearBounds(origin, dir, maxDistance, m.min, m.max)) continue;
+        if (!m.hasSphere) continue;
+        const Vector3 toCentre = m.centre - origin;
+        const float along = Vector3::Dot(toCentre, dir);
+        const float radius = m.radius;
+        if (along + radius < 0 || along - radius > maxDistance) continue;
+        if (toCentre.sqrMagnitude() - along * along > radius * radius) continue;
         rayCandidates_.emplace_back(c->slot_, static_cast<uint32_t>(i) | kMoved);
     }
     std::sort(rayCandidates_.begin(), rayCandidates_.end());

@@ -103,6 +103,13 @@ private:
     std::vector<Vector3> shifts_;
     std::vector<Pair> previous_, current_;
     std::vector<Pair> exits_, enters_;
+    // What the trigger candidates of the last step came to, in their order.
+    struct OverlapMemo {
+        uint64_t idA, idB;
+        OrientedBox a, b;
+        bool overlap;
+    };
+    std::vector<OverlapMemo> memo_, memoNext_;
     // Bodies at rest, per slot in bodies_, for this step.
     uint32_t step_ = 0;
     std::vector<uint8_t> resting_;    // left at rest: not integrated, not pushed
@@ -111,22 +118,31 @@ private:
     std::vector<uint8_t> mismatch_;
     std::vector<uint32_t> cursor_;
     size_t restingCount_ = 0, bodiesAtRest_ = 0;
-    // Moved since the last gather (flagged movedSinceGather_), with the bounds a ray cast found.
+    // Moved since the last gather (flagged movedSinceGather_), with its sphere once a cast
+    // found it (a later move of the collider forgets it: ColliderMoved).
     struct Moved {
         Ref<Collider> collider;
-        Vector3 min, max;
-        uint32_t moves;  // Collider::moves_ when the bounds were found
-        bool boundsKnown;
-        bool hasBox;
+        Vector3 centre;
+        float radius = 0;
+        bool known = false;
+        bool hasSphere = false;
     };
+    void ListMoved(Collider* c) const;
     mutable std::vector<Moved> moved_;
 
     // Ray casts cull with a grid of cells along one axis (the one the gathered boxes spread
-    // along most), built from the gathered bounds at the first cast after a step.
+    // along most), built from the gathered bounds at the first cast after a step; a world of
+    // few shapes is scanned instead.
+    static constexpr size_t kRayScanShapes = 128;
     mutable bool rayGridStale_ = true;
     mutable int rayAxis_ = 0;
     mutable float rayCellMin_ = 0, rayCellScale_ = 1;  // cell = floor((x - min) * scale), clamped
-    mutable std::vector<std::pair<uint32_t, uint32_t>> rayShapeCells_;  // per shape: first and last cell
+    mutable std::vector<std::pair<uint32_t, uint32_t>> rayShapeCells_;
+    struct ScanBounds {
+        float lo[3], hi[3];
+    };
+    mutable std::vector<ScanBounds>
+        rayScan_;  // per shape, for a world scanned instead  // per shape: first and last cell
     mutable std::vector<uint32_t> rayCellStart_;  // per cell, into rayCellShapes_ (one more at the end)
     mutable std::vector<uint32_t> rayCellShapes_;
     mutable std::vector<uint32_t> rayShapeMark_;  // per shape: the cast that last looked at it
