@@ -33,6 +33,7 @@
 #include "platform/ui.h"
 #include "render/gl.h"
 #include "render/letterbox.h"
+#include "render/widget_layer.h"
 #include "render/world_renderer.h"
 
 namespace app {
@@ -146,6 +147,11 @@ bool OpenWindow(WindowSession& s) {
     s.imgui = true;
     s.world = std::make_shared<render::WorldRenderer>();
     if (!s.world->Init(s.glError)) s.world.reset();  // the widgets still draw; StartGame says why
+    if (s.world && s.world->quality().worldScale < 1) {
+        s.widgetLayer = std::make_unique<render::WidgetLayer>();
+        std::string error;
+        if (!s.widgetLayer->Init(error)) s.widgetLayer.reset();  // the widgets draw straight over the world
+    }
     s.width = s.options.width;
     s.height = s.options.height;
     s.controls = std::make_unique<WindowControls>();
@@ -347,6 +353,67 @@ void ShiftFrame(int w, int h, Jolt jolt) {
 
 }  // namespace
 
+namespace {
+
+// Everything the widgets submit this frame, as bytes: equal bytes draw an equal layer.
+void DrawnBytes(const ImDrawData& data, std::vector<std::uint8_t>& out) {
+    out.clear();
+    auto put = [&out](const void* p, size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    put(&data.DisplayPos, sizeof data.DisplayPos);
+    put(&data.DisplaySize, sizeof data.DisplaySize);
+    put(&data.FramebufferScale, sizeof data.FramebufferScale);
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& list = *data.CmdLists[i];
+        const int sizes[3] = {list.VtxBuffer.Size, list.IdxBuffer.Size, list.CmdBuffer.Size};
+        put(sizes, sizeof sizes);
+        put(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+        put(list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& c : list.CmdBuffer) {
+            put(&c.ClipRect, sizeof c.ClipRect);
+            put(&c.TextureId, sizeof c.TextureId);
+            put(&c.VtxOffset, sizeof c.VtxOffset);
+            put(&c.IdxOffset, sizeof c.IdxOffset);
+            put(&c.ElemCount, sizeof c.ElemCount);
+            const bool callback = c.UserCallback != nullptr;
+            put(&callback, sizeof callback);
+        }
+    }
+}
+
+// Marks on the layer where each widget triangle lands (within its clip rectangle).
+void MarkWidgetTiles(const ImDrawData& data, render::WidgetLayer& layer) {
+    const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& list = *data.CmdLists[i];
+        for (const ImDrawCmd& c : list.CmdBuffer) {
+            if (c.UserCallback) continue;
+            const float cx0 = c.ClipRect.x, cy0 = c.ClipRect.y, cx1 = c.ClipRect.z, cy1 = c.ClipRect.w;
+            for (unsigned t = 0; t + 2 < c.ElemCount; t += 3) {
+                float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+                for (unsigned k = 0; k < 3; ++k) {
+                    const ImDrawVert& v = list.VtxBuffer[static_cast<int>(
+                        c.VtxOffset + list.IdxBuffer[static_cast<int>(c.IdxOffset + t + k)])];
+                    x0 = std::min(x0, v.pos.x);
+                    y0 = std::min(y0, v.pos.y);
+                    x1 = std::max(x1, v.pos.x);
+                    y1 = std::max(y1, v.pos.y);
+                }
+                x0 = std::max(x0, cx0);
+                y0 = std::max(y0, cy0);
+                x1 = std::min(x1, cx1);
+                y1 = std::min(y1, cy1);
+                layer.MarkCovered((x0 - origin.x) * scale.x, (y0 - origin.y) * scale.y,
+                                  (x1 - origin.x) * scale.x, (y1 - origin.y) * scale.y);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void DrawFrame(WindowSession& s) {
     auto& rt = pw::Runtime::Get();
     const View view = ViewOf(s);
@@ -360,6 +427,17 @@ void DrawFrame(WindowSession& s) {
     ImGui::Render();
     int drawW = 0, drawH = 0;
     SDL_GL_GetDrawableSize(s.window, &drawW, &drawH);
+    // The light frame: the widgets into their layer when they changed; the layer over the world.
+    const bool layered = s.widgetLayer && s.layerWidgets;
+    if (layered) {
+        DrawnBytes(*ImGui::GetDrawData(), s.drawnWidgets);
+        if (s.widgetLayer->Changed(s.drawnWidgets, drawW, drawH)) {
+            s.widgetLayer->Begin();
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            s.widgetLayer->End(0);
+            MarkWidgetTiles(*ImGui::GetDrawData(), *s.widgetLayer);
+        }
+    }
     glViewport(0, 0, drawW, drawH);
     glClearColor(0, 0, 0, 1);  // the bars beside or above the letterboxed screen
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -372,7 +450,10 @@ void DrawFrame(WindowSession& s) {
             s.glError = error;
         glViewport(0, 0, drawW, drawH);
     }
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (layered)
+        s.widgetLayer->DrawOver();
+    else
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     TakeScheduledShots(s, drawW, drawH);
 
     int w = 0, h = 0;
@@ -416,6 +497,10 @@ int CloseWindow(WindowSession& s, std::ostream& out) {
         s.savedAt = std::chrono::steady_clock::now();
         rt.Reset();
         s.gameStarted = false;
+    }
+    if (s.widgetLayer) {
+        s.widgetLayer->Shutdown();
+        s.widgetLayer.reset();
     }
     if (s.world) {
         s.world->Shutdown();

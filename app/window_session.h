@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,7 +20,8 @@ struct SDL_Window;
 union SDL_Event;
 namespace render {
 class WorldRenderer;
-}
+class WidgetLayer;
+}  // namespace render
 
 namespace app {
 
@@ -42,8 +44,13 @@ struct WindowSession {
     double frameSeconds = 0;                       // real seconds of the latest step
     std::shared_ptr<render::WorldRenderer> world;  // the 3D world; absent when its GL set-up failed
     std::string glError;                           // the first GL failure of the run, if any
-    bool paused = false;                           // the game was told it is paused (focus lost or minimised)
-    bool minimised = false;                        // nothing to draw: the loop only waits for events
+    // The light frame's widgets, kept in a layer drawn again only when they change (absent in the
+    // full frame); `layerWidgets` false draws them straight over the world instead (tests).
+    std::unique_ptr<render::WidgetLayer> widgetLayer;
+    bool layerWidgets = true;
+    std::vector<std::uint8_t> drawnWidgets;  // what the widgets submitted this frame, as bytes
+    bool paused = false;                     // the game was told it is paused (focus lost or minimised)
+    bool minimised = false;                  // nothing to draw: the loop only waits for events
     std::chrono::steady_clock::time_point nextFrame{};
     std::chrono::steady_clock::time_point started{};  // of the game, for the frame rate reached
     long framesDrawn = 0;                             // when the frame limiter lets the next frame start

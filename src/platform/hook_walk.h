@@ -44,7 +44,7 @@ struct HookWalk {
     };
     static constexpr size_t kNotWalking = static_cast<size_t>(-1);
 
-    HookWalk(const char* hook, const Component** caller) : hook(hook), caller(caller) {}
+    explicit HookWalk(const char* hook) : hook(hook) {}
 
     std::vector<Entry> entries;  // by serial
     std::vector<Entry> joining;
@@ -52,8 +52,8 @@ struct HookWalk {
     size_t cursor = kNotWalking;  // the entry being called
     bool moved = false;           // a join behind the walk moved the cursor
     bool holes = false;
-    const char* hook;          // "OnUpdate", for the engine's messages
-    const Component** caller;  // where the runtime keeps the behaviour being called
+    const char* hook;                    // "OnUpdate", for the engine's messages
+    const Component** caller = nullptr;  // where the runtime keeps the behaviour being called
 
     void Join(Behaviour* b, HookRun run, uint64_t serial);
     void Leave(uint64_t serial);

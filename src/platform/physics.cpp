@@ -26,17 +26,18 @@ System& CameraListSystem();  // camera.cpp
 
 namespace {
 
-float AbsDot(Vector3 a, Vector3 b) {
+[[gnu::always_inline]] inline float AbsDot(Vector3 a, Vector3 b) {
     return std::fabs(Vector3::Dot(a, b));
 }
 
-float Radius(const OrientedBox& box, Vector3 axis) {
+[[gnu::always_inline]] inline float Radius(const OrientedBox& box, Vector3 axis) {
     return box.half[0] * AbsDot(box.axis[0], axis) + box.half[1] * AbsDot(box.axis[1], axis) +
            box.half[2] * AbsDot(box.axis[2], axis);
 }
 
 // The overlap of the two boxes' shadows on `axis` (unit length); negative when they are apart.
-float OverlapOn(const OrientedBox& a, const OrientedBox& b, Vector3 axis, float& centreGap) {
+[[gnu::always_inline]] inline float OverlapOn(const OrientedBox& a, const OrientedBox& b, Vector3 axis,
+                                              float& centreGap) {
     centreGap = Vector3::Dot(b.center - a.center, axis);
     return Radius(a, axis) + Radius(b, axis) - std::fabs(centreGap);
 }
@@ -106,9 +107,21 @@ bool BodyLive(const std::vector<Ref<RigidBody>>& bodies, const RigidBody* b, siz
     return b && slot < bodies.size() && bodies[slot].Get() == b && b->isActiveAndEnabled();
 }
 
+// Bit for bit, word by word (no call out, and -0 differs from 0).
+template <class T>
+bool SameWords(const T& a, const T& b) {
+    static_assert(sizeof(T) % 4 == 0);
+    uint32_t wa[sizeof(T) / 4], wb[sizeof(T) / 4];
+    std::memcpy(wa, &a, sizeof a);
+    std::memcpy(wb, &b, sizeof b);
+    uint32_t diff = 0;
+    for (size_t i = 0; i < sizeof(T) / 4; ++i) diff |= wa[i] ^ wb[i];
+    return diff == 0;
+}
+
 bool SameBits(const OrientedBox& a, const OrientedBox& b) {
     static_assert(sizeof(OrientedBox) == 15 * sizeof(float));
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return SameWords(a, b);
 }
 
 RigidBody* BodyComponent(const Component& c) {
@@ -138,7 +151,7 @@ void PhysicsWorld::ColliderMoved(Collider* c) {
     ++c->moves_;
     if (c->movedSinceGather_ || c->slot_ >= colliders_.size() || colliders_[c->slot_].Get() != c) return;
     c->movedSinceGather_ = true;
-    moved_.push_back({Ref<Collider>(c), {}, {}, 0, false, false});
+    moved_.push_back(Moved{Ref<Collider>(c), {}, 0, 0, false, false});
 }
 
 void PhysicsWorld::CollidersMoved(const SceneObject& o) {
@@ -159,6 +172,7 @@ void PhysicsWorld::AddBody(RigidBody* b) {
     if (b->slot_ < bodies_.size() && bodies_[b->slot_].Get() == b) return;
     b->slot_ = bodies_.size();
     bodies_.emplace_back(b);
+    if (!bodyTypeName_) bodyTypeName_ = b->TypeName();
     ++b->transform().liveBodies_;
 }
 
@@ -195,6 +209,8 @@ void PhysicsWorld::Reset() {
     current_.clear();
     exits_.clear();
     enters_.clear();
+    memo_.clear();
+    memoNext_.clear();
     moved_.clear();
     rayGridStale_ = true;
     resting_.clear();
@@ -251,7 +267,7 @@ detail::BodyStepStart StepStart(RigidBody& b, Vector3 gravity) {
 
 bool SameBits(const detail::BodyStepStart& a, const detail::BodyStepStart& b) {
     static_assert(sizeof(detail::BodyStepStart) == 28 * 4);
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return SameWords(a, b);
 }
 }  // namespace
 
@@ -379,6 +395,17 @@ void PhysicsWorld::Integrate(float dt) {
     }
 }
 
+RigidBody* PhysicsWorld::AttachedBody(const Collider& c) const {
+    // Collider::attachedRigidbody, with the type told by the name's address (every rigid body
+    // answers the one that the first body added to the world gave) instead of its letters.
+    if (!bodyTypeName_) return c.attachedRigidbody();
+    for (SceneObject* o = &c.gameObject(); o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (comp->TypeName() == bodyTypeName_)
+                if (auto* body = dynamic_cast<RigidBody*>(comp.get())) return body;
+    return nullptr;
+}
+
 void PhysicsWorld::GatherShapes() {
     while (!GatherOnce()) {
     }
@@ -394,7 +421,7 @@ bool PhysicsWorld::GatherOnce() {
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i].Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        RigidBody* rb = c->attachedRigidbody();
+        RigidBody* rb = AttachedBody(*c);
         const int body = (rb && BodyLive(bodies_, rb, rb->slot_)) ? static_cast<int>(rb->slot_) : -1;
         const bool resting = body >= 0 && resting_[static_cast<size_t>(body)] && rb->rest_.collider == c &&
                              c->restingStep_ == step_;
@@ -461,12 +488,33 @@ void PhysicsWorld::BroadPhase() {
     // only with the groups it can meet, so coins heaped in one box cost what they touch, not what they crowd.
     // Candidates come out in sweep order, as a single list swept pair by pair would give them: resting
     // contacts add up in that order.
-    order_.resize(shapes_.size());
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
-    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+    // The order is total (ties go by index), so any sort gives the same one: the last step's
+    // order is nearly sorted already when the shapes are the same ones, and an insertion sort
+    // finishes it in a pass; one that has to move too much hands over to a full sort.
+    auto before = [this](uint32_t a, uint32_t b) {
         if (shapes_[a].min.x != shapes_[b].min.x) return shapes_[a].min.x < shapes_[b].min.x;
         return a < b;
-    });
+    };
+    bool sorted = false;
+    if (order_.size() == shapes_.size() && !order_.empty()) {
+        size_t budget = 8 * order_.size();
+        sorted = true;
+        for (size_t i = 1; i < order_.size() && sorted; ++i) {
+            const uint32_t v = order_[i];
+            size_t j = i;
+            for (; j > 0 && before(v, order_[j - 1]); --j) {
+                order_[j] = order_[j - 1];
+                if (--budget == 0) break;
+            }
+            order_[j] = v;
+            sorted = budget > 0;
+        }
+    }
+    if (!sorted) {
+        order_.resize(shapes_.size());
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<uint32_t>(i);
+        std::sort(order_.begin(), order_.end(), before);
+    }
     enum { kTrigger, kBody, kSolid };
     auto groupOf = [](const Shape& s) { return s.trigger ? kTrigger : (s.dynamic ? kBody : kSolid); };
     for (auto& g : groupRanks_) g.clear();
@@ -490,7 +538,17 @@ void PhysicsWorld::BroadPhase() {
                 partners_.push_back(ranks[k]);
             }
         }
-        std::sort(partners_.begin(), partners_.end());
+        // Up to three runs, each in rank order already.
+        if (partners_.size() < 64) {
+            for (size_t i = 1; i < partners_.size(); ++i) {
+                const uint32_t v = partners_[i];
+                size_t j = i;
+                for (; j > 0 && v < partners_[j - 1]; --j) partners_[j] = partners_[j - 1];
+                partners_[j] = v;
+            }
+        } else {
+            std::sort(partners_.begin(), partners_.end());
+        }
         for (uint32_t jj : partners_) {
             const Shape& b = shapes_[order_[jj]];
             if (a.objectId == b.objectId) continue;
@@ -566,7 +624,7 @@ void PhysicsWorld::RestingContacts() {
                 Collider* c = rb->rest_.collider;
                 if (!c->movedSinceGather_) {
                     c->movedSinceGather_ = true;
-                    moved_.push_back({Ref<Collider>(c), {}, {}, 0, false, false});
+                    moved_.push_back(Moved{Ref<Collider>(c), {}, 0, 0, false, false});
                 }
                 continue;
             }
@@ -641,11 +699,26 @@ bool PhysicsWorld::PairLive(const Pair& p) {
 
 void PhysicsWorld::TriggerContacts() {
     current_.clear();
+    // A pair whose two boxes are bit for bit those it had in the last step overlaps as it did then.
+    // Candidates come in the same order from step to step while little moves, so the last step's
+    // answers are looked up by walking along them.
+    memoNext_.clear();
+    size_t m = 0;
     for (const Candidate& c : candidates_) {
         if (!c.trigger) continue;
         const Shape& s1 = shapes_[c.a];
         const Shape& s2 = shapes_[c.b];
-        if (!Physics::BoxesOverlap(s1.box, s2.box)) continue;
+        int known = -1;
+        for (size_t k = m; k < memo_.size() && k < m + 4; ++k)
+            if (memo_[k].idA == s1.colliderId && memo_[k].idB == s2.colliderId) {
+                if (SameBits(memo_[k].a, s1.box) && SameBits(memo_[k].b, s2.box))
+                    known = memo_[k].overlap ? 1 : 0;
+                m = k + 1;
+                break;
+            }
+        const bool overlap = known >= 0 ? known == 1 : Physics::BoxesOverlap(s1.box, s2.box);
+        memoNext_.push_back({s1.colliderId, s2.colliderId, s1.box, s2.box, overlap});
+        if (!overlap) continue;
         const Shape& lo = s1.collider->InstanceId() < s2.collider->InstanceId() ? s1 : s2;
         const Shape& hi = &lo == &s1 ? s2 : s1;
         current_.push_back({lo.collider->InstanceId(), hi.collider->InstanceId(), Ref<Collider>(lo.collider),
@@ -678,6 +751,7 @@ void PhysicsWorld::TriggerContacts() {
         }
     }
     previous_.swap(current_);
+    memo_.swap(memoNext_);
 
     // Handlers may switch colliders off, move objects or cast rays: they only ever see lists that
     // are no longer walked, and every message checks that both sides are still in play.
@@ -713,6 +787,13 @@ void PhysicsWorld::TellSide(Collider* self, Collider* other, const Pair& p, Mess
 
 // ---- ray casts -----------------------------------------------------------------------------
 
+size_t PhysicsWorld::RayCell(float x, size_t cells) const {
+    // Monotonic in x, which is all the grid needs: the casts use the same cells as the build.
+    const float f = std::floor((x - rayCellMin_) * rayCellScale_);
+    if (!(f > 0)) return 0;
+    return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
+}
+
 void PhysicsWorld::BuildRayGrid() const {
     rayGridStale_ = false;
     rayCellStart_.assign(2, 0);
@@ -732,22 +813,22 @@ void PhysicsWorld::BuildRayGrid() const {
     const float range = along(spread);
     const size_t cells = range > 0 ? std::min<size_t>(std::max<size_t>(shapes_.size(), 1), 4096) : 1;
     rayCellMin_ = along(lo);
-    rayCellWidth_ = range > 0 ? range / static_cast<float>(cells) : 1.0f;
-    auto cellOf = [&](float x) {
-        const float f = std::floor((x - rayCellMin_) / rayCellWidth_);
-        if (!(f > 0)) return size_t{0};
-        return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
-    };
+    rayCellScale_ = range > 0 ? static_cast<float>(cells) / range : 1.0f;
     // Counting sort of (cell, shape) entries: every shape in every cell its bounds reach.
+    rayShapeCells_.resize(shapes_.size());
     rayCellStart_.assign(cells + 1, 0);
-    for (const Shape& s : shapes_)
-        for (size_t c = cellOf(along(s.min)), e = cellOf(along(s.max)); c <= e; ++c) ++rayCellStart_[c + 1];
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        const uint32_t c0 = static_cast<uint32_t>(RayCell(along(shapes_[i].min), cells));
+        const uint32_t c1 = static_cast<uint32_t>(RayCell(along(shapes_[i].max), cells));
+        rayShapeCells_[i] = {c0, c1};
+        for (uint32_t c = c0; c <= c1; ++c) ++rayCellStart_[c + 1];
+    }
     for (size_t c = 0; c < cells; ++c) rayCellStart_[c + 1] += rayCellStart_[c];
     rayCellShapes_.resize(rayCellStart_[cells]);
     std::vector<uint32_t>& fill = rayShapeMark_;  // borrowed as the fill cursors, cleared below
     fill.assign(rayCellStart_.begin(), rayCellStart_.end() - 1);
     for (size_t i = 0; i < shapes_.size(); ++i)
-        for (size_t c = cellOf(along(shapes_[i].min)), e = cellOf(along(shapes_[i].max)); c <= e; ++c)
+        for (uint32_t c = rayShapeCells_[i].first; c <= rayShapeCells_[i].second; ++c)
             rayCellShapes_[fill[c]++] = static_cast<uint32_t>(i);
     rayShapeMark_.assign(shapes_.size(), 0);
 }
@@ -830,14 +911,40 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
     // Candidates: the gathered boxes in the cells the ray passes (those that moved since are
     // looked at afresh instead), then every collider that moved or joined since the step. They
     // are tested in the order of the list of colliders, so a tie goes as it always went.
-    if (rayGridStale_) BuildRayGrid();
-    if (++rayCastSerial_ == 0) {
-        std::fill(rayShapeMark_.begin(), rayShapeMark_.end(), 0);
-        rayCastSerial_ = 1;
-    }
     rayCandidates_.clear();
     constexpr uint32_t kMoved = 0x80000000u;
-    if (!shapes_.empty()) {
+    auto consider = [&](uint32_t i) {
+        const Shape& s = shapes_[i];
+        if (!SegmentNearBounds(origin, dir, maxDistance, s.min, s.max)) return;
+        if (!detail::IsAlive(s.colliderId) || s.collider->movedSinceGather_) return;
+        rayCandidates_.emplace_back(s.collider->slot_, i);
+    };
+    if (shapes_.size() <= kRayScanShapes) {
+        // The segment's bounds with the margin SegmentNearBounds allows: a shape outside them
+        // cannot pass it.
+        const float os[3] = {origin.x, origin.y, origin.z}, ds[3] = {dir.x, dir.y, dir.z};
+        float lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            const float end = ds[k] != 0 ? os[k] + ds[k] * maxDistance : os[k];
+            lo[k] = std::min(os[k], end);
+            hi[k] = std::max(os[k], end);
+        }
+        for (uint32_t i = 0; i < shapes_.size(); ++i) {
+            const Shape& s = shapes_[i];
+            const float smin[3] = {s.min.x, s.min.y, s.min.z}, smax[3] = {s.max.x, s.max.y, s.max.z};
+            bool apart = false;
+            for (int k = 0; k < 3 && !apart; ++k) {
+                const float margin = 2e-3f + 2e-4f * (std::fabs(smin[k]) + std::fabs(smax[k]));
+                apart = smax[k] + margin < lo[k] || smin[k] - margin > hi[k];
+            }
+            if (!apart) consider(i);
+        }
+    } else {
+        if (rayGridStale_) BuildRayGrid();
+        if (++rayCastSerial_ == 0) {
+            std::fill(rayShapeMark_.begin(), rayShapeMark_.end(), 0);
+            rayCastSerial_ = 1;
+        }
         const float o = rayAxis_ == 0 ? origin.x : (rayAxis_ == 1 ? origin.y : origin.z);
         const float d = rayAxis_ == 0 ? dir.x : (rayAxis_ == 1 ? dir.y : dir.z);
         float lo = o, hi = o;
@@ -847,35 +954,32 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
             hi = std::max(o, end);
         }
         const size_t cells = rayCellStart_.size() - 1;
-        auto cellOf = [&](float x) {
-            const float f = std::floor((x - rayCellMin_) / rayCellWidth_);
-            if (!(f > 0)) return size_t{0};
-            return f >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<size_t>(f);
-        };
-        for (size_t c = cellOf(lo), e = cellOf(hi); c <= e; ++c) {
+        for (size_t c = RayCell(lo, cells), e = RayCell(hi, cells); c <= e; ++c) {
             for (uint32_t k = rayCellStart_[c]; k < rayCellStart_[c + 1]; ++k) {
                 const uint32_t i = rayCellShapes_[k];
                 if (rayShapeMark_[i] == rayCastSerial_) continue;
                 rayShapeMark_[i] = rayCastSerial_;
-                const Shape& s = shapes_[i];
-                if (!SegmentNearBounds(origin, dir, maxDistance, s.min, s.max)) continue;
-                if (!detail::IsAlive(s.colliderId) || s.collider->movedSinceGather_) continue;
-                rayCandidates_.emplace_back(s.collider->slot_, i);
+                consider(i);
             }
         }
     }
-    // A moved collider's bounds are found again once per move, not once per ray.
+    // A moved collider's sphere is found again once per move, not once per ray; the exact test
+    // starts with the same sphere against the nearest hit so far, so one that misses it here
+    // (against the whole reach) would miss there too.
     for (size_t i = 0; i < moved_.size(); ++i) {
         Moved& m = moved_[i];
         Collider* c = m.collider.Get();
         if (!c) continue;
-        if (!m.boundsKnown || m.moves != c->moves_) {
-            OrientedBox box;
+        if (!m.known || m.moves != c->moves_) {
             m.moves = c->moves_;
-            m.boundsKnown = true;
-            m.hasBox = KeptBox(c, box, m.min, m.max);
+            m.known = true;
+            m.hasSphere = c->WorldSphere(m.centre, m.radius);
         }
-        if (!m.hasBox || !SegmentNearBounds(origin, dir, maxDistance, m.min, m.max)) continue;
+        if (!m.hasSphere) continue;
+        const Vector3 toCentre = m.centre - origin;
+        const float along = Vector3::Dot(toCentre, dir);
+        if (along + m.radius < 0 || along - m.radius > maxDistance) continue;
+        if (toCentre.sqrMagnitude() - along * along > m.radius * m.radius) continue;
         rayCandidates_.emplace_back(c->slot_, static_cast<uint32_t>(i) | kMoved);
     }
     std::sort(rayCandidates_.begin(), rayCandidates_.end());

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/collider.h"
@@ -72,11 +73,13 @@ private:
     void Wake(size_t body, bool afterGather);
     void GatherShapes();
     bool GatherOnce();  // false when it had to wake a body (the gather starts again)
+    RigidBody* AttachedBody(const Collider& c) const;
     void RecordRest(size_t body, const Shape& shape);
     // The collider's world box and bounds, found afresh only when it moved since they were
     // last found; false as for WorldBox.
     static bool KeptBox(Collider* c, OrientedBox& box, Vector3& min, Vector3& max);
     void BuildRayGrid() const;
+    size_t RayCell(float x, size_t cells) const;
     // The old-style test of one collider against a ray (sphere first, then the box's slabs);
     // updates `best` when it is nearer, or as near and earlier in the list of colliders.
     void RayTest(Collider* c, const OrientedBox* box, Vector3 origin, Vector3 dir,
@@ -90,6 +93,7 @@ private:
 
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<RigidBody>> bodies_;
+    const char* bodyTypeName_ = nullptr;  // what RigidBody::TypeName() answers
     // Working storage, kept between steps so that a steady step allocates nothing.
     std::vector<Shape> shapes_;
     std::vector<uint32_t> order_;
@@ -99,6 +103,13 @@ private:
     std::vector<Vector3> shifts_;
     std::vector<Pair> previous_, current_;
     std::vector<Pair> exits_, enters_;
+    // What the trigger candidates of the last step came to, in their order.
+    struct OverlapMemo {
+        uint64_t idA, idB;
+        OrientedBox a, b;
+        bool overlap;
+    };
+    std::vector<OverlapMemo> memo_, memoNext_;
     // Bodies at rest, per slot in bodies_, for this step.
     uint32_t step_ = 0;
     std::vector<uint8_t> resting_;    // left at rest: not integrated, not pushed
@@ -107,21 +118,26 @@ private:
     std::vector<uint8_t> mismatch_;
     std::vector<uint32_t> cursor_;
     size_t restingCount_ = 0, bodiesAtRest_ = 0;
-    // Moved since the last gather (flagged movedSinceGather_), with the bounds a ray cast found.
+    // Moved since the last gather (flagged movedSinceGather_), with the sphere a ray cast found
+    // around it (the one the exact test starts with).
     struct Moved {
         Ref<Collider> collider;
-        Vector3 min, max;
-        uint32_t moves;  // Collider::moves_ when the bounds were found
-        bool boundsKnown;
-        bool hasBox;
+        Vector3 centre;
+        float radius = 0;
+        uint32_t moves = 0;  // Collider::moves_ when the sphere was found
+        bool known = false;
+        bool hasSphere = false;
     };
     mutable std::vector<Moved> moved_;
 
     // Ray casts cull with a grid of cells along one axis (the one the gathered boxes spread
-    // along most), built from the gathered bounds at the first cast after a step.
+    // along most), built from the gathered bounds at the first cast after a step; a world of
+    // few shapes is scanned instead.
+    static constexpr size_t kRayScanShapes = 128;
     mutable bool rayGridStale_ = true;
     mutable int rayAxis_ = 0;
-    mutable float rayCellMin_ = 0, rayCellWidth_ = 1;
+    mutable float rayCellMin_ = 0, rayCellScale_ = 1;  // cell = floor((x - min) * scale), clamped
+    mutable std::vector<std::pair<uint32_t, uint32_t>> rayShapeCells_;  // per shape: first and last cell
     mutable std::vector<uint32_t> rayCellStart_;  // per cell, into rayCellShapes_ (one more at the end)
     mutable std::vector<uint32_t> rayCellShapes_;
     mutable std::vector<uint32_t> rayShapeMark_;  // per shape: the cast that last looked at it

@@ -35,7 +35,9 @@ Runtime& Runtime::Get() {
     return runtime;
 }
 
-Runtime::Runtime() : updates_("OnUpdate", &caller_.who), fixedUpdates_("OnFixedUpdate", &caller_.who) {}
+Runtime::Runtime() : updates_("OnUpdate"), fixedUpdates_("OnFixedUpdate") {
+    updates_.caller = fixedUpdates_.caller = &caller_.who;
+}
 
 void Runtime::ReportAbsent(const Component* who, const char* hook, const std::string& field) {
     Log::Error((who ? who->Describe() : std::string("engine")) + ": " + hook + " used the absent reference " +
@@ -442,11 +444,11 @@ void Runtime::RunRoutines() {
 
 void Runtime::AddSystem(Phase phase, System* system) {
     systems_.emplace_back(phase, system);
+    phaseSystems_[static_cast<size_t>(phase)].push_back(system);
 }
 
 void Runtime::RunSystems(Phase phase) {
-    for (auto& [ph, s] : systems_)
-        if (ph == phase) s->Step();
+    for (System* s : phaseSystems_[static_cast<size_t>(phase)]) s->Step();
 }
 
 void Runtime::RunStarts() {

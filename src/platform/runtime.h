@@ -37,6 +37,7 @@ public:
 };
 
 enum class Phase { Physics, Tweens, Animations, Late };
+inline constexpr size_t kPhaseCount = 4;
 
 class Runtime {
 public:
@@ -206,7 +207,8 @@ private:
     std::vector<Waiting> due_;        // the batch being resumed, by serial
     size_t deadSleeping_ = 0;         // killed entries still in the heap
     uint64_t nextRoutineSerial_ = 1;
-    std::vector<std::pair<Phase, System*>> systems_;
+    std::vector<std::pair<Phase, System*>> systems_;  // in the order added (their resets run so)
+    std::vector<System*> phaseSystems_[kPhaseCount];  // the same, by phase
     std::vector<std::function<void(bool)>> pauseListeners_;
     std::vector<std::pair<std::string, SceneLoader>> scenes_;
     std::vector<Ref<SceneObject>> buildQueue_;  // handles: an object may die before the scope ends

@@ -170,15 +170,19 @@ struct WorldRenderer::Gpu {
         if (w == smallWidth && h == smallHeight && smallFbo) return true;
         if (!smallFbo) {
             glGenFramebuffers(1, &smallFbo);
-            glGenRenderbuffers(1, &smallColor);
+            glGenTextures(1, &smallColor);
             glGenRenderbuffers(1, &smallDepth);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, smallColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindTexture(GL_TEXTURE_2D, smallColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, smallDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, smallFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smallColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smallColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smallDepth);
         smallWidth = w;
         smallHeight = h;
@@ -299,7 +303,7 @@ void WorldRenderer::Shutdown() {
     }
     if (g.smallFbo) {
         glDeleteFramebuffers(1, &g.smallFbo);
-        glDeleteRenderbuffers(1, &g.smallColor);
+        glDeleteTextures(1, &g.smallColor);
         glDeleteRenderbuffers(1, &g.smallDepth);
     }
     glDeleteProgram(g.scene);

@@ -96,26 +96,38 @@ pw::BoxCollider* Box(const char* name, Vector3 at, pw::SceneObject* parent = nul
     return o->AddComponent<pw::BoxCollider>();
 }
 
+// In a small world a cast looks at every box; in a large one it culls with a grid. Both must see
+// the same.
 TEST_F(WorldPose, RayCastSeesChangesMadeAfterThePhysicsStep) {
-    auto* carrier = pw::SceneObject::Create("carrier");
-    auto* near = Box("near", {0, 2, 0}, carrier);
-    Box("far", {0, 6, 0});
-    Frame();  // a physics step gathers the boxes
-    auto nearest = [] {
-        auto hit = pw::Physics::CastRay({0, 0, 0}, Vector3::up(), 100);
-        return hit ? hit->gameObject()->name : std::string("nothing");
-    };
-    EXPECT_EQ(nearest(), "near");
-    carrier->transform().SetLocalPosition({5, 0, 0});  // moved through its parent, no step since
-    EXPECT_EQ(nearest(), "far");
-    near->SetSize({11, 1, 1});  // grown back into the ray's way
-    EXPECT_EQ(nearest(), "near");
-    near->SetEnabled(false);
-    EXPECT_EQ(nearest(), "far");
-    auto* late = Box("late", {0, 4, 0});  // made after the step
-    EXPECT_EQ(nearest(), "late");
-    pw::Runtime::Get().DestroyImmediate(&late->gameObject());
-    EXPECT_EQ(nearest(), "far");
+    for (int fillers : {0, 300}) {
+        SCOPED_TRACE(fillers);
+        pw::Runtime::Get().Reset();
+        for (int i = 0; i < fillers; ++i) Box("filler", {3.0f + 0.5f * static_cast<float>(i), 0, 0});
+        auto* carrier = pw::SceneObject::Create("carrier");
+        auto* near = Box("near", {0, 2, 0}, carrier);
+        Box("far", {0, 6, 0});
+        Frame();  // a physics step gathers the boxes
+        auto nearest = [] {
+            auto hit = pw::Physics::CastRay({0, 0, 0}, Vector3::up(), 100);
+            return hit ? hit->gameObject()->name : std::string("nothing");
+        };
+        EXPECT_EQ(nearest(), "near");
+        carrier->transform().SetLocalPosition({5, 0, 0});  // moved through its parent, no step since
+        EXPECT_EQ(nearest(), "far");
+        near->SetSize({11, 1, 1});  // grown back into the ray's way
+        EXPECT_EQ(nearest(), "near");
+        near->SetEnabled(false);
+        EXPECT_EQ(nearest(), "far");
+        auto* late = Box("late", {0, 4, 0});  // made after the step
+        EXPECT_EQ(nearest(), "late");
+        pw::Runtime::Get().DestroyImmediate(&late->gameObject());
+        EXPECT_EQ(nearest(), "far");
+        Frame();
+        EXPECT_EQ(nearest(), "far");
+        near->SetEnabled(true);
+        Frame();
+        EXPECT_EQ(nearest(), "near");  // gathered again, at its grown size
+    }
 }
 
 }  // namespace

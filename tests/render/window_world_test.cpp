@@ -19,6 +19,8 @@
 #include "platform/runtime.h"
 #include "platform/scene_object.h"
 #include "platform/transform.h"
+#include "platform/ui.h"
+#include "render/widget_layer.h"
 #include "render/world_renderer.h"
 
 namespace {
@@ -233,3 +235,37 @@ TEST_F(WindowWorld, ThePressLineShowsItsPressesAndCoins) {
 }
 
 }  // namespace
+
+// The light frame keeps its widgets in a layer of their own and lays it over the world: the
+// picture must be the one drawing them straight over the world gives, also right after the
+// widgets changed (a stale layer would keep showing the old text).
+TEST_F(WindowWorld, TheLightFramesWidgetLayerShowsWhatDrawingThemStraightShows) {
+    QualityOverride override("light");
+    Play("workshop", 9);
+    ASSERT_TRUE(session_.widgetLayer);
+    auto draw = [&](bool layered) {
+        session_.layerWidgets = layered;
+        app::DrawFrame(session_);
+        return session_.frame;
+    };
+    // Pixels of two frames that differ by more than rounding.
+    auto differing = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int count = 0;
+        for (size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(int(a[i + c]) - int(b[i + c])) > 6) {
+                    ++count;
+                    break;
+                }
+        return count;
+    };
+    const auto straight = draw(false);
+    const auto layered = draw(true);
+    EXPECT_EQ(differing(straight, layered), 0);
+    EXPECT_GT(session_.widgetLayer->CoveredTiles(), 0);
+
+    Find("UI/HUD/Money").GetComponent<pw::TextLabel>()->text = "WWWWW";
+    const auto changed = draw(true);
+    EXPECT_GT(differing(layered, changed), 50);
+    EXPECT_EQ(differing(changed, draw(false)), 0);
+}
