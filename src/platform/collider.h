@@ -54,6 +54,7 @@ private:
     size_t slot_ = SIZE_MAX;         // index in the physics world's list of live colliders
     bool movedSinceGather_ = false;  // its box is not the one the last physics step gathered
     uint32_t moves_ = 0;             // grows at every change of its box
+    uint32_t movedIndex_ = 0;        // its entry in the physics world's list of moved colliders
     // The box (and its world bounds) the physics last found, while moves_ is still keptMoves_:
     // a collider that did not move is not turned again at every step.
     bool boxKept_ = false;
@@ -62,6 +63,12 @@ private:
     OrientedBox keptBox_;
     Vector3 keptMin_, keptMax_;
     uint32_t restingStep_ = 0;  // the step in which the body carrying it was left at rest
+    // Likewise the sphere a ray cast looks at first.
+    bool sphereKept_ = false;
+    bool keptHasSphere_ = false;
+    uint32_t keptSphereMoves_ = 0;
+    Vector3 keptCentre_;
+    float keptRadius_ = 0;
 };
 
 class BoxCollider final : public Collider {

@@ -149,9 +149,28 @@ void PhysicsWorld::AddCollider(Collider* c) {
 
 void PhysicsWorld::ColliderMoved(Collider* c) {
     ++c->moves_;
-    if (c->movedSinceGather_ || c->slot_ >= colliders_.size() || colliders_[c->slot_].Get() != c) return;
+    if (c->movedSinceGather_) {
+        // Listed already: the sphere found for it no longer holds.
+        if (c->movedIndex_ < moved_.size() && moved_[c->movedIndex_].collider.Get() == c)
+            moved_[c->movedIndex_].known = false;
+        return;
+    }
+    if (c->slot_ >= colliders_.size() || colliders_[c->slot_].Get() != c) return;
+    ListMoved(c);
+}
+
+void PhysicsWorld::ListMoved(Collider* c) const {
     c->movedSinceGather_ = true;
-    moved_.push_back(Moved{Ref<Collider>(c), {}, 0, 0, false, false});
+    c->movedIndex_ = static_cast<uint32_t>(moved_.size());
+    Moved m;
+    m.collider = Ref<Collider>(c);
+    if (c->sphereKept_ && c->keptSphereMoves_ == c->moves_) {
+        m.centre = c->keptCentre_;
+        m.radius = c->keptRadius_;
+        m.hasSphere = c->keptHasSphere_;
+        m.known = true;
+    }
+    moved_.push_back(m);
 }
 
 void PhysicsWorld::CollidersMoved(const SceneObject& o) {
@@ -333,7 +352,7 @@ void PhysicsWorld::Wake(size_t i, bool afterGather) {
         c->movedSinceGather_ = false;
         for (size_t k = moved_.size(); k-- > 0;)
             if (moved_[k].collider.Get() == c) {
-                moved_.erase(moved_.begin() + static_cast<std::ptrdiff_t>(k));
+                moved_[k].collider = nullptr;  // left in place: the others keep their indices
                 break;
             }
     }
@@ -622,10 +641,7 @@ void PhysicsWorld::RestingContacts() {
                 // Where it was pushed to is where it is: only the ray casts must look at its
                 // box afresh, as they would after a move.
                 Collider* c = rb->rest_.collider;
-                if (!c->movedSinceGather_) {
-                    c->movedSinceGather_ = true;
-                    moved_.push_back(Moved{Ref<Collider>(c), {}, 0, 0, false, false});
-                }
+                if (!c->movedSinceGather_) ListMoved(c);
                 continue;
             }
             Transform& t = rb->transform();
@@ -915,13 +931,26 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
     constexpr uint32_t kMoved = 0x80000000u;
     auto consider = [&](uint32_t i) {
         const Shape& s = shapes_[i];
-        if (!SegmentNearBounds(origin, dir, maxDistance, s.min, s.max)) return;
         if (!detail::IsAlive(s.colliderId) || s.collider->movedSinceGather_) return;
+        if (!SegmentNearBounds(origin, dir, maxDistance, s.min, s.max)) return;
         rayCandidates_.emplace_back(s.collider->slot_, i);
     };
     if (shapes_.size() <= kRayScanShapes) {
-        // The segment's bounds with the margin SegmentNearBounds allows: a shape outside them
-        // cannot pass it.
+        // The segment's bounds against each shape's bounds widened by more than the margin
+        // SegmentNearBounds allows: a shape apart from them cannot pass it.
+        if (rayGridStale_) {
+            rayGridStale_ = false;
+            rayScan_.resize(shapes_.size());
+            for (size_t i = 0; i < shapes_.size(); ++i) {
+                const Shape& s = shapes_[i];
+                const float smin[3] = {s.min.x, s.min.y, s.min.z}, smax[3] = {s.max.x, s.max.y, s.max.z};
+                for (int k = 0; k < 3; ++k) {
+                    const float margin = 2e-3f + 2e-4f * (std::fabs(smin[k]) + std::fabs(smax[k]));
+                    rayScan_[i].lo[k] = smin[k] - margin;
+                    rayScan_[i].hi[k] = smax[k] + margin;
+                }
+            }
+        }
         const float os[3] = {origin.x, origin.y, origin.z}, ds[3] = {dir.x, dir.y, dir.z};
         float lo[3], hi[3];
         for (int k = 0; k < 3; ++k) {
@@ -929,15 +958,12 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
             lo[k] = std::min(os[k], end);
             hi[k] = std::max(os[k], end);
         }
-        for (uint32_t i = 0; i < shapes_.size(); ++i) {
-            const Shape& s = shapes_[i];
-            const float smin[3] = {s.min.x, s.min.y, s.min.z}, smax[3] = {s.max.x, s.max.y, s.max.z};
-            bool apart = false;
-            for (int k = 0; k < 3 && !apart; ++k) {
-                const float margin = 2e-3f + 2e-4f * (std::fabs(smin[k]) + std::fabs(smax[k]));
-                apart = smax[k] + margin < lo[k] || smin[k] - margin > hi[k];
-            }
-            if (!apart) consider(i);
+        for (uint32_t i = 0; i < rayScan_.size(); ++i) {
+            const ScanBounds& b = rayScan_[i];
+            if (b.hi[0] < lo[0] || b.lo[0] > hi[0] || b.hi[1] < lo[1] || b.lo[1] > hi[1] || b.hi[2] < lo[2] ||
+                b.lo[2] > hi[2])
+                continue;
+            consider(i);
         }
     } else {
         if (rayGridStale_) BuildRayGrid();
@@ -970,16 +996,23 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
         Moved& m = moved_[i];
         Collider* c = m.collider.Get();
         if (!c) continue;
-        if (!m.known || m.moves != c->moves_) {
-            m.moves = c->moves_;
+        if (!m.known) {
+            if (!c->sphereKept_ || c->keptSphereMoves_ != c->moves_) {
+                c->keptSphereMoves_ = c->moves_;
+                c->sphereKept_ = true;
+                c->keptHasSphere_ = c->WorldSphere(c->keptCentre_, c->keptRadius_);
+            }
+            m.centre = c->keptCentre_;
+            m.radius = c->keptRadius_;
+            m.hasSphere = c->keptHasSphere_;
             m.known = true;
-            m.hasSphere = c->WorldSphere(m.centre, m.radius);
         }
         if (!m.hasSphere) continue;
         const Vector3 toCentre = m.centre - origin;
         const float along = Vector3::Dot(toCentre, dir);
-        if (along + m.radius < 0 || along - m.radius > maxDistance) continue;
-        if (toCentre.sqrMagnitude() - along * along > m.radius * m.radius) continue;
+        const float radius = m.radius;
+        if (along + radius < 0 || along - radius > maxDistance) continue;
+        if (toCentre.sqrMagnitude() - along * along > radius * radius) continue;
         rayCandidates_.emplace_back(c->slot_, static_cast<uint32_t>(i) | kMoved);
     }
     std::sort(rayCandidates_.begin(), rayCandidates_.end());

@@ -118,16 +118,16 @@ private:
     std::vector<uint8_t> mismatch_;
     std::vector<uint32_t> cursor_;
     size_t restingCount_ = 0, bodiesAtRest_ = 0;
-    // Moved since the last gather (flagged movedSinceGather_), with the sphere a ray cast found
-    // around it (the one the exact test starts with).
+    // Moved since the last gather (flagged movedSinceGather_), with its sphere once a cast
+    // found it (a later move of the collider forgets it: ColliderMoved).
     struct Moved {
         Ref<Collider> collider;
         Vector3 centre;
         float radius = 0;
-        uint32_t moves = 0;  // Collider::moves_ when the sphere was found
         bool known = false;
         bool hasSphere = false;
     };
+    void ListMoved(Collider* c) const;
     mutable std::vector<Moved> moved_;
 
     // Ray casts cull with a grid of cells along one axis (the one the gathered boxes spread
@@ -137,7 +137,12 @@ private:
     mutable bool rayGridStale_ = true;
     mutable int rayAxis_ = 0;
     mutable float rayCellMin_ = 0, rayCellScale_ = 1;  // cell = floor((x - min) * scale), clamped
-    mutable std::vector<std::pair<uint32_t, uint32_t>> rayShapeCells_;  // per shape: first and last cell
+    mutable std::vector<std::pair<uint32_t, uint32_t>> rayShapeCells_;
+    struct ScanBounds {
+        float lo[3], hi[3];
+    };
+    mutable std::vector<ScanBounds>
+        rayScan_;  // per shape, for a world scanned instead  // per shape: first and last cell
     mutable std::vector<uint32_t> rayCellStart_;  // per cell, into rayCellShapes_ (one more at the end)
     mutable std::vector<uint32_t> rayCellShapes_;
     mutable std::vector<uint32_t> rayShapeMark_;  // per shape: the cast that last looked at it
