@@ -73,6 +73,9 @@ public:
     // This component as a collider, or null: the physics asks it of every component of an
     // object that moved, without a dynamic cast.
     virtual Collider* AsCollider() { return nullptr; }
+    // The same for a behaviour: the lifecycle asks it of every component of an object that is
+    // switched on or off, made or destroyed.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
     // The editor-set fields (see fields.h). The default has none.
     virtual void Fields(FieldVisitor&) {}
 
@@ -96,6 +99,8 @@ private:
 class Behaviour : public Component {
 public:
     static constexpr const char* kTypeName = "Behaviour";
+
+    Behaviour* AsBehaviour() final { return this; }
 
     bool enabled() const { return enabled_; }
     // Runs OnEnable/OnDisable inside the call when the object is active.
@@ -138,6 +143,11 @@ private:
     size_t slot_ = 0;                                 // index in the runtime's list of behaviours
     uint64_t serial_ = 0;                             // creation order among behaviours
 };
+
+// The behaviour an entry of an object's component list holds, or null.
+inline Behaviour* BehaviourIn(const std::unique_ptr<Component>& c) {
+    return c ? c->AsBehaviour() : nullptr;
+}
 
 namespace detail {
 // Tells from the type alone whether a class overrides a walked hook (a class that does not

@@ -153,7 +153,7 @@ void Runtime::ActivateHooks(SceneObject* o) {
     if (!o->activeInHierarchy()) return;  // a hook switched it off meanwhile
     const auto& comps = o->components();
     for (size_t i = 0; i < comps.size() && o->activeInHierarchy(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+        auto* b = BehaviourIn(comps[i]);
         if (!b || b->destroyed_) continue;
         SendCreate(b);
         if (b->enabled_ && !b->enableSent_ && o->activeInHierarchy() && !b->destroyed_) SendEnable(b);
@@ -164,7 +164,7 @@ void Runtime::DeactivateHooks(SceneObject* o) {
     if (o->activeInHierarchy()) return;  // a hook switched it back on meanwhile
     const auto& comps = o->components();
     for (size_t i = 0; i < comps.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(comps[i].get())) SendDisable(b);
+        if (auto* b = BehaviourIn(comps[i])) SendDisable(b);
     KillRoutinesOf(o);
 }
 
@@ -208,11 +208,11 @@ void Runtime::DestroyTreeHooks(SceneObject* root) {
     WalkTree(root, [](SceneObject* o) { o->destroyPending = true; });
     WalkTree(root, [this](SceneObject* o) {
         for (size_t i = 0; i < o->components().size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components()[i].get())) SendDisable(b);
+            if (auto* b = BehaviourIn(o->components()[i])) SendDisable(b);
     });
     WalkTree(root, [this](SceneObject* o) {
         for (size_t i = 0; i < o->components().size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components()[i].get())) SendDestroy(b);
+            if (auto* b = BehaviourIn(o->components()[i])) SendDestroy(b);
         KillRoutinesOf(o);
     });
 }
@@ -221,7 +221,7 @@ void Runtime::ForgetTree(SceneObject* root) {
     WalkTree(root, [this](SceneObject* o) {
         --liveObjects_;
         for (auto& c : o->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) DetachBehaviour(b);
+            if (auto* b = BehaviourIn(c)) DetachBehaviour(b);
     });
 }
 
@@ -246,7 +246,7 @@ void Runtime::DestroyNow(SceneObject* o) {
 void Runtime::DestroyComponentNow(Component* c) {
     if (dynamic_cast<Transform*>(c)) return;  // an object always keeps its transform
     SceneObject& owner = c->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->AsBehaviour()) {
         SendDisable(b);
         SendDestroy(b);
         KillRoutinesStartedBy(b);
@@ -606,7 +606,7 @@ void Runtime::Reset() {
     for (auto& r : roots) {
         WalkTree(r.get(), [](SceneObject* o) {
             for (auto& c : o->components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->destroyed_ = true;
+                if (auto* b = BehaviourIn(c)) b->destroyed_ = true;
         });
     }
     updates_.Clear();

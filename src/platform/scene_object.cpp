@@ -59,7 +59,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    if (auto* b = raw->AsBehaviour()) {
         auto& rt = Runtime::Get();
         rt.BehaviourAttached(b);
         if (activeInHierarchy_ && !rt.Building()) {
@@ -104,7 +104,7 @@ void SceneObject::MarkActive(bool parentActive, std::vector<SceneObject*>& chang
     changed.push_back(this);
     auto& rt = Runtime::Get();
     for (auto& c : components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) rt.RefreshWalks(b);
+        if (auto* b = BehaviourIn(c)) rt.RefreshWalks(b);
     for (auto& ch : children_) ch->MarkActive(now, changed);
 }
 
