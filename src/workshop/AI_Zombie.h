@@ -29,9 +29,9 @@ public:
     // working
     pw::Ref<pw::SceneObject> Cut_Zom_Obj;  // the chosen variant's cut model
     // editor-set
-    float Base_Income = 13;                                 // money per cut before the income upgrade
-    std::vector<pw::Ref<pw::SceneObject>> all_Zombie_Walk;  // walking models, one per variant
-    std::vector<pw::Ref<pw::SceneObject>> all_Zombie_Cut;   // cut models, indexed like the walkers
+    float Base_Income = 13;                                      // money per cut before the income upgrade
+    pw::PlacedVector<pw::Ref<pw::SceneObject>> all_Zombie_Walk;  // walking models, one per variant
+    pw::PlacedVector<pw::Ref<pw::SceneObject>> all_Zombie_Cut;   // cut models, indexed like the walkers
     // working
     bool Health_Deduct = false;  // an attack cycle is running
 
