@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -355,34 +356,6 @@ void ShiftFrame(int w, int h, Jolt jolt) {
 
 namespace {
 
-// Everything the widgets submit this frame, as bytes: equal bytes draw an equal layer.
-void DrawnBytes(const ImDrawData& data, std::vector<std::uint8_t>& out) {
-    out.clear();
-    auto put = [&out](const void* p, size_t n) {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        out.insert(out.end(), b, b + n);
-    };
-    put(&data.DisplayPos, sizeof data.DisplayPos);
-    put(&data.DisplaySize, sizeof data.DisplaySize);
-    put(&data.FramebufferScale, sizeof data.FramebufferScale);
-    for (int i = 0; i < data.CmdListsCount; ++i) {
-        const ImDrawList& list = *data.CmdLists[i];
-        const int sizes[3] = {list.VtxBuffer.Size, list.IdxBuffer.Size, list.CmdBuffer.Size};
-        put(sizes, sizeof sizes);
-        put(list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-        put(list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
-        for (const ImDrawCmd& c : list.CmdBuffer) {
-            put(&c.ClipRect, sizeof c.ClipRect);
-            put(&c.TextureId, sizeof c.TextureId);
-            put(&c.VtxOffset, sizeof c.VtxOffset);
-            put(&c.IdxOffset, sizeof c.IdxOffset);
-            put(&c.ElemCount, sizeof c.ElemCount);
-            const bool callback = c.UserCallback != nullptr;
-            put(&callback, sizeof callback);
-        }
-    }
-}
-
 // Marks on the layer where each widget triangle lands (within its clip rectangle).
 void MarkWidgetTiles(const ImDrawData& data, render::WidgetLayer& layer) {
     const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
@@ -412,6 +385,123 @@ void MarkWidgetTiles(const ImDrawData& data, render::WidgetLayer& layer) {
     }
 }
 
+// What the widgets submit this frame, kept as bytes for the next frame to compare with: their
+// shape (sizes, indices, commands) and their vertices.
+void DrawnBytes(const ImDrawData& data, std::vector<std::uint8_t>& shape,
+                std::vector<std::uint8_t>& vertices) {
+    shape.clear();
+    vertices.clear();
+    auto put = [](std::vector<std::uint8_t>& out, const void* p, size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    put(shape, &data.DisplayPos, sizeof data.DisplayPos);
+    put(shape, &data.DisplaySize, sizeof data.DisplaySize);
+    put(shape, &data.FramebufferScale, sizeof data.FramebufferScale);
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& list = *data.CmdLists[i];
+        const int sizes[3] = {list.VtxBuffer.Size, list.IdxBuffer.Size, list.CmdBuffer.Size};
+        put(shape, sizes, sizeof sizes);
+        put(vertices, list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+        put(shape, list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& c : list.CmdBuffer) {
+            put(shape, &c.ClipRect, sizeof c.ClipRect);
+            put(shape, &c.TextureId, sizeof c.TextureId);
+            put(shape, &c.VtxOffset, sizeof c.VtxOffset);
+            put(shape, &c.IdxOffset, sizeof c.IdxOffset);
+            put(shape, &c.ElemCount, sizeof c.ElemCount);
+            const bool callback = c.UserCallback != nullptr;
+            put(shape, &callback, sizeof callback);
+        }
+    }
+}
+
+// How the widgets changed since the previous frame: not at all, all over (another shape), or only
+// in where some triangles' vertices moved or changed colour (display coordinates: the triangles'
+// boxes before and after, within their clip rectangles).
+struct WidgetChange {
+    bool any = false, all = false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+};
+
+WidgetChange CompareWidgets(const ImDrawData& data, WindowSession& s) {
+    DrawnBytes(data, s.drawnShape, s.drawnVertices);
+    WidgetChange change;
+    if (s.drawnShape != s.shownShape || s.drawnVertices.size() != s.shownVertices.size()) {
+        change.any = change.all = true;
+    } else if (s.drawnVertices != s.shownVertices) {
+        const auto* now = reinterpret_cast<const ImDrawVert*>(s.drawnVertices.data());
+        const auto* was = reinterpret_cast<const ImDrawVert*>(s.shownVertices.data());
+        size_t base = 0;
+        for (int i = 0; i < data.CmdListsCount; ++i) {
+            const ImDrawList& list = *data.CmdLists[i];
+            for (const ImDrawCmd& c : list.CmdBuffer) {
+                for (unsigned t = 0; t + 2 < c.ElemCount; t += 3) {
+                    size_t v[3];
+                    bool differs = false;
+                    for (unsigned k = 0; k < 3; ++k) {
+                        v[k] = base + c.VtxOffset + list.IdxBuffer[static_cast<int>(c.IdxOffset + t + k)];
+                        differs = differs || std::memcmp(&now[v[k]], &was[v[k]], sizeof(ImDrawVert)) != 0;
+                    }
+                    if (!differs) continue;
+                    change.any = true;
+                    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+                    for (size_t k : v)
+                        for (const ImDrawVert* p : {&now[k], &was[k]}) {
+                            x0 = std::min(x0, p->pos.x);
+                            y0 = std::min(y0, p->pos.y);
+                            x1 = std::max(x1, p->pos.x);
+                            y1 = std::max(y1, p->pos.y);
+                        }
+                    change.x0 = std::min(change.x0, std::max(x0, c.ClipRect.x));
+                    change.y0 = std::min(change.y0, std::max(y0, c.ClipRect.y));
+                    change.x1 = std::max(change.x1, std::min(x1, c.ClipRect.z));
+                    change.y1 = std::max(change.y1, std::min(y1, c.ClipRect.w));
+                }
+            }
+            base += static_cast<size_t>(list.VtxBuffer.Size);
+        }
+    }
+    std::swap(s.drawnShape, s.shownShape);
+    std::swap(s.drawnVertices, s.shownVertices);
+    return change;
+}
+
+// Draws the widgets into the layer: all of them, or only what lies in the part that changed.
+void RedrawWidgetLayer(ImDrawData& data, const WidgetChange& change, bool whole, render::WidgetLayer& layer) {
+    const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
+    if (whole) {
+        layer.Begin();
+        ImGui_ImplOpenGL3_RenderDrawData(&data);
+        layer.End(0);
+        MarkWidgetTiles(data, layer);
+        return;
+    }
+    // Whole framebuffer pixels, a pixel of margin around: the clip rectangles cut to it then
+    // scissor exactly the pixels cleared.
+    auto snap = [](float v, float from, float by, bool up) {
+        const float pixel = (v - from) * by;
+        return (up ? std::ceil(pixel + 1) : std::floor(pixel - 1)) / by + from;
+    };
+    const ImVec4 area{snap(change.x0, origin.x, scale.x, false), snap(change.y0, origin.y, scale.y, false),
+                      snap(change.x1, origin.x, scale.x, true), snap(change.y1, origin.y, scale.y, true)};
+    layer.BeginArea((area.x - origin.x) * scale.x, (area.y - origin.y) * scale.y,
+                    (area.z - origin.x) * scale.x, (area.w - origin.y) * scale.y);
+    std::vector<ImVec4> clips;
+    for (int i = 0; i < data.CmdListsCount; ++i)
+        for (ImDrawCmd& c : data.CmdLists[i]->CmdBuffer) {
+            clips.push_back(c.ClipRect);
+            c.ClipRect = {std::max(c.ClipRect.x, area.x), std::max(c.ClipRect.y, area.y),
+                          std::min(c.ClipRect.z, area.z), std::min(c.ClipRect.w, area.w)};
+        }
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    layer.End(0);
+    MarkWidgetTiles(data, layer);
+    size_t k = 0;
+    for (int i = 0; i < data.CmdListsCount; ++i)
+        for (ImDrawCmd& c : data.CmdLists[i]->CmdBuffer) c.ClipRect = clips[k++];
+}
+
 }  // namespace
 
 void DrawFrame(WindowSession& s) {
@@ -430,13 +520,10 @@ void DrawFrame(WindowSession& s) {
     // The light frame: the widgets into their layer when they changed; the layer over the world.
     const bool layered = s.widgetLayer && s.layerWidgets;
     if (layered) {
-        DrawnBytes(*ImGui::GetDrawData(), s.drawnWidgets);
-        if (s.widgetLayer->Changed(s.drawnWidgets, drawW, drawH)) {
-            s.widgetLayer->Begin();
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-            s.widgetLayer->End(0);
-            MarkWidgetTiles(*ImGui::GetDrawData(), *s.widgetLayer);
-        }
+        const WidgetChange change = CompareWidgets(*ImGui::GetDrawData(), s);
+        const bool holds = s.widgetLayer->Holds(drawW, drawH);
+        if (!holds || change.all || change.any)
+            RedrawWidgetLayer(*ImGui::GetDrawData(), change, !holds || change.all, *s.widgetLayer);
     }
     glViewport(0, 0, drawW, drawH);
     glClearColor(0, 0, 0, 1);  // the bars beside or above the letterboxed screen

@@ -48,9 +48,10 @@ struct WindowSession {
     // full frame); `layerWidgets` false draws them straight over the world instead (tests).
     std::unique_ptr<render::WidgetLayer> widgetLayer;
     bool layerWidgets = true;
-    std::vector<std::uint8_t> drawnWidgets;  // what the widgets submitted this frame, as bytes
-    bool paused = false;                     // the game was told it is paused (focus lost or minimised)
-    bool minimised = false;                  // nothing to draw: the loop only waits for events
+    // What the widgets submitted this frame and the one before, as bytes (shape and vertices).
+    std::vector<std::uint8_t> drawnShape, drawnVertices, shownShape, shownVertices;
+    bool paused = false;     // the game was told it is paused (focus lost or minimised)
+    bool minimised = false;  // nothing to draw: the loop only waits for events
     std::chrono::steady_clock::time_point nextFrame{};
     std::chrono::steady_clock::time_point started{};  // of the game, for the frame rate reached
     long framesDrawn = 0;                             // when the frame limiter lets the next frame start

@@ -1,6 +1,7 @@
 #include "render/widget_layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace render {
 
@@ -71,14 +72,12 @@ bool WidgetLayer::Resize(int width, int height) {
     return ok;
 }
 
-bool WidgetLayer::Changed(const std::vector<std::uint8_t>& drawn, int width, int height) {
-    if (!valid_ || width != width_ || height != height_ || drawn != drawn_) {
-        if (width != width_ || height != height_) Resize(width, height);
-        drawn_ = drawn;
-        valid_ = true;
-        return true;
+bool WidgetLayer::Holds(int width, int height) {
+    if (width != width_ || height != height_) {
+        Resize(width, height);
+        valid_ = false;
     }
-    return false;
+    return valid_;
 }
 
 void WidgetLayer::Begin() {
@@ -89,6 +88,23 @@ void WidgetLayer::Begin() {
     glClear(GL_COLOR_BUFFER_BIT);
     ++redraws_;
     covered_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0);
+    rectanglesDirty_ = true;
+    valid_ = true;
+}
+
+void WidgetLayer::BeginArea(float x0, float y0, float x1, float y1) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    const int left = std::clamp(static_cast<int>(std::floor(x0)), 0, width_);
+    const int right = std::clamp(static_cast<int>(std::ceil(x1)), 0, width_);
+    const int top = std::clamp(static_cast<int>(std::floor(y0)), 0, height_);
+    const int bottom = std::clamp(static_cast<int>(std::ceil(y1)), 0, height_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, height_ - bottom, std::max(right - left, 0), std::max(bottom - top, 0));
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    ++redraws_;
     rectanglesDirty_ = true;
 }
 

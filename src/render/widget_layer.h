@@ -26,11 +26,14 @@ public:
     bool Init(std::string& error);
     void Shutdown();
 
-    // True when `drawn` (everything the widgets submit this frame, as bytes) differs from the
-    // previous frame's, or the layer is not `width` x `height`: the layer must be drawn again.
-    bool Changed(const std::vector<std::uint8_t>& drawn, int width, int height);
-    // Binds the layer, cleared, as the framebuffer to draw the widgets into; End binds `target`.
+    // Makes the layer `width` x `height`. False when it holds no widgets of that size yet (made
+    // anew, resized, or never drawn): the next redraw must be a whole one.
+    bool Holds(int width, int height);
+    // Binds the layer, cleared, as the framebuffer to draw all the widgets into; End binds `target`.
     void Begin();
+    // The same for a part that changed (window pixels, origin top-left): only it is cleared, and
+    // the widgets drawn again must keep inside it (their clip rectangles cut to it).
+    void BeginArea(float x0, float y0, float x1, float y1);
     void End(GLuint target);
     // After Begin: the widgets drew into this rectangle (window pixels, origin top-left).
     // Only the tiles so marked are laid over the world.
@@ -52,8 +55,7 @@ private:
     std::vector<std::uint8_t> covered_;  // per tile, rows from the top
     std::vector<float> rectangles_;      // two triangles each, window pixels from the bottom left
     bool rectanglesDirty_ = true;
-    bool valid_ = false;  // the layer holds the widgets of `drawn_`
-    std::vector<std::uint8_t> drawn_;
+    bool valid_ = false;  // the layer holds widgets drawn at its size
     int redraws_ = 0;
 };
 

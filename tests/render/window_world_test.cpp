@@ -238,7 +238,7 @@ TEST_F(WindowWorld, ThePressLineShowsItsPressesAndCoins) {
 
 // The light frame keeps its widgets in a layer of their own and lays it over the world: the
 // picture must be the one drawing them straight over the world gives, also right after the
-// widgets changed (a stale layer would keep showing the old text).
+// widgets changed in part or as a whole (a stale layer would keep showing the old text).
 TEST_F(WindowWorld, TheLightFramesWidgetLayerShowsWhatDrawingThemStraightShows) {
     QualityOverride override("light");
     Play("workshop", 9);
@@ -264,8 +264,18 @@ TEST_F(WindowWorld, TheLightFramesWidgetLayerShowsWhatDrawingThemStraightShows) 
     EXPECT_EQ(differing(straight, layered), 0);
     EXPECT_GT(session_.widgetLayer->CoveredTiles(), 0);
 
-    Find("UI/HUD/Money").GetComponent<pw::TextLabel>()->text = "WWWWW";
-    const auto changed = draw(true);
-    EXPECT_GT(differing(layered, changed), 50);
-    EXPECT_EQ(differing(changed, draw(false)), 0);
+    // Other digits in the same number of letters change only some vertices: only that part of the
+    // layer is drawn again. Longer text changes its shape: all of it is.
+    pw::TextLabel& money = *Find("UI/HUD/Money").GetComponent<pw::TextLabel>();
+    ASSERT_FALSE(money.text.empty());
+    auto before = layered;
+    for (std::string text :
+         {std::string(money.text.size(), money.text[0] == '8' ? '3' : '8'), std::string("WWWWW")}) {
+        SCOPED_TRACE(text);
+        money.text = text;
+        const auto changed = draw(true);
+        EXPECT_GT(differing(before, changed), 20);
+        EXPECT_EQ(differing(changed, draw(false)), 0);
+        before = draw(true);
+    }
 }
