@@ -167,7 +167,8 @@ struct HookProbe {
     }
 
     // The table of `C`, for a component whose dynamic type is `C` itself. A class further
-    // down that does not declare itself may override a hook `C` has, so it gets none.
+    // down that does not declare itself may override a hook of `C`, so it gets no table here
+    // and the runtime calls its hooks through the virtual table.
     template <class C>
     static const WalkedHooks* TableFor(const C& self) {
         if (typeid(self) != typeid(C)) return nullptr;

@@ -38,8 +38,10 @@ struct PieceHeader {
 };
 static_assert(sizeof(PieceHeader) == kStorageHeader);
 
-// Kept blocks: at most this many bytes, none bigger than a block a copy of a few hundred
-// objects needs. Past either, a block whose residents are gone goes back to the heap.
+// Kept blocks: at most this many, of at most this many bytes in all, none bigger than a block a
+// copy of a few hundred objects needs (a copy looks through them for one of its size). Past any
+// of these, a block whose residents are gone goes back to the heap.
+constexpr std::size_t kKeptBlocksMost = 256;
 constexpr std::size_t kKeptBytesMost = std::size_t{8} << 20;
 constexpr std::size_t kKeptBlockMost = std::size_t{1} << 20;
 
@@ -87,7 +89,8 @@ StorageBlock* TakeBlock(std::size_t bytes) {
 }
 
 void Retire(StorageBlock* b) {
-    if (b->capacity <= kKeptBlockMost && keptBytes + b->capacity <= kKeptBytesMost) {
+    if (keptBlocks < kKeptBlocksMost && b->capacity <= kKeptBlockMost &&
+        keptBytes + b->capacity <= kKeptBytesMost) {
         b->nextKept = keptHead;
         keptHead = b;
         ++keptBlocks;

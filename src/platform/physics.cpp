@@ -11,6 +11,10 @@
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/camera.h"
 #include "platform/component_registry.h"
 #include "platform/physics_world.h"
@@ -35,11 +39,37 @@ namespace {
            box.half[2] * AbsDot(box.axis[2], axis);
 }
 
+#if defined(__SSE2__)
+// A box's three axes and half extents laid out across the lanes of SSE registers, so that the
+// three dot products of Radius are taken at once: each lane does the scalar products and sums in
+// the scalar order, and the lanes are added up in that order too, so the result is bit for bit
+// Radius's (no fused multiply-add in either).
+struct BoxLanes {
+    __m128 x, y, z, half;
+    explicit BoxLanes(const OrientedBox& b)
+        : x(_mm_setr_ps(b.axis[0].x, b.axis[1].x, b.axis[2].x, 0)),
+          y(_mm_setr_ps(b.axis[0].y, b.axis[1].y, b.axis[2].y, 0)),
+          z(_mm_setr_ps(b.axis[0].z, b.axis[1].z, b.axis[2].z, 0)),
+          half(_mm_setr_ps(b.half[0], b.half[1], b.half[2], 0)) {}
+};
+
+[[gnu::always_inline]] inline float Radius(const BoxLanes& box, Vector3 axis) {
+    const __m128 dots =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(box.x, _mm_set1_ps(axis.x)), _mm_mul_ps(box.y, _mm_set1_ps(axis.y))),
+                   _mm_mul_ps(box.z, _mm_set1_ps(axis.z)));
+    const __m128 terms = _mm_mul_ps(box.half, _mm_andnot_ps(_mm_set1_ps(-0.0f), dots));
+    const __m128 first2 = _mm_add_ss(terms, _mm_shuffle_ps(terms, terms, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_cvtss_f32(_mm_add_ss(first2, _mm_movehl_ps(terms, terms)));
+}
+#else
+using BoxLanes = const OrientedBox&;
+#endif
+
 // The overlap of the two boxes' shadows on `axis` (unit length); negative when they are apart.
-[[gnu::always_inline]] inline float OverlapOn(const OrientedBox& a, const OrientedBox& b, Vector3 axis,
-                                              float& centreGap) {
+[[gnu::always_inline]] inline float OverlapOn(const OrientedBox& a, const OrientedBox& b, const BoxLanes& la,
+                                              const BoxLanes& lb, Vector3 axis, float& centreGap) {
     centreGap = Vector3::Dot(b.center - a.center, axis);
-    return Radius(a, axis) + Radius(b, axis) - std::fabs(centreGap);
+    return Radius(la, axis) + Radius(lb, axis) - std::fabs(centreGap);
 }
 
 // Boxes whose axes all line up (a coin turned a quarter on a belt, a box on the floor) are
@@ -77,9 +107,10 @@ bool ForEachAxis(const OrientedBox& a, const OrientedBox& b, F&& f) {
 // another settles flat instead of sliding off a corner.
 bool Penetration(const OrientedBox& a, const OrientedBox& b, Vector3& normal, float& depth) {
     float best = std::numeric_limits<float>::infinity();
+    const BoxLanes la(a), lb(b);
     bool overlap = ForEachAxis(a, b, [&](Vector3 axis, bool edge) {
         float gap = 0;
-        float o = OverlapOn(a, b, axis, gap);
+        float o = OverlapOn(a, b, la, lb, axis, gap);
         if (o < 0) return false;
         if (edge ? o < best * 0.95f : o < best) {
             best = o;
@@ -476,6 +507,7 @@ bool PhysicsWorld::GatherOnce() {
         s.body = body;
         s.trigger = c->isTrigger;
         s.dynamic = s.body >= 0 && !rb->isKinematic;
+        s.rayFresh = false;
         if (body >= 0) {
             int32_t& own = bodyShape_[static_cast<size_t>(body)];
             own = own == -1 ? static_cast<int32_t>(shapes_.size()) : -2;
@@ -641,7 +673,20 @@ void PhysicsWorld::RestingContacts() {
                 // Where it was pushed to is where it is: only the ray casts must look at its
                 // box afresh, as they would after a move.
                 Collider* c = rb->rest_.collider;
-                if (!c->movedSinceGather_) ListMoved(c);
+                if (c->movedSinceGather_) continue;
+                if (bodyShape_[i] < 0) {
+                    ListMoved(c);
+                    continue;
+                }
+                // Its shape keeps the box the trigger contacts use; the ray casts get the bounds
+                // of its box as it stands, and test that box.
+                Shape& own = shapes_[static_cast<size_t>(bodyShape_[i])];
+                OrientedBox box;
+                if (!KeptBox(c, box, own.min, own.max)) {
+                    ListMoved(c);
+                    continue;
+                }
+                own.rayFresh = true;
                 continue;
             }
             Transform& t = rb->transform();
@@ -928,12 +973,13 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
     // looked at afresh instead), then every collider that moved or joined since the step. They
     // are tested in the order of the list of colliders, so a tie goes as it always went.
     rayCandidates_.clear();
-    constexpr uint32_t kMoved = 0x80000000u;
+    constexpr uint32_t kMoved = 0x80000000u;  // an index in moved_
+    constexpr uint32_t kFresh = 0x40000000u;  // a shape whose box the cast finds afresh
     auto consider = [&](uint32_t i) {
         const Shape& s = shapes_[i];
         if (!detail::IsAlive(s.colliderId) || s.collider->movedSinceGather_) return;
         if (!SegmentNearBounds(origin, dir, maxDistance, s.min, s.max)) return;
-        rayCandidates_.emplace_back(s.collider->slot_, i);
+        rayCandidates_.emplace_back(s.collider->slot_, s.rayFresh ? i | kFresh : i);
     };
     if (shapes_.size() <= kRayScanShapes) {
         // The segment's bounds against each shape's bounds widened by more than the margin
@@ -1022,9 +1068,10 @@ std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 directio
     size_t bestSlot = SIZE_MAX;
     for (const auto& [slot, ref] : rayCandidates_) {
         const bool moved = (ref & kMoved) != 0;
-        Collider* c = moved ? moved_[ref & ~kMoved].collider.Get() : shapes_[ref].collider;
+        const bool fresh = (ref & kFresh) != 0;
+        Collider* c = moved ? moved_[ref & ~kMoved].collider.Get() : shapes_[ref & ~kFresh].collider;
         if (slot >= colliders_.size() || colliders_[slot].Get() != c || !c->isActiveAndEnabled()) continue;
-        if (moved) {
+        if (moved || fresh) {
             RayTest(c, nullptr, origin, dir, best, bestDistance, bestSlot);
         } else {
             // Not moved since the step: its pose now is the one the step saw.
@@ -1068,9 +1115,10 @@ bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistan
 }
 
 bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b) {
+    const BoxLanes la(a), lb(b);
     return ForEachAxis(a, b, [&](Vector3 axis, bool) {
         float gap = 0;
-        return OverlapOn(a, b, axis, gap) >= 0;
+        return OverlapOn(a, b, la, lb, axis, gap) >= 0;
     });
 }
 

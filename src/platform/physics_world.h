@@ -52,6 +52,10 @@ private:
         int body;             // index in bodies_, -1 when no live body carries the collider
         bool trigger;
         bool dynamic;  // carried by a simulated (non-kinematic) body
+        // A body left at rest and pushed where it already was: `box` is what the trigger
+        // contacts saw, min and max (after the step) bound its box as it stands, which the ray
+        // casts test instead, as they would after a move.
+        bool rayFresh;
     };
     struct Candidate {
         uint32_t a, b;  // indices in shapes_

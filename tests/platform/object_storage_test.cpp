@@ -145,4 +145,13 @@ TEST_F(ObjectStorage, ACopyTakesTheBlockOfOneGoneBefore) {
     EXPECT_EQ(pw::detail::KeptBlocks(), 3u);
 }
 
+TEST_F(ObjectStorage, KeptBlocksStayFew) {
+    std::vector<pw::SceneObject*> copies;
+    for (int i = 0; i < 300; ++i) copies.push_back(Copy());
+    for (pw::SceneObject* c : copies) pw::Runtime::Get().DestroyImmediate(c);
+    EXPECT_EQ(pw::detail::KeptBlocks(), 256u);
+    EXPECT_LE(pw::detail::KeptBytes(), size_t{8} << 20);
+    ExpectWhole(Copy(), "box crate with a name past the short-string room");
+}
+
 }  // namespace
