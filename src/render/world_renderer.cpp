@@ -9,6 +9,7 @@
 #include <malloc.h>
 #endif
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/camera.h"
@@ -194,7 +195,12 @@ WorldRenderer::WorldRenderer() = default;
 WorldRenderer::~WorldRenderer() = default;
 
 void LimitSoftwareRendererThreads() {
-    ::setenv("LP_NUM_THREADS", "0", 0);
+    // The full frame asked for on a software renderer (screenshots) shades four times the pixels
+    // with multisampling: there a few threads hold its frame rate.
+    const char* quality = std::getenv("PUMPWORKS_QUALITY");
+    const bool full = quality && std::strcmp(quality, "full") == 0;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    ::setenv("LP_NUM_THREADS", full ? std::to_string(std::min(4u, cores)).c_str() : "0", 0);
 }
 
 void KeepFreedHeap() {

@@ -45,7 +45,8 @@ struct RenderQuality {
 // rasteriser thread per core; with the light frame every hand-off between them costs more CPU
 // than the threads save (measured at 60 frames a second, workshop: 4 threads 0.94 cores, none
 // 0.67; one thread draws the light frame in about 10 ms). Sets LP_NUM_THREADS=0 (Mesa draws on
-// the calling thread) unless the player set it; GPU drivers never read it.
+// the calling thread), or at most 4 when PUMPWORKS_QUALITY=full asks for the full frame, unless
+// the player set it; GPU drivers never read it.
 void LimitSoftwareRendererThreads();
 
 // The light frame keeps the heap that Mesa's software renderer frees each frame (megabytes of
