@@ -63,6 +63,7 @@ private:
     OrientedBox keptBox_;
     Vector3 keptMin_, keptMax_;
     uint32_t restingStep_ = 0;  // the step in which the body carrying it was left at rest
+    uint32_t restingSlot_ = 0;  // that body's slot in the physics world
     // Likewise the sphere a ray cast looks at first.
     bool sphereKept_ = false;
     bool keptHasSphere_ = false;

@@ -412,6 +412,7 @@ void PhysicsWorld::Integrate(float dt) {
             resting_[i] = 1;
             ++restingCount_;
             b->rest_.collider->restingStep_ = step_;
+            b->rest_.collider->restingSlot_ = static_cast<uint32_t>(i);
             continue;
         }
         b->rest_.valid = false;
@@ -471,10 +472,12 @@ bool PhysicsWorld::GatherOnce() {
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i].Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        RigidBody* rb = AttachedBody(*c);
+        // The collider of a body left at rest is carried by that body: it was when the body's rest
+        // was recorded (the first body on the collider's own object), and a body joining the object
+        // comes after it.
+        const bool resting = c->restingStep_ == step_ && resting_[c->restingSlot_];
+        RigidBody* rb = resting ? bodies_[c->restingSlot_].Get() : AttachedBody(*c);
         const int body = (rb && BodyLive(bodies_, rb, rb->slot_)) ? static_cast<int>(rb->slot_) : -1;
-        const bool resting = body >= 0 && resting_[static_cast<size_t>(body)] && rb->rest_.collider == c &&
-                             c->restingStep_ == step_;
         if (restingCount_ > 0 && !resting) {
             // A collider that moves with a body left at rest: that body moves after all.
             if (body >= 0 && resting_[static_cast<size_t>(body)]) {
