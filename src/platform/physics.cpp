@@ -498,9 +498,11 @@ bool PhysicsWorld::GatherOnce() {
             s.box = rb->rest_.box;
             s.min = rb->rest_.min;
             s.max = rb->rest_.max;
+            s.boxStamp = 0;  // a body's shape is never a solid
         } else if (!KeptBox(c, s.box, s.min, s.max)) {
             continue;
         }
+        if (!resting) s.boxStamp = c->keptMoves_;
         s.collider = c;
         s.colliderId = c->InstanceId();
         s.objectId = c->gameObject().InstanceId();
@@ -542,8 +544,10 @@ void PhysicsWorld::BroadPhase() {
     // The order is total (ties go by index), so any sort gives the same one: the last step's
     // order is nearly sorted already when the shapes are the same ones, and an insertion sort
     // finishes it in a pass; one that has to move too much hands over to a full sort.
+    sweepKeys_.resize(shapes_.size());
+    for (size_t i = 0; i < shapes_.size(); ++i) sweepKeys_[i] = shapes_[i].min.x;
     auto before = [this](uint32_t a, uint32_t b) {
-        if (shapes_[a].min.x != shapes_[b].min.x) return shapes_[a].min.x < shapes_[b].min.x;
+        if (sweepKeys_[a] != sweepKeys_[b]) return sweepKeys_[a] < sweepKeys_[b];
         return a < b;
     };
     bool sorted = false;
@@ -568,9 +572,13 @@ void PhysicsWorld::BroadPhase() {
     }
     enum { kTrigger, kBody, kSolid };
     auto groupOf = [](const Shape& s) { return s.trigger ? kTrigger : (s.dynamic ? kBody : kSolid); };
+    // Each group's bounds in sweep order, side by side, for the sweep to run along.
     for (auto& g : groupRanks_) g.clear();
-    for (size_t r = 0; r < order_.size(); ++r)
-        groupRanks_[groupOf(shapes_[order_[r]])].push_back(static_cast<uint32_t>(r));
+    for (size_t r = 0; r < order_.size(); ++r) {
+        const Shape& sh = shapes_[order_[r]];
+        groupRanks_[groupOf(sh)].push_back(
+            {sh.min.x, sh.max.x, sh.min.y, sh.max.y, sh.min.z, sh.max.z, static_cast<uint32_t>(r)});
+    }
     size_t next[3] = {0, 0, 0};  // per group: the first rank not yet behind the sweep
     candidates_.clear();
     for (size_t ii = 0; ii < order_.size(); ++ii) {
@@ -582,11 +590,10 @@ void PhysicsWorld::BroadPhase() {
             if (ga == g && ga != kTrigger) continue;  // body with body, solid with solid: never
             const auto& ranks = groupRanks_[g];
             for (size_t k = next[g]; k < ranks.size(); ++k) {
-                const Shape& b = shapes_[order_[ranks[k]]];
-                if (b.min.x > a.max.x) break;
-                if (b.min.y > a.max.y || a.min.y > b.max.y || b.min.z > a.max.z || a.min.z > b.max.z)
-                    continue;
-                partners_.push_back(ranks[k]);
+                const SweepBox& b = ranks[k];
+                if (b.minX > a.max.x) break;
+                if (b.minY > a.max.y || a.min.y > b.maxY || b.minZ > a.max.z || a.min.z > b.maxZ) continue;
+                partners_.push_back(b.rank);
             }
         }
         // Up to three runs, each in rank order already.
@@ -630,7 +637,10 @@ void PhysicsWorld::RestingContacts() {
             if (!resting_[i]) continue;
             const auto& solids = bodies_[i].Get()->rest_.solids;
             const uint32_t k = cursor_[i]++;
-            if (k >= solids.size() || !SameBits(solids[k], solidOf(c).box)) mismatch_[i] = 1;
+            const Shape& solid = solidOf(c);
+            if (k >= solids.size() || solids[k].colliderId != solid.colliderId ||
+                solids[k].boxStamp != solid.boxStamp)
+                mismatch_[i] = 1;
         }
         for (size_t i = 0; i < bodies_.size(); ++i)
             if (resting_[i] && (mismatch_[i] || cursor_[i] != bodies_[i].Get()->rest_.solids.size()))
@@ -717,7 +727,10 @@ void PhysicsWorld::RestingContacts() {
             for (const Candidate& c : candidates_) {
                 if (c.trigger) continue;
                 const size_t i = bodyOf(c);
-                if (mismatch_[i]) bodies_[i].Get()->rest_.solids.push_back(solidOf(c).box);
+                if (mismatch_[i]) {
+                    const Shape& solid = solidOf(c);
+                    bodies_[i].Get()->rest_.solids.push_back({solid.colliderId, solid.boxStamp});
+                }
             }
         }
     }

@@ -49,7 +49,10 @@ private:
         Vector3 min, max;  // world bounds of the box
         uint64_t objectId;
         uint64_t colliderId;  // a cast after the step checks that the collider still lives
-        int body;             // index in bodies_, -1 when no live body carries the collider
+        // Which of the collider's kept boxes this is (Collider::keptMoves_): with its id, the
+        // same stamp means the same box, bit for bit, as the kept box changes only with it.
+        uint32_t boxStamp;
+        int body;  // index in bodies_, -1 when no live body carries the collider
         bool trigger;
         bool dynamic;  // carried by a simulated (non-kinematic) body
         // A body left at rest and pushed where it already was: `box` is what the trigger
@@ -101,7 +104,12 @@ private:
     // Working storage, kept between steps so that a steady step allocates nothing.
     std::vector<Shape> shapes_;
     std::vector<uint32_t> order_;
-    std::vector<uint32_t> groupRanks_[3];  // ranks in order_ of the triggers, bodies and solids
+    std::vector<float> sweepKeys_;  // per shape: the low x of its bounds
+    struct SweepBox {
+        float minX, maxX, minY, maxY, minZ, maxZ;
+        uint32_t rank;  // in order_
+    };
+    std::vector<SweepBox> groupRanks_[3];  // the triggers, bodies and solids, in sweep order
     std::vector<uint32_t> partners_;
     std::vector<Candidate> candidates_;
     std::vector<Vector3> shifts_;

@@ -40,8 +40,13 @@ struct BodyAtRest {
     OrientedBox box;
     Vector3 min, max;
     Vector3 shift;
-    bool pushed = false;              // some contact had a depth above 0
-    std::vector<OrientedBox> solids;  // the boxes it was pushed out of, in that order
+    bool pushed = false;  // some contact had a depth above 0
+    // The solid boxes it met, in that order: collider and which of its kept boxes.
+    struct Solid {
+        uint64_t colliderId;
+        uint32_t boxStamp;
+    };
+    std::vector<Solid> solids;
 };
 }  // namespace detail
 
