@@ -261,6 +261,8 @@ void PhysicsWorld::Reset() {
     enters_.clear();
     memo_.clear();
     memoNext_.clear();
+    pushMemo_.clear();
+    pushMemoNext_.clear();
     moved_.clear();
     rayGridStale_ = true;
     resting_.clear();
@@ -650,6 +652,8 @@ void PhysicsWorld::RestingContacts() {
                 Wake(i, true);
     }
     bool moved = false;
+    pushMemoNext_.clear();
+    size_t pm = 0;
     for (const Candidate& c : candidates_) {
         if (c.trigger) continue;
         const Shape& s1 = shapes_[c.a];
@@ -662,7 +666,25 @@ void PhysicsWorld::RestingContacts() {
         moving.center += shifts_[bi];
         Vector3 normal;
         float depth = 0;
-        if (!Penetration(solid.box, moving, normal, depth)) continue;
+        // The push out of a solid whose kept box and a moving box both as they were at this
+        // candidate in the last step is the push found then.
+        bool overlap = false;
+        bool known = false;
+        for (size_t k = pm; k < pushMemo_.size() && k < pm + 4; ++k)
+            if (pushMemo_[k].solidId == solid.colliderId) {
+                const PushMemo& e = pushMemo_[k];
+                if (e.solidStamp == solid.boxStamp && SameBits(e.moving, moving)) {
+                    known = true;
+                    overlap = e.overlap;
+                    normal = e.normal;
+                    depth = e.depth;
+                }
+                pm = k + 1;
+                break;
+            }
+        if (!known) overlap = Penetration(solid.box, moving, normal, depth);
+        pushMemoNext_.push_back({solid.colliderId, solid.boxStamp, moving, normal, depth, overlap});
+        if (!overlap) continue;
         shifts_[bi] += normal * depth;
         if (depth > 0) pushed_[bi] = 1;
         moved = moved || depth > 0;
@@ -670,6 +692,7 @@ void PhysicsWorld::RestingContacts() {
         float into = Vector3::Dot(rb->velocity, normal);
         if (into < 0) rb->velocity -= normal * into;
     }
+    pushMemo_.swap(pushMemoNext_);
     if (restingCount_ > 0)
         for (size_t i = 0; i < bodies_.size(); ++i)
             if (resting_[i]) {

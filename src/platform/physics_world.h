@@ -122,6 +122,16 @@ private:
         bool overlap;
     };
     std::vector<OverlapMemo> memo_, memoNext_;
+    // Likewise the resting contacts of the bodies stepped in full.
+    struct PushMemo {
+        uint64_t solidId;
+        uint32_t solidStamp;
+        OrientedBox moving;
+        Vector3 normal;
+        float depth;
+        bool overlap;
+    };
+    std::vector<PushMemo> pushMemo_, pushMemoNext_;
     // Bodies at rest, per slot in bodies_, for this step.
     uint32_t step_ = 0;
     std::vector<uint8_t> resting_;    // left at rest: not integrated, not pushed
