@@ -640,15 +640,15 @@ void PhysicsWorld::RestingContacts() {
             if (c.trigger) continue;
             const size_t i = bodyOf(c);
             if (!resting_[i]) continue;
-            const auto& solids = bodies_[i].Get()->rest_.solids;
+            const detail::BodyAtRest& r = bodies_[i].Get()->rest_;
             const uint32_t k = cursor_[i]++;
             const Shape& solid = solidOf(c);
-            if (k >= solids.size() || solids[k].colliderId != solid.colliderId ||
-                solids[k].boxStamp != solid.boxStamp)
+            if (k >= r.solidCount || r.solids[k].colliderId != solid.colliderId ||
+                r.solids[k].boxStamp != solid.boxStamp)
                 mismatch_[i] = 1;
         }
         for (size_t i = 0; i < bodies_.size(); ++i)
-            if (resting_[i] && (mismatch_[i] || cursor_[i] != bodies_[i].Get()->rest_.solids.size()))
+            if (resting_[i] && (mismatch_[i] || cursor_[i] != bodies_[i].Get()->rest_.solidCount))
                 Wake(i, true);
     }
     bool moved = false;
@@ -755,7 +755,12 @@ void PhysicsWorld::RestingContacts() {
                 const size_t i = bodyOf(c);
                 if (mismatch_[i]) {
                     const Shape& solid = solidOf(c);
-                    bodies_[i].Get()->rest_.solids.push_back({solid.colliderId, solid.boxStamp});
+                    detail::BodyAtRest& r = bodies_[i].Get()->rest_;
+                    if (r.solidCount < detail::BodyAtRest::kMostSolids)
+                        r.solids[r.solidCount] = {solid.colliderId, solid.boxStamp};
+                    else
+                        r.valid = false;  // touches too much to be left at rest
+                    ++r.solidCount;
                 }
             }
         }
@@ -781,7 +786,7 @@ void PhysicsWorld::RecordRest(size_t i, const Shape& own) {
     r.max = own.max;
     r.shift = shifts_[i];
     r.pushed = pushed_[i] != 0;
-    r.solids.clear();
+    r.solidCount = 0;
     // Its pose kept from here on, so that any move of it or above it counts in its collider.
     OrientedBox box;
     Vector3 lo, hi;

@@ -46,7 +46,9 @@ struct BodyAtRest {
         uint64_t colliderId;
         uint32_t boxStamp;
     };
-    std::vector<Solid> solids;
+    static constexpr uint32_t kMostSolids = 4;  // a body touching more is not left at rest
+    Solid solids[kMostSolids];
+    uint32_t solidCount = 0;
 };
 }  // namespace detail
 
