@@ -34,7 +34,8 @@ namespace {
     return std::fabs(Vector3::Dot(a, b));
 }
 
-[[gnu::always_inline]] inline float Radius(const OrientedBox& box, Vector3 axis) {
+// The plain form; with SSE the lanes form below is used instead.
+[[maybe_unused, gnu::always_inline]] inline float Radius(const OrientedBox& box, Vector3 axis) {
     return box.half[0] * AbsDot(box.axis[0], axis) + box.half[1] * AbsDot(box.axis[1], axis) +
            box.half[2] * AbsDot(box.axis[2], axis);
 }
