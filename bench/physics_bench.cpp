@@ -55,6 +55,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(pwtest::Allocations() - before),
                                                   benchmark::Counter::kAvgIterations);
     state.counters["contacts"] = static_cast<double>(pw::Physics::ContactCount());
+    state.counters["at_rest"] = static_cast<double>(pw::Physics::BodiesAtRestCount());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(300)->Arg(600);
 

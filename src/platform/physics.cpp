@@ -262,8 +262,6 @@ void PhysicsWorld::Reset() {
     enters_.clear();
     memo_.clear();
     memoNext_.clear();
-    pushMemo_.clear();
-    pushMemoNext_.clear();
     moved_.clear();
     rayGridStale_ = true;
     resting_.clear();
@@ -349,10 +347,11 @@ bool PhysicsWorld::StillAtRest(const RigidBody& b) const {
     now.angularVelocity = b.angularVelocity;
     now.pendingAcceleration = b.pendingAcceleration_;
     now.pendingVelocityChange = b.pendingVelocityChange_;
-    const Transform& t = b.transform();
-    now.localPosition = t.localPosition();
-    now.localRotation = t.localRotation();
-    now.localScale = t.localScale();
+    // Its local pose and the poses above it are covered by the move count: its pose has been kept
+    // since the record, so any change of them since reached the collider (Transform::Moved).
+    now.localPosition = r.start.localPosition;
+    now.localRotation = r.start.localRotation;
+    now.localScale = r.start.localScale;
     now.gravity = gravity;
     now.drag = b.drag;
     now.angularDrag = b.angularDrag;
@@ -627,6 +626,7 @@ void PhysicsWorld::BroadPhase() {
 void PhysicsWorld::RestingContacts() {
     shifts_.assign(bodies_.size(), Vector3::zero());
     pushed_.assign(bodies_.size(), 0);
+    touched_.assign(bodies_.size(), 0);
     auto bodyOf = [this](const Candidate& c) {
         return static_cast<size_t>(shapes_[c.a].dynamic ? shapes_[c.a].body : shapes_[c.b].body);
     };
@@ -653,8 +653,6 @@ void PhysicsWorld::RestingContacts() {
                 Wake(i, true);
     }
     bool moved = false;
-    pushMemoNext_.clear();
-    size_t pm = 0;
     for (const Candidate& c : candidates_) {
         if (c.trigger) continue;
         const Shape& s1 = shapes_[c.a];
@@ -667,25 +665,8 @@ void PhysicsWorld::RestingContacts() {
         moving.center += shifts_[bi];
         Vector3 normal;
         float depth = 0;
-        // The push out of a solid whose kept box and a moving box both as they were at this
-        // candidate in the last step is the push found then.
-        bool overlap = false;
-        bool known = false;
-        for (size_t k = pm; k < pushMemo_.size() && k < pm + 4; ++k)
-            if (pushMemo_[k].solidId == solid.colliderId) {
-                const PushMemo& e = pushMemo_[k];
-                if (e.solidStamp == solid.boxStamp && SameBits(e.moving, moving)) {
-                    known = true;
-                    overlap = e.overlap;
-                    normal = e.normal;
-                    depth = e.depth;
-                }
-                pm = k + 1;
-                break;
-            }
-        if (!known) overlap = Penetration(solid.box, moving, normal, depth);
-        pushMemoNext_.push_back({solid.colliderId, solid.boxStamp, moving, normal, depth, overlap});
-        if (!overlap) continue;
+        touched_[bi] = 1;
+        if (!Penetration(solid.box, moving, normal, depth)) continue;
         shifts_[bi] += normal * depth;
         if (depth > 0) pushed_[bi] = 1;
         moved = moved || depth > 0;
@@ -693,7 +674,6 @@ void PhysicsWorld::RestingContacts() {
         float into = Vector3::Dot(rb->velocity, normal);
         if (into < 0) rb->velocity -= normal * into;
     }
-    pushMemo_.swap(pushMemoNext_);
     if (restingCount_ > 0)
         for (size_t i = 0; i < bodies_.size(); ++i)
             if (resting_[i]) {
@@ -740,12 +720,23 @@ void PhysicsWorld::RestingContacts() {
             if (resting_[i] || !rb || !rb->isActiveAndEnabled() || rb->isKinematic || bodyShape_[i] < 0 ||
                 rb->nestedStep_ == step_)
                 continue;
+            // A body whose step did nothing (not moved, no resting contact) costs as little as it
+            // would at rest; a body that failed the check lately is looked at less often.
+            if (!rb->integrationMoved_ && !touched_[i]) continue;
+            if (rb->restWait_ > 0) {
+                --rb->restWait_;
+                continue;
+            }
             const Shape& own = shapes_[static_cast<size_t>(bodyShape_[i])];
             if (&own.collider->gameObject() != &rb->gameObject()) continue;
             if (!SameBits(StepStart(*rb, gravity), rb->stepStart_) ||
                 !(rb->pendingAcceleration_ == Vector3::zero()) ||
-                !(rb->pendingVelocityChange_ == Vector3::zero()))
+                !(rb->pendingVelocityChange_ == Vector3::zero())) {
+                rb->restBackoff_ = rb->restBackoff_ == 0 ? 1 : std::min<uint8_t>(rb->restBackoff_ * 2, 8);
+                rb->restWait_ = rb->restBackoff_;
                 continue;
+            }
+            rb->restBackoff_ = 0;
             mismatch_[i] = 1;
             any = true;
             RecordRest(i, own);

@@ -122,21 +122,12 @@ private:
         bool overlap;
     };
     std::vector<OverlapMemo> memo_, memoNext_;
-    // Likewise the resting contacts of the bodies stepped in full.
-    struct PushMemo {
-        uint64_t solidId;
-        uint32_t solidStamp;
-        OrientedBox moving;
-        Vector3 normal;
-        float depth;
-        bool overlap;
-    };
-    std::vector<PushMemo> pushMemo_, pushMemoNext_;
     // Bodies at rest, per slot in bodies_, for this step.
     uint32_t step_ = 0;
     std::vector<uint8_t> resting_;    // left at rest: not integrated, not pushed
     std::vector<int32_t> bodyShape_;  // its one shape (-1: none, -2: more than one)
     std::vector<uint8_t> pushed_;     // some resting contact had a depth above 0
+    std::vector<uint8_t> touched_;    // it had a resting contact to test
     std::vector<uint8_t> mismatch_;
     std::vector<uint32_t> cursor_;
     size_t restingCount_ = 0, bodiesAtRest_ = 0;

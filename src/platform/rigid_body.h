@@ -98,6 +98,7 @@ private:
     Vector3 integratedVelocity_, integratedLocalPosition_;
     bool integrationMoved_ = false;
     uint32_t nestedStep_ = 0;  // the step in which a live body was found above or below this one
+    uint8_t restWait_ = 0, restBackoff_ = 0;  // steps until its end state is compared again
 };
 
 }  // namespace pw
