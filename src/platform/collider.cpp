@@ -1,7 +1,6 @@
 #include "platform/collider.h"
 
 #include <cmath>
-#include <string_view>
 
 #include "platform/physics_world.h"
 #include "platform/rigid_body.h"
@@ -10,13 +9,10 @@
 namespace pw {
 
 RigidBody* Collider::attachedRigidbody() const {
-    // Asked for every collider at every step: comparing the type name first spares a dynamic
-    // cast through every component on the way up.
-    constexpr std::string_view kBody = RigidBody::kTypeName;
+    // Asked for every collider at every step, so without a dynamic cast.
     for (SceneObject* o = &gameObject(); o; o = o->parent())
         for (const auto& c : o->components())
-            if (std::string_view(c->TypeName()) == kBody)
-                if (auto* body = dynamic_cast<RigidBody*>(c.get())) return body;
+            if (RigidBody* body = c->AsRigidBody()) return body;
     return nullptr;
 }
 

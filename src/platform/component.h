@@ -19,6 +19,7 @@ namespace pw {
 class SceneObject;
 class Transform;
 class Collider;
+class RigidBody;
 class Routine;
 
 // Declares the type name (as written in scene files) and the factory a copy needs.
@@ -73,6 +74,8 @@ public:
     // This component as a collider, or null: the physics asks it of every component of an
     // object that moved, without a dynamic cast.
     virtual Collider* AsCollider() { return nullptr; }
+    // The same for a rigid body: every collider asks it on the way up to its body.
+    virtual RigidBody* AsRigidBody() { return nullptr; }
     // The same for a behaviour: the lifecycle asks it of every component of an object that is
     // switched on or off, made or destroyed.
     virtual Behaviour* AsBehaviour() { return nullptr; }

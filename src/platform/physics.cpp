@@ -223,7 +223,6 @@ void PhysicsWorld::AddBody(RigidBody* b) {
     if (b->slot_ < bodies_.size() && bodies_[b->slot_].Get() == b) return;
     b->slot_ = bodies_.size();
     bodies_.emplace_back(b);
-    if (!bodyTypeName_) bodyTypeName_ = b->TypeName();
     ++b->transform().liveBodies_;
 }
 
@@ -448,17 +447,6 @@ void PhysicsWorld::Integrate(float dt) {
     }
 }
 
-RigidBody* PhysicsWorld::AttachedBody(const Collider& c) const {
-    // Collider::attachedRigidbody, with the type told by the name's address (every rigid body
-    // answers the one that the first body added to the world gave) instead of its letters.
-    if (!bodyTypeName_) return c.attachedRigidbody();
-    for (SceneObject* o = &c.gameObject(); o; o = o->parent())
-        for (const auto& comp : o->components())
-            if (comp->TypeName() == bodyTypeName_)
-                if (auto* body = dynamic_cast<RigidBody*>(comp.get())) return body;
-    return nullptr;
-}
-
 void PhysicsWorld::GatherShapes() {
     while (!GatherOnce()) {
     }
@@ -478,7 +466,7 @@ bool PhysicsWorld::GatherOnce() {
         // was recorded (the first body on the collider's own object), and a body joining the object
         // comes after it.
         const bool resting = c->restingStep_ == step_ && resting_[c->restingSlot_];
-        RigidBody* rb = resting ? bodies_[c->restingSlot_].Get() : AttachedBody(*c);
+        RigidBody* rb = resting ? bodies_[c->restingSlot_].Get() : c->attachedRigidbody();
         const int body = (rb && BodyLive(bodies_, rb, rb->slot_)) ? static_cast<int>(rb->slot_) : -1;
         if (restingCount_ > 0 && !resting) {
             // A collider that moves with a body left at rest: that body moves after all.

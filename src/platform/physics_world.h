@@ -80,7 +80,6 @@ private:
     void Wake(size_t body, bool afterGather);
     void GatherShapes();
     bool GatherOnce();  // false when it had to wake a body (the gather starts again)
-    RigidBody* AttachedBody(const Collider& c) const;
     void RecordRest(size_t body, const Shape& shape);
     // The collider's world box and bounds, found afresh only when it moved since they were
     // last found; false as for WorldBox.
@@ -100,7 +99,6 @@ private:
 
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<RigidBody>> bodies_;
-    const char* bodyTypeName_ = nullptr;  // what RigidBody::TypeName() answers
     // Working storage, kept between steps so that a steady step allocates nothing.
     std::vector<Shape> shapes_;
     std::vector<uint32_t> order_;

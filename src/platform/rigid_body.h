@@ -86,6 +86,7 @@ public:
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+    RigidBody* AsRigidBody() override { return this; }
 
 private:
     friend class PhysicsWorld;
