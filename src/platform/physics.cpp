@@ -261,6 +261,7 @@ void PhysicsWorld::Reset() {
     enters_.clear();
     memo_.clear();
     memoNext_.clear();
+    lastShapes_.clear();
     moved_.clear();
     rayGridStale_ = true;
     resting_.clear();
@@ -448,6 +449,8 @@ void PhysicsWorld::Integrate(float dt) {
 }
 
 void PhysicsWorld::GatherShapes() {
+    // The last step's shapes are kept: its trigger answers point at their boxes.
+    lastShapes_.swap(shapes_);
     while (!GatherOnce()) {
     }
 }
@@ -796,13 +799,13 @@ void PhysicsWorld::TriggerContacts() {
         int known = -1;
         for (size_t k = m; k < memo_.size() && k < m + 4; ++k)
             if (memo_[k].idA == s1.colliderId && memo_[k].idB == s2.colliderId) {
-                if (SameBits(memo_[k].a, s1.box) && SameBits(memo_[k].b, s2.box))
+                if (SameBits(lastShapes_[memo_[k].a].box, s1.box) && SameBits(lastShapes_[memo_[k].b].box, s2.box))
                     known = memo_[k].overlap ? 1 : 0;
                 m = k + 1;
                 break;
             }
         const bool overlap = known >= 0 ? known == 1 : Physics::BoxesOverlap(s1.box, s2.box);
-        memoNext_.push_back({s1.colliderId, s2.colliderId, s1.box, s2.box, overlap});
+        memoNext_.push_back({s1.colliderId, s2.colliderId, c.a, c.b, overlap});
         if (!overlap) continue;
         const Shape& lo = s1.collider->InstanceId() < s2.collider->InstanceId() ? s1 : s2;
         const Shape& hi = &lo == &s1 ? s2 : s1;

@@ -113,13 +113,16 @@ private:
     std::vector<Vector3> shifts_;
     std::vector<Pair> previous_, current_;
     std::vector<Pair> exits_, enters_;
-    // What the trigger candidates of the last step came to, in their order.
+    // What the trigger candidates of the last step came to, in their order, with the boxes they
+    // were found for: the shapes of that step, kept as they stood after it (nothing changes a
+    // shape's box after the trigger contacts).
     struct OverlapMemo {
         uint64_t idA, idB;
-        OrientedBox a, b;
+        uint32_t a, b;  // in lastShapes_
         bool overlap;
     };
     std::vector<OverlapMemo> memo_, memoNext_;
+    std::vector<Shape> lastShapes_;
     // Bodies at rest, per slot in bodies_, for this step.
     uint32_t step_ = 0;
     std::vector<uint8_t> resting_;    // left at rest: not integrated, not pushed
