@@ -799,7 +799,8 @@ void PhysicsWorld::TriggerContacts() {
         int known = -1;
         for (size_t k = m; k < memo_.size() && k < m + 4; ++k)
             if (memo_[k].idA == s1.colliderId && memo_[k].idB == s2.colliderId) {
-                if (SameBits(lastShapes_[memo_[k].a].box, s1.box) && SameBits(lastShapes_[memo_[k].b].box, s2.box))
+                if (SameBits(lastShapes_[memo_[k].a].box, s1.box) &&
+                    SameBits(lastShapes_[memo_[k].b].box, s2.box))
                     known = memo_[k].overlap ? 1 : 0;
                 m = k + 1;
                 break;
