@@ -342,21 +342,17 @@ bool PhysicsWorld::StillAtRest(const RigidBody& b) const {
     if (!detail::IsAlive(r.colliderId) || r.collider->moves_ != r.colliderMoves ||
         r.collider->isTrigger != r.isTrigger)
         return false;
-    detail::BodyStepStart now;
-    now.velocity = b.velocity;
-    now.angularVelocity = b.angularVelocity;
-    now.pendingAcceleration = b.pendingAcceleration_;
-    now.pendingVelocityChange = b.pendingVelocityChange_;
     // Its local pose and the poses above it are covered by the move count: its pose has been kept
-    // since the record, so any change of them since reached the collider (Transform::Moved).
-    now.localPosition = r.start.localPosition;
-    now.localRotation = r.start.localRotation;
-    now.localScale = r.start.localScale;
-    now.gravity = gravity;
-    now.drag = b.drag;
-    now.angularDrag = b.angularDrag;
-    now.useGravity = b.useGravity ? 1 : 0;
-    return SameBits(now, r.start);
+    // since the record, so any change of them since reached the collider (Transform::Moved). The
+    // rest is compared field by field, in place.
+    const detail::BodyStepStart& was = r.start;
+    const float drag = b.drag, angularDrag = b.angularDrag;
+    const uint32_t useGravity = b.useGravity ? 1 : 0;
+    return SameWords(b.velocity, was.velocity) & SameWords(b.angularVelocity, was.angularVelocity) &
+           SameWords(b.pendingAcceleration_, was.pendingAcceleration) &
+           SameWords(b.pendingVelocityChange_, was.pendingVelocityChange) & SameWords(gravity, was.gravity) &
+           SameWords(drag, was.drag) & SameWords(angularDrag, was.angularDrag) &
+           (useGravity == was.useGravity);
 }
 
 void PhysicsWorld::Wake(size_t i, bool afterGather) {
@@ -398,7 +394,10 @@ void PhysicsWorld::Integrate(float dt) {
     if (skipBodiesAtRest) {
         bool any = false;
         for (const auto& ref : bodies_)
-            if (RigidBody* b = ref.Get(); b && b->rest_.valid) any = true;
+            if (RigidBody* b = ref.Get(); b && b->rest_.valid) {
+                any = true;
+                break;
+            }
         if (any) MarkNestedBodies();
     }
     for (size_t i = 0; i < bodies_.size(); ++i) {
