@@ -194,7 +194,7 @@ void PhysicsWorld::ColliderMoved(Collider* c) {
 void PhysicsWorld::ListMoved(Collider* c) const {
     c->movedSinceGather_ = true;
     c->movedIndex_ = static_cast<uint32_t>(moved_.size());
-    Moved m;
+    Moved& m = moved_.emplace_back();
     m.collider = Ref<Collider>(c);
     if (c->sphereKept_ && c->keptSphereMoves_ == c->moves_) {
         m.centre = c->keptCentre_;
@@ -202,7 +202,6 @@ void PhysicsWorld::ListMoved(Collider* c) const {
         m.hasSphere = c->keptHasSphere_;
         m.known = true;
     }
-    moved_.push_back(m);
 }
 
 void PhysicsWorld::CollidersMoved(const SceneObject& o) {
