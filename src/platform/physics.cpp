@@ -806,11 +806,15 @@ void PhysicsWorld::TriggerContacts() {
         const bool overlap = known >= 0 ? known == 1 : Physics::BoxesOverlap(s1.box, s2.box);
         memoNext_.push_back({s1.colliderId, s2.colliderId, c.a, c.b, overlap});
         if (!overlap) continue;
-        const Shape& lo = s1.collider->InstanceId() < s2.collider->InstanceId() ? s1 : s2;
+        const Shape& lo = s1.colliderId < s2.colliderId ? s1 : s2;
         const Shape& hi = &lo == &s1 ? s2 : s1;
-        current_.push_back({lo.collider->InstanceId(), hi.collider->InstanceId(), Ref<Collider>(lo.collider),
-                            Ref<Collider>(hi.collider), lo.collider->contactSerial_,
-                            hi.collider->contactSerial_});
+        Pair& p = current_.emplace_back();
+        p.idA = lo.colliderId;
+        p.idB = hi.colliderId;
+        p.a = lo.collider;
+        p.b = hi.collider;
+        p.serialA = lo.collider->contactSerial_;
+        p.serialB = hi.collider->contactSerial_;
     }
     auto byIds = [](const Pair& x, const Pair& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
     std::sort(current_.begin(), current_.end(), byIds);
