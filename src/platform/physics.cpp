@@ -347,11 +347,11 @@ bool PhysicsWorld::StillAtRest(const RigidBody& b) const {
     const detail::BodyStepStart& was = r.start;
     const float drag = b.drag, angularDrag = b.angularDrag;
     const uint32_t useGravity = b.useGravity ? 1 : 0;
-    return SameWords(b.velocity, was.velocity) & SameWords(b.angularVelocity, was.angularVelocity) &
-           SameWords(b.pendingAcceleration_, was.pendingAcceleration) &
-           SameWords(b.pendingVelocityChange_, was.pendingVelocityChange) & SameWords(gravity, was.gravity) &
-           SameWords(drag, was.drag) & SameWords(angularDrag, was.angularDrag) &
-           (useGravity == was.useGravity);
+    return SameWords(b.velocity, was.velocity) && SameWords(b.angularVelocity, was.angularVelocity) &&
+           SameWords(b.pendingAcceleration_, was.pendingAcceleration) &&
+           SameWords(b.pendingVelocityChange_, was.pendingVelocityChange) &&
+           SameWords(gravity, was.gravity) && SameWords(drag, was.drag) &&
+           SameWords(angularDrag, was.angularDrag) && useGravity == was.useGravity;
 }
 
 void PhysicsWorld::Wake(size_t i, bool afterGather) {
