@@ -4,11 +4,11 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "scenes/scene_file.h"
 #include "sound/sound_recipe.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/headless_runner.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
 #include "press/MyUiManager.h"
 #include "state/game_data.h"
 #include "state/keys.h"

@@ -1,6 +1,6 @@
 #include "app/game_setup.h"
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/haptics.h"
+#include "platform/services/haptics.h"
 
 struct _SDL_GameController;
 

@@ -7,12 +7,12 @@
 
 #include "app/game_setup.h"
 #include "app/sim_report.h"
-#include "platform/application.h"
-#include "platform/random.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
-#include "platform/time.h"
-#include "platform/wall_clock.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime.h"
+#include "platform/core/time.h"
+#include "platform/core/wall_clock.h"
+#include "platform/host/application.h"
+#include "platform/host/settings.h"
 
 namespace app {
 namespace {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <limits>
 
-#include "platform/input.h"
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
+#include "platform/services/input.h"
 
 namespace app {
 namespace {

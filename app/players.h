@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/ui.h"
 
 namespace app {
 

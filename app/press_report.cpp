@@ -5,8 +5,8 @@
 #include <string>
 
 #include "audio/AudioManager.h"
-#include "platform/audio.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
+#include "platform/services/audio.h"
 #include "press/MyUiManager.h"
 #include "press/coin_census.h"
 #include "scenes/scene_file.h"

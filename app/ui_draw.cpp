@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/ui.h"
 #include "render/gl.h"
 
 namespace app {

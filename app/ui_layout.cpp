@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/camera.h"
 
 namespace app {
 

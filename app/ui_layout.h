@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/ui.h"
+#include "platform/core/math.h"
+#include "platform/services/ui.h"
 #include "render/letterbox.h"
 
 namespace app {

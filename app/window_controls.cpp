@@ -7,9 +7,9 @@
 
 #include "app/ui_draw.h"
 #include "app/window_session.h"
-#include "platform/application.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/scene_object.h"
+#include "platform/host/application.h"
+#include "platform/services/ui.h"
 #include "workshop/UI_Manager.h"
 
 namespace app {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/math.h"
+#include "platform/core/runtime.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 #include "workshop/AI_Zombie.h"
 #include "workshop/Car_MovementManager.h"

@@ -7,9 +7,9 @@
 // "per_behaviour" is the step's time divided by N.
 #include <benchmark/benchmark.h>
 
-#include "platform/routine.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/routine.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
+#include "platform/services/camera.h"
 #include "register_game_components.h"
 #include "render/frame.h"
 #include "render/world_renderer.h"

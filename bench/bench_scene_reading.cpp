@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
 

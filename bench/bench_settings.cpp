@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "support/counting_allocator.h"
 
 namespace {

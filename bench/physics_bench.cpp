@@ -7,12 +7,12 @@
 #include <new>
 #include <string>
 
-#include "platform/collider.h"
-#include "platform/physics.h"
-#include "platform/physics_world.h"
-#include "platform/rigid_body.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/collider.h"
+#include "platform/services/physics.h"
+#include "platform/services/physics_world.h"
+#include "platform/services/rigid_body.h"
 #include "support/counting_allocator.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "platform/object.h"
-#include "platform/runtime.h"
-#include "platform/time.h"
+#include "platform/core/object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/time.h"
 #include "support/counting_allocator.h"
 
 namespace pwbench {

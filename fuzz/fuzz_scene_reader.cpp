@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
 

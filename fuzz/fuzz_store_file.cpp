@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/host/settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "audio/register_components.h"
 #include "menus/register_components.h"
 #include "monetisation/register_components.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "pooling/register_components.h"
 #include "press/register_app_state_components.h"
 #include "press/register_components.h"

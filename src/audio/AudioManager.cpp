@@ -1,6 +1,6 @@
 #include "audio/AudioManager.h"
 
-#include "platform/ui.h"
+#include "platform/services/ui.h"
 
 void AudioManager::Fields(pw::FieldVisitor& v) {
     v("effectSource", effectSource);

@@ -2,8 +2,8 @@
 // switch; the master volume (0 while sound is off) silences it.
 #pragma once
 
-#include "platform/audio.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/services/audio.h"
 
 class AudioManager : public pw::Behaviour {
     PW_COMPONENT(AudioManager)

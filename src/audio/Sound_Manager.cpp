@@ -1,10 +1,10 @@
 #include "audio/Sound_Manager.h"
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime.h"
+#include "platform/host/settings.h"
+#include "platform/services/ui.h"
 #include "state/keys.h"
 
 void Sound_Manager::Fields(pw::FieldVisitor& v) {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/services/audio.h"
 
 class Sound_Manager : public pw::Behaviour {
     PW_COMPONENT(Sound_Manager)

@@ -3,10 +3,10 @@
 #include "audio/Sound_Manager.h"
 #include "audio/haptic_gate.h"
 #include "audio/vibration_state_link.h"
-#include "platform/application.h"
-#include "platform/audio.h"
-#include "platform/haptics.h"
-#include "platform/settings.h"
+#include "platform/host/application.h"
+#include "platform/host/settings.h"
+#include "platform/services/audio.h"
+#include "platform/services/haptics.h"
 #include "state/keys.h"
 
 void Sound_Music_Vibrate_Manager::Fields(pw::FieldVisitor& v) {

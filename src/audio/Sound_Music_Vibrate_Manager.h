@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/services/ui.h"
 
 class Sound_Music_Vibrate_Manager : public pw::Behaviour {
     PW_COMPONENT(Sound_Music_Vibrate_Manager)

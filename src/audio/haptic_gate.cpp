@@ -1,7 +1,7 @@
 #include "audio/haptic_gate.h"
 
-#include "platform/haptics.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
+#include "platform/services/haptics.h"
 #include "state/keys.h"
 
 namespace haptics {

@@ -3,7 +3,7 @@
 #include "audio/AudioManager.h"
 #include "audio/Sound_Manager.h"
 #include "audio/Sound_Music_Vibrate_Manager.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 void RegisterAudioComponents() {
     pw::ComponentRegistry::Register<Sound_Manager>();

@@ -3,8 +3,8 @@
 // is created, and the switches reach it through this link (absent once the panel is gone).
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace vibration_link {
 

@@ -1,6 +1,6 @@
 #include "menus/EventManager.h"
 
-#include "platform/ui.h"
+#include "platform/services/ui.h"
 
 namespace Tarnwick {
 

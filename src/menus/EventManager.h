@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/runtime.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/runtime.h"
 
 namespace Tarnwick {
 

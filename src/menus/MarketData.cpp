@@ -1,7 +1,7 @@
 #include "menus/MarketData.h"
 
 #include "menus/MarketManager.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace Tarnwick {
 

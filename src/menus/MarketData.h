@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "menus/MarketItemData.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace Tarnwick {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "menus/MarketItemData.h"
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/ui.h"
 
 namespace Tarnwick {
 

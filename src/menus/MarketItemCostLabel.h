@@ -4,8 +4,8 @@
 #pragma once
 
 #include "menus/MarketItem.h"
-#include "platform/component.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/services/ui.h"
 
 namespace Tarnwick {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "menus/CostType.h"
-#include "platform/fields.h"
-#include "platform/ui.h"
+#include "platform/core/fields.h"
+#include "platform/services/ui.h"
 
 namespace Tarnwick {
 

@@ -1,8 +1,8 @@
 #include "menus/MarketManager.h"
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "state/game_data.h"
 
 namespace Tarnwick {

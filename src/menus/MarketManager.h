@@ -8,9 +8,9 @@
 
 #include "menus/MarketData.h"
 #include "menus/MarketItem.h"
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/transform.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
 
 namespace Tarnwick {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "menus/EventManager.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "state/game_data.h"
 #include "state/saturating.h"
 

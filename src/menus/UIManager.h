@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/services/ui.h"
 
 namespace Tarnwick {
 

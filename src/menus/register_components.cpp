@@ -6,7 +6,7 @@
 #include "menus/MarketItemCostLabel.h"
 #include "menus/MarketManager.h"
 #include "menus/UIManager.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 void RegisterMenusComponents() {
     pw::ComponentRegistry::Register<Tarnwick::EventManager>();

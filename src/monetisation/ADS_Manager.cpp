@@ -1,9 +1,9 @@
 #include "monetisation/ADS_Manager.h"
 
 #include "monetisation/Mediation_ADS_Manager.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 
 namespace {
 constexpr float kShowDelaySeconds = 0.2f;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 class ADS_Manager : public pw::Behaviour {
     PW_COMPONENT(ADS_Manager)

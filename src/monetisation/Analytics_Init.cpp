@@ -1,6 +1,6 @@
 #include "monetisation/Analytics_Init.h"
 
-#include "platform/application.h"
+#include "platform/host/application.h"
 
 void Analytics_Init::OnStart() {
     if (pw::Application::CurrentPlatform() == pw::Application::Platform::IPhone) {

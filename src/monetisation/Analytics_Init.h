@@ -2,8 +2,8 @@
 // the SDK starts once an answer arrives, whatever it is; elsewhere it starts at once.
 #pragma once
 
-#include "platform/analytics_sdk.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/sdk/analytics_sdk.h"
 
 class Analytics_Init : public pw::Behaviour, public pw::AnalyticsSdk::TrackingAuthorizationListener {
     PW_COMPONENT(Analytics_Init)

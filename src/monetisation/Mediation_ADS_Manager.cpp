@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/log.h"
-#include "platform/math.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 
 namespace Ads = pw::AdsSdk;
 

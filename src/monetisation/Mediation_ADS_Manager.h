@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ads_sdk.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/sdk/ads_sdk.h"
 
 class Mediation_ADS_Manager : public pw::Behaviour {
     PW_COMPONENT(Mediation_ADS_Manager)

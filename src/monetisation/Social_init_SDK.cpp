@@ -1,7 +1,7 @@
 #include "monetisation/Social_init_SDK.h"
 
-#include "platform/application.h"
-#include "platform/social_sdk.h"
+#include "platform/host/application.h"
+#include "platform/sdk/social_sdk.h"
 
 namespace {
 constexpr int kIosFrameRate = 60;

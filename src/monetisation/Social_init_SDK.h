@@ -2,7 +2,7 @@
 // again every time the game comes back from the background.
 #pragma once
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class Social_init_SDK : public pw::Behaviour {
     PW_COMPONENT(Social_init_SDK)

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 class Analytics_LVL_Data_sent_Manager final : public pw::Behaviour {
     PW_COMPONENT(Analytics_LVL_Data_sent_Manager)

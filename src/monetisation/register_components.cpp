@@ -5,8 +5,8 @@
 #include "monetisation/Mediation_ADS_Manager.h"
 #include "monetisation/Social_init_SDK.h"
 #include "monetisation/analytics_lvl_data_sent_manager.h"
-#include "platform/component_registry.h"
-#include "platform/ui.h"
+#include "platform/core/component_registry.h"
+#include "platform/services/ui.h"
 
 void RegisterMonetisationComponents() {
     pw::ComponentRegistry::Register<ADS_Manager>();

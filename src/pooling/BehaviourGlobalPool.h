@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/object.h"
-#include "platform/transform.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
 #include "pooling/BehaviourPoolCycle.h"
 #include "pooling/ClassWidePool.h"
 

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "platform/object.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 #include "pooling/IPoolableCycle.h"
 
 namespace Halvane::Pattern {

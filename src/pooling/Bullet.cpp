@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/math.h"
-#include "platform/time.h"
+#include "platform/core/math.h"
+#include "platform/core/time.h"
 
 namespace Halvane::Pattern {
 

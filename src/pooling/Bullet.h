@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
-#include "platform/transform.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
 
 namespace Halvane::Pattern {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/class_wide.h"
+#include "platform/core/class_wide.h"
 #include "pooling/IPoolableCycle.h"
 #include "pooling/Pool.h"
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/time.h"
-#include "platform/wall_clock.h"
+#include "platform/core/time.h"
+#include "platform/core/wall_clock.h"
 #include "pooling/BehaviourPoolCycle.h"
 #include "pooling/GlobalPool.h"
 

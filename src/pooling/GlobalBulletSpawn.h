@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
-#include "platform/transform.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
 #include "pooling/Bullet.h"
 
 namespace Halvane::Pattern {

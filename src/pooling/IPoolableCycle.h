@@ -6,7 +6,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace Halvane::Pattern {
 

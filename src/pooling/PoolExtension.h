@@ -5,7 +5,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "pooling/GlobalPool.h"
 
 namespace Halvane::Pattern {

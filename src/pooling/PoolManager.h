@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "platform/object.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 #include "pooling/BehaviourPoolCycle.h"
 #include "pooling/IPoolableCycle.h"
 #include "pooling/Pool.h"

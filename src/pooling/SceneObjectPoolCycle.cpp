@@ -1,6 +1,6 @@
 #include "pooling/SceneObjectPoolCycle.h"
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace Halvane::Pattern {
 

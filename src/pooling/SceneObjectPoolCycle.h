@@ -2,9 +2,9 @@
 // to sleep by deactivating them.
 #pragma once
 
-#include "platform/object.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 #include "pooling/IPoolableCycle.h"
 
 namespace Halvane::Pattern {

@@ -1,7 +1,7 @@
 // A spawn point whose items are copies of a scene object, made under `root`.
 #pragma once
 
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 #include "pooling/SpawnPoint.h"
 
 namespace Halvane::Pattern {

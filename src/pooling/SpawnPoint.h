@@ -7,13 +7,13 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
-#include "platform/transform.h"
-#include "platform/wall_clock.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/core/wall_clock.h"
 #include "pooling/IPoolableCycle.h"
 #include "pooling/Pool.h"
 

@@ -1,6 +1,6 @@
 #include "pooling/register_components.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "pooling/Bullet.h"
 #include "pooling/BulletSpawn.h"
 #include "pooling/GlobalBulletSpawn.h"

@@ -2,8 +2,8 @@
 // collection box runs its conveyor at it. 1 is the base speed, 2 halves every stroke.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace Tarnwick {
 

@@ -1,7 +1,7 @@
 #include "press/CamAnim.h"
 
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "platform/core/transform.h"
+#include "platform/services/tween.h"
 
 namespace Tarnwick {
 

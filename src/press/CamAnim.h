@@ -1,9 +1,9 @@
 // The camera rig's move to the second viewpoint once the line has grown.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace Tarnwick {
 

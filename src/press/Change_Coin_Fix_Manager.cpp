@@ -1,6 +1,6 @@
 #include "press/Change_Coin_Fix_Manager.h"
 
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 #include "press/Coin.h"
 
 namespace Tarnwick {

@@ -1,8 +1,8 @@
 // A trigger volume at a press that switches the models of the coin objects passing through it.
 #pragma once
 
-#include "platform/collider.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/services/collider.h"
 
 namespace Tarnwick {
 

@@ -1,9 +1,9 @@
 #include "press/Coin.h"
 
 #include "audio/haptic_gate.h"
-#include "platform/collider.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/collider.h"
+#include "platform/services/tween.h"
 #include "press/MyUiManager.h"
 #include "state/saturating.h"
 

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "platform/animation.h"
-#include "platform/class_wide.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/rigid_body.h"
-#include "platform/transform.h"
+#include "platform/core/class_wide.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+#include "platform/services/animation.h"
+#include "platform/services/render.h"
+#include "platform/services/rigid_body.h"
 #include "press/State_WichDirection.h"
 
 namespace Tarnwick {

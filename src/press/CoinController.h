@@ -2,12 +2,12 @@
 // plays the cut, shows an earn popup and pays the income into the stored balance.
 #pragma once
 
-#include "platform/animation.h"
-#include "platform/collider.h"
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/services/animation.h"
+#include "platform/services/collider.h"
 
 namespace Tarnwick {
 

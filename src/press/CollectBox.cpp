@@ -1,7 +1,7 @@
 #include "press/CollectBox.h"
 
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/tween.h"
 #include "press/AnimationController.h"
 #include "press/PoolManager.h"
 

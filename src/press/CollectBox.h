@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/collider.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/transform.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+#include "platform/services/animation.h"
+#include "platform/services/collider.h"
 
 namespace Tarnwick {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/runtime.h"
-#include "platform/tween.h"
+#include "platform/core/runtime.h"
+#include "platform/services/tween.h"
 #include "press/MyUiManager.h"
 
 namespace Tarnwick {

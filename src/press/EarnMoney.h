@@ -1,10 +1,10 @@
 // The earn popup: a floating "+N" label that rises and fades in where money is earned.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+#include "platform/services/ui.h"
 
 namespace Tarnwick {
 

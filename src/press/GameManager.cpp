@@ -1,9 +1,9 @@
 #include "press/GameManager.h"
 
 #include "menus/EventManager.h"
-#include "platform/application.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/host/application.h"
+#include "platform/services/ui.h"
 
 namespace Tarnwick {
 namespace {

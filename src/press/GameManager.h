@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace Tarnwick {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/math.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 
 namespace Tarnwick {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 
 namespace Tarnwick {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/class_wide.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/class_wide.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/ui.h"
 #include "press/VibrationState.h"
 
 namespace Tarnwick {

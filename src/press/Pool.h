@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/fields.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
+#include "platform/core/fields.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
 
 namespace Tarnwick {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
 
 namespace Tarnwick {
 

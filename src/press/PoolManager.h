@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
 #include "press/Pool.h"
 
 namespace Tarnwick {

@@ -1,8 +1,8 @@
 #include "press/PressMachine.h"
 
-#include "platform/physics.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/physics.h"
+#include "platform/services/tween.h"
 #include "press/MyUiManager.h"
 #include "state/game_data.h"
 #include "state/saturating.h"

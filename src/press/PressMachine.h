@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/animation.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/routine.h"
-#include "platform/transform.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/transform.h"
+#include "platform/services/animation.h"
+#include "platform/services/render.h"
 #include "press/AnimationController.h"
 #include "press/StateWhichMhacine.h"
 

@@ -1,8 +1,8 @@
 #include "press/SettingButton.h"
 
-#include "platform/application.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/host/application.h"
+#include "platform/services/ui.h"
 #include "press/MyUiManager.h"
 #include "state/game_data.h"
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/services/audio.h"
 
 namespace Tarnwick {
 

@@ -1,9 +1,9 @@
 #include "press/UpgradeController.h"
 
 #include "audio/haptic_gate.h"
-#include "platform/camera.h"
-#include "platform/runtime.h"
-#include "platform/transform.h"
+#include "platform/core/runtime.h"
+#include "platform/core/transform.h"
+#include "platform/services/camera.h"
 #include "press/MyUiManager.h"
 #include "state/game_data.h"
 #include "state/saturating.h"

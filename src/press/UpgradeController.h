@@ -1,11 +1,11 @@
 // A touch on the play area: a small payment, a touch effect and popup, and a tap-to-speed tap.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/input.h"
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/input.h"
+#include "platform/services/render.h"
 #include "workshop/TAP_TAP_to_speedUP_Manager.h"
 
 namespace Tarnwick {

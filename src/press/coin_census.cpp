@@ -1,7 +1,7 @@
 #include "press/coin_census.h"
 
-#include "platform/render.h"
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
+#include "platform/services/render.h"
 #include "press/Coin.h"
 #include "press/CollectBox.h"
 #include "press/PoolManager.h"

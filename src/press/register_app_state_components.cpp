@@ -1,6 +1,6 @@
 #include "press/register_app_state_components.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "press/GameManager.h"
 #include "press/SettingButton.h"
 

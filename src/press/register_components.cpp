@@ -1,6 +1,6 @@
 #include "press/register_components.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "press/AnimationController.h"
 #include "press/CamAnim.h"
 #include "press/Change_Coin_Fix_Manager.h"

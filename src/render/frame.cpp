@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/animation.h"
-#include "platform/camera.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/services/animation.h"
+#include "platform/services/camera.h"
 
 namespace render {
 

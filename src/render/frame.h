@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/render.h"
+#include "platform/core/math.h"
+#include "platform/services/render.h"
 
 namespace pw {
 class Camera;

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/camera.h"
+#include "platform/services/camera.h"
 #include "render/mesh.h"
 #include "render/shaders.h"
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "scenes/scene_file.h"
 #include "scenes/scene_json.h"
 

@@ -20,9 +20,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
 #include "scenes/scene_file.h"
 #include "scenes/scene_json.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/component_registry.h"
-#include "platform/runtime.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/runtime.h"
 #include "scenes/scene_file.h"
 #include "scenes/scene_json.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/audio.h"
+#include "platform/services/audio.h"
 
 namespace sound {
 

@@ -1,6 +1,6 @@
 #include "sound/sound_bank.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace sound {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 
 namespace Brindlecove::Foundation {

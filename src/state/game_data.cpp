@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 #include "state/saturating.h"
 

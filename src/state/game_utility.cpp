@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/navigation.h"
-#include "platform/render.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/services/camera.h"
+#include "platform/services/input.h"
+#include "platform/services/navigation.h"
+#include "platform/services/render.h"
+#include "platform/services/ui.h"
 #include "state/saturating.h"
 
 namespace Dresk::Helper {

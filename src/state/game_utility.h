@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/random.h"
-#include "platform/routine.h"
-#include "platform/tween.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/routine.h"
+#include "platform/services/tween.h"
 
 namespace pw {
 class Behaviour;

@@ -1,6 +1,6 @@
 #include "state/stored_settings2.h"
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 
 namespace Tarnwick {
 

@@ -8,14 +8,14 @@
 
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/collider.h"
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/services/animation.h"
+#include "platform/services/collider.h"
+#include "platform/services/render.h"
 
 class AI_Zombie final : public pw::Behaviour {
     PW_COMPONENT(AI_Zombie)

@@ -1,10 +1,10 @@
 #include "workshop/Break_Blast_Obj.h"
 
-#include "platform/random.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 
 void Break_Blast_Obj::Fields(pw::FieldVisitor& v) {
     v("IS_House", IS_House);

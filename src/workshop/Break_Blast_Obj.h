@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/rigid_body.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/services/rigid_body.h"
 
 class Break_Blast_Obj final : public pw::Behaviour {
     PW_COMPONENT(Break_Blast_Obj)

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "audio/Sound_Manager.h"
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 
 void Car_MovementManager::Fields(pw::FieldVisitor& v) {

@@ -9,11 +9,11 @@
 
 #include <vector>
 
-#include "platform/collider.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/collider.h"
 #include "workshop/Rotate_Y_SubObj_Weapon.h"
 
 class Car_MovementManager final : public pw::Behaviour {

@@ -1,8 +1,8 @@
 #include "workshop/CoinCollider.h"
 
-#include "platform/animation.h"
-#include "platform/rigid_body.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/animation.h"
+#include "platform/services/rigid_body.h"
 
 void CoinCollider::OnTriggerEnter(pw::Collider& other) {
     pw::SceneObject& coin = other.gameObject();

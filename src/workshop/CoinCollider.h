@@ -2,8 +2,8 @@
 // and falls freely.
 #pragma once
 
-#include "platform/collider.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/services/collider.h"
 
 class CoinCollider final : public pw::Behaviour {
     PW_COMPONENT(CoinCollider)

@@ -1,7 +1,7 @@
 #include "workshop/ColorChange.h"
 
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 
 void ColorChange::Fields(pw::FieldVisitor& v) {
     v("delay_Time", delay_Time);

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/services/render.h"
 
 class ColorChange final : public pw::Behaviour {
     PW_COMPONENT(ColorChange)

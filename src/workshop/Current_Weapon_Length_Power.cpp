@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 #include "state/saturating.h"
 #include "workshop/GamePlayManager.h"

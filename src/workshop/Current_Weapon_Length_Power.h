@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/animation.h"
 
 class Current_Weapon_Length_Power final : public pw::Behaviour {
     PW_COMPONENT(Current_Weapon_Length_Power)

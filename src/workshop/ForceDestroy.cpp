@@ -1,9 +1,9 @@
 #include "workshop/ForceDestroy.h"
 
-#include "platform/random.h"
-#include "platform/rigid_body.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/services/rigid_body.h"
 
 void ForceDestroy::OnEnable() {
     Blast_Car();

@@ -2,7 +2,7 @@
 // axis of the piece's top-level object.
 #pragma once
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class ForceDestroy final : public pw::Behaviour {
     PW_COMPONENT(ForceDestroy)

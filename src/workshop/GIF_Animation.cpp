@@ -1,6 +1,6 @@
 #include "workshop/GIF_Animation.h"
 
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
 
 void GIF_Animation::Fields(pw::FieldVisitor& v) {
     v("All_Img", All_Img);

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/routine.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+#include "platform/services/ui.h"
 
 class GIF_Animation final : public pw::Behaviour {
     PW_COMPONENT(GIF_Animation)

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/render.h"
+#include "platform/services/ui.h"
 
 class GamePlayManager final : public pw::Behaviour {
     PW_COMPONENT(GamePlayManager)

@@ -1,7 +1,7 @@
 #include "workshop/Offset_Move.h"
 
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 
 void Offset_Move::Fields(pw::FieldVisitor& v) {
     v("scrollSpeed", scrollSpeed);

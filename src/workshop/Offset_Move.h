@@ -2,9 +2,9 @@
 // without bound; the texture's wrap mode makes it repeat.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/render.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/services/render.h"
 
 class Offset_Move final : public pw::Behaviour {
     PW_COMPONENT(Offset_Move)

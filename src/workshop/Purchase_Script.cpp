@@ -4,8 +4,8 @@
 
 #include "audio/Sound_Manager.h"
 #include "audio/haptic_gate.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 #include "workshop/GamePlayManager.h"
 

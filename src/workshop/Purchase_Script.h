@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/render.h"
+#include "platform/services/ui.h"
 
 class Purchase_Script final : public pw::Behaviour {
     PW_COMPONENT(Purchase_Script)

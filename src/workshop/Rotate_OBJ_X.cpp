@@ -1,7 +1,7 @@
 #include "workshop/Rotate_OBJ_X.h"
 
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 
 void Rotate_OBJ_X::Fields(pw::FieldVisitor& v) {
     v("Left", Left);

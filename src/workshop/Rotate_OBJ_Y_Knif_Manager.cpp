@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "audio/Sound_Manager.h"
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/transform.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 #include "workshop/Current_Weapon_Length_Power.h"
 #include "workshop/GamePlayManager.h"

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/render.h"
 
 class Current_Weapon_Length_Power;
 

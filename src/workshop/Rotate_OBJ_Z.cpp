@@ -1,7 +1,7 @@
 #include "workshop/Rotate_OBJ_Z.h"
 
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 
 void Rotate_OBJ_Z::Fields(pw::FieldVisitor& v) {
     v("Left", Left);

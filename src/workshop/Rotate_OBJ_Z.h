@@ -2,8 +2,8 @@
 // speed, so a tap boost or a slow-motion moment freezes it.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class Rotate_OBJ_Z final : public pw::Behaviour {
     PW_COMPONENT(Rotate_OBJ_Z)

@@ -1,7 +1,7 @@
 #include "workshop/Rotate_Y_SubObj_Weapon.h"
 
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 
 void Rotate_Y_SubObj_Weapon::Fields(pw::FieldVisitor& v) {
     v("Left", Left);

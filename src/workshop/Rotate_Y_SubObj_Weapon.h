@@ -2,8 +2,8 @@
 // frame spinners it keeps turning at any game speed, its step growing with the time scale.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class Rotate_Y_SubObj_Weapon final : public pw::Behaviour {
     PW_COMPONENT(Rotate_Y_SubObj_Weapon)

@@ -1,7 +1,7 @@
 #include "workshop/Spawn_Manager.h"
 
-#include "platform/runtime.h"
-#include "platform/transform.h"
+#include "platform/core/runtime.h"
+#include "platform/core/transform.h"
 
 void Spawn_Manager::Fields(pw::FieldVisitor& v) {
     v("Object_Template", Object_Template);

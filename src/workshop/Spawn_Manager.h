@@ -2,10 +2,10 @@
 // and then every `Wait_Time` seconds of game time, or only once more for the tutorial.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
 
 class Spawn_Manager final : public pw::Behaviour {
     PW_COMPONENT(Spawn_Manager)

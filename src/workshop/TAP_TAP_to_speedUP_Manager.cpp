@@ -1,8 +1,8 @@
 #include "workshop/TAP_TAP_to_speedUP_Manager.h"
 
-#include "platform/time.h"
-#include "platform/tween_animation.h"
-#include "platform/ui.h"
+#include "platform/core/time.h"
+#include "platform/services/tween_animation.h"
+#include "platform/services/ui.h"
 #include "workshop/tap_speed_rule.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
 
 class TAP_TAP_to_speedUP_Manager final : public pw::Behaviour {
     PW_COMPONENT(TAP_TAP_to_speedUP_Manager)

@@ -1,7 +1,7 @@
 #include "workshop/Tutorial_Manager.h"
 
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 #include "state/saturating.h"
 

@@ -4,10 +4,10 @@
 // shown again.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
 
 class Tutorial_Manager final : public pw::Behaviour {
     PW_COMPONENT(Tutorial_Manager)

@@ -1,6 +1,6 @@
 #include "workshop/UI_Manager.h"
 
-#include "platform/ui.h"
+#include "platform/services/ui.h"
 
 namespace {
 [[maybe_unused]] const bool kButtonMethods =

@@ -2,9 +2,9 @@
 // reaches the latter through `instance`.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
 
 class UI_Manager final : public pw::Behaviour {
     PW_COMPONENT(UI_Manager)

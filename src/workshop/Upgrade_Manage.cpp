@@ -2,9 +2,9 @@
 
 #include "audio/Sound_Manager.h"
 #include "audio/haptic_gate.h"
-#include "platform/log.h"
-#include "platform/render.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/host/settings.h"
+#include "platform/services/render.h"
 #include "state/game_utility.h"
 #include "state/keys.h"
 #include "state/saturating.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/ui.h"
 
 class Upgrade_Manage final : public pw::Behaviour {
     PW_COMPONENT(Upgrade_Manage)

@@ -1,6 +1,6 @@
 #include "workshop/register_components.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "workshop/AI_Zombie.h"
 #include "workshop/Break_Blast_Obj.h"
 #include "workshop/Car_MovementManager.h"

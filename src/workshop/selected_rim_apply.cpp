@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 
 void selected_rim_apply::Fields(pw::FieldVisitor& v) {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/scene_object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_object.h"
 
 class selected_rim_apply final : public pw::Behaviour {
     PW_COMPONENT(selected_rim_apply)

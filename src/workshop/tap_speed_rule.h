@@ -2,7 +2,7 @@
 // on the one global time scale with the same constants.
 #pragma once
 
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 namespace tap_speed {
 

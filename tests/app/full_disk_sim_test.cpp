@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/host/settings.h"
 #include "sim_fixture.h"
 #include "support/faulty_disk.h"
 

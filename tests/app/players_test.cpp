@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/headless_runner.h"
-#include "platform/settings.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
+#include "platform/services/ui.h"
 #include "press/MyUiManager.h"
 #include "sim_fixture.h"
 #include "state/game_utility.h"

@@ -1,9 +1,9 @@
 #include "audio/AudioManager.h"
 #include "audio/haptic_gate.h"
 #include "audio/vibration_state_link.h"
-#include "platform/audio.h"
-#include "platform/haptics.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
+#include "platform/services/audio.h"
+#include "platform/services/haptics.h"
 #include "support/audio_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "menus/EventManager.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "support/menus_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "menus/MarketManager.h"
 #include "menus/register_components.h"
-#include "platform/component_registry.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/ui.h"
 #include "scenes/scene_file.h"
 #include "state/game_data.h"
 #include "state/stored_settings2.h"

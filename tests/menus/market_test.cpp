@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "menus/MarketManager.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/host/settings.h"
 #include "state/game_data.h"
 #include "state/keys.h"
 #include "state/stored_settings2.h"

@@ -2,8 +2,8 @@
 
 #include "menus/MarketData.h"
 #include "menus/register_components.h"
-#include "platform/component_registry.h"
-#include "platform/runtime.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/runtime.h"
 #include "support/menus_fixture.h"
 
 namespace {

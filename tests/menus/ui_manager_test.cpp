@@ -8,8 +8,8 @@
 
 #include "menus/EventManager.h"
 #include "menus/UIManager.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/host/settings.h"
 #include "state/game_data.h"
 #include "state/keys.h"
 #include "support/menus_fixture.h"

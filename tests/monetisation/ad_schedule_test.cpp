@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "monetisation/ADS_Manager.h"
-#include "platform/ads_sdk.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/sdk/ads_sdk.h"
 #include "support/ads_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "monetisation/Mediation_ADS_Manager.h"
-#include "platform/ads_sdk.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
+#include "platform/sdk/ads_sdk.h"
 #include "support/ads_fixture.h"
 
 namespace {

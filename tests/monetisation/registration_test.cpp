@@ -1,9 +1,9 @@
 // Scene files and buttons can reach the monetisation components.
 #include "monetisation/ADS_Manager.h"
 #include "monetisation/register_components.h"
-#include "platform/component_registry.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/ui.h"
 #include "support/ads_fixture.h"
 
 namespace {

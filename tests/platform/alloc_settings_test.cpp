@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "support/counting_allocator.h"
 #include "support/settings_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/animation.h"
+#include "platform/services/animation.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/application.h"
+#include "platform/host/application.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -1,9 +1,9 @@
-#include "platform/audio.h"
+#include "platform/services/audio.h"
 
 #include <string>
 
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "support/runtime_fixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/camera.h"
+#include "platform/services/camera.h"
 
 #include <cmath>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "support/runtime_fixture.h"
 
 namespace {

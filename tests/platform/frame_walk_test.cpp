@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/routine.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/routine.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "support/runtime_fixture.h"
 
 namespace {

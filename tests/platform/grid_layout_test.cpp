@@ -1,6 +1,6 @@
-#include "platform/grid_layout.h"
+#include "platform/services/grid_layout.h"
 
-#include "platform/ui.h"
+#include "platform/services/ui.h"
 #include "support/runtime_fixture.h"
 
 namespace {

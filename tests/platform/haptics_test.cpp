@@ -1,7 +1,7 @@
-#include "platform/haptics.h"
+#include "platform/services/haptics.h"
 
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "support/runtime_fixture.h"
 
 namespace {

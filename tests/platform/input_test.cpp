@@ -1,11 +1,11 @@
-#include "platform/input.h"
+#include "platform/services/input.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "support/runtime_fixture.h"
 
 namespace {

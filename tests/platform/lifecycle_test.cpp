@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/routine.h"
-#include "platform/runtime.h"
+#include "platform/core/routine.h"
+#include "platform/core/runtime.h"
 #include "support/runtime_fixture.h"
 
 namespace {

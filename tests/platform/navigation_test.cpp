@@ -1,4 +1,4 @@
-#include "platform/navigation.h"
+#include "platform/services/navigation.h"
 
 #include <cmath>
 

@@ -2,12 +2,12 @@
 // every part stays whole as long as it lives, whatever outlives what, and the block is given
 // back (kept for the next copy) only when its last resident is gone. The sanitizer build poisons
 // what a block no longer holds, so a part read after its block went back fails there.
-#include "platform/object_storage.h"
+#include "platform/core/object_storage.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "support/runtime_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/physics.h"
+#include "platform/services/physics.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/collider.h"
-#include "platform/log.h"
-#include "platform/rigid_body.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/services/collider.h"
+#include "platform/services/rigid_body.h"
 #include "support/runtime_fixture.h"
 
 namespace {

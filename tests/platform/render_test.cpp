@@ -1,6 +1,6 @@
-#include "platform/render.h"
+#include "platform/services/render.h"
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "support/runtime_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/class_wide.h"
-#include "platform/random.h"
-#include "platform/runtime.h"
+#include "platform/core/class_wide.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime.h"
 #include "support/runtime_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads_sdk.h"
-#include "platform/analytics_sdk.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/social_sdk.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/sdk/ads_sdk.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/sdk/social_sdk.h"
 #include "support/runtime_fixture.h"
 
 namespace {

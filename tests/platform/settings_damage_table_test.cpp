@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/host/settings.h"
 #include "support/faulty_disk.h"
 #include "support/settings_fixture.h"
 

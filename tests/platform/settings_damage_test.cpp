@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/host/settings.h"
 #include "support/settings_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/host/settings.h"
 #include "support/faulty_disk.h"
 #include "support/settings_fixture.h"
 

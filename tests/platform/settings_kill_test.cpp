@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "support/settings_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/wall_clock.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/wall_clock.h"
 #include "support/settings_fixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 #include <cmath>
 
-#include "platform/routine.h"
-#include "platform/runtime.h"
-#include "platform/wall_clock.h"
+#include "platform/core/routine.h"
+#include "platform/core/runtime.h"
+#include "platform/core/wall_clock.h"
 #include "support/runtime_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/tween.h"
+#include "platform/services/tween.h"
 
 #include <cmath>
 #include <string>
 
-#include "platform/tween_animation.h"
+#include "platform/services/tween_animation.h"
 #include "support/runtime_fixture.h"
 
 namespace {

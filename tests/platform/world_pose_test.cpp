@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/collider.h"
-#include "platform/physics.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/collider.h"
+#include "platform/services/physics.h"
 #include "support/runtime_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "pooling/BehaviourGlobalPool.h"
 #include "pooling/BehaviourPoolCycle.h"
 #include "pooling/Bullet.h"

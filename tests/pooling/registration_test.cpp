@@ -1,7 +1,7 @@
 // Scene files can reach the pooling components, and a copied spawn point keeps its settings.
-#include "platform/component_registry.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
 #include "pooling/SceneObjectSpawnPoint.h"
 #include "pooling/register_components.h"
 #include "support/pooling_fixture.h"

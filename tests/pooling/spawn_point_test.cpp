@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/time.h"
-#include "platform/wall_clock.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/core/wall_clock.h"
 #include "pooling/BehaviourSpawnPoint.h"
 #include "pooling/Bullet.h"
 #include "pooling/BulletSpawn.h"

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "menus/EventManager.h"
-#include "platform/application.h"
-#include "platform/audio.h"
-#include "platform/component_registry.h"
-#include "platform/haptics.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/log.h"
+#include "platform/host/application.h"
+#include "platform/host/settings.h"
+#include "platform/services/audio.h"
+#include "platform/services/haptics.h"
 #include "press/GameManager.h"
 #include "press/MyUiManager.h"
 #include "press/SettingButton.h"

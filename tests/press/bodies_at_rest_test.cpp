@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/collider.h"
-#include "platform/physics.h"
-#include "platform/rigid_body.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/settings.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/host/settings.h"
+#include "platform/services/collider.h"
+#include "platform/services/physics.h"
+#include "platform/services/rigid_body.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
 #include "state/game_data.h"

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/haptics.h"
-#include "platform/tween.h"
+#include "platform/services/haptics.h"
+#include "platform/services/tween.h"
 #include "press/Change_Coin_Fix_Manager.h"
 #include "support/press_fixture.h"
 

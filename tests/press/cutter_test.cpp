@@ -1,6 +1,6 @@
-#include "platform/math.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/math.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
 #include "state/game_data.h"
 #include "support/press_fixture.h"
 

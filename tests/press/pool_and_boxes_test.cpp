@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "audio/AudioManager.h"
-#include "platform/audio.h"
-#include "platform/haptics.h"
-#include "platform/log.h"
-#include "platform/settings.h"
-#include "platform/tween.h"
+#include "platform/core/log.h"
+#include "platform/host/settings.h"
+#include "platform/services/audio.h"
+#include "platform/services/haptics.h"
+#include "platform/services/tween.h"
 #include "state/game_data.h"
 #include "support/press_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
 #include "state/game_data.h"
 #include "support/press_fixture.h"
 

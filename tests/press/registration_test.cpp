@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "press/register_components.h"
 #include "support/press_fixture.h"
 

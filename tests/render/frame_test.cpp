@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/animation.h"
-#include "platform/camera.h"
-#include "platform/render.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/services/animation.h"
+#include "platform/services/camera.h"
+#include "platform/services/render.h"
 #include "support/runtime_fixture.h"
 
 namespace {

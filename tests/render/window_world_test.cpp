@@ -14,12 +14,12 @@
 
 #include "app/haptic_cues.h"
 #include "app/window_session.h"
-#include "platform/camera.h"
-#include "platform/render.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/services/camera.h"
+#include "platform/services/render.h"
+#include "platform/services/ui.h"
 #include "render/widget_layer.h"
 #include "render/world_renderer.h"
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/routine.h"
-#include "platform/runtime.h"
-#include "platform/transform.h"
+#include "platform/core/log.h"
+#include "platform/core/routine.h"
+#include "platform/core/runtime.h"
+#include "platform/core/transform.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
 #include "support/runtime_fixture.h"

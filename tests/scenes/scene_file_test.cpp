@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component_registry.h"
-#include "platform/runtime.h"
-#include "platform/ui.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/runtime.h"
+#include "platform/services/ui.h"
 #include "support/runtime_fixture.h"
 
 namespace {

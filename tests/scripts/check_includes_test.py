@@ -44,12 +44,21 @@ expect("the tree", result.returncode == 0, result.stderr)
 
 # Each case: a file to plant a line in, the line, and what the message must name.
 cases = [
-    ("engine knows a game class", "src/platform/log.cpp", '#include "press/Coin.h"', "platform may not include press/Coin.h"),
+    ("engine knows a game class", "src/platform/core/log.cpp", '#include "press/Coin.h"',
+     "platform/core may not include press/Coin.h"),
+    ("the engine's core on a service", "src/platform/core/transform.cpp", '#include "platform/services/physics.h"',
+     "platform/core may not include platform/services/physics.h"),
+    ("a service on the store", "src/platform/services/ui.cpp", '#include "platform/host/settings.h"',
+     "platform/services may not include"),
+    ("one host layer on the other", "src/platform/sdk/sdk.cpp", '#include "platform/host/application.h"',
+     "platform/sdk may not include"),
+    ("a layer the graph does not name", "src/platform/extras/x.cpp", '#include "platform/core/log.h"',
+     "src/platform/extras/"),
     ("an edge upwards", "src/workshop/UI_Manager.cpp", '#include "press/MyUiManager.h"', "workshop may not include"),
     ("game code on the app", "src/state/keys.h", '#include "app/sim_report.h"', "state may not include app/sim_report.h"),
     ("game code on the renderer", "src/audio/haptic_gate.cpp", '#include "render/gl.h"', "audio may not include"),
     ("the registration from a game folder", "src/menus/UIManager.cpp", '#include "register_game_components.h"', "menus may not include"),
-    ("a folder the graph does not name", "src/cheats/cheat.cpp", '#include "platform/log.h"', "src/cheats/"),
+    ("a folder the graph does not name", "src/cheats/cheat.cpp", '#include "platform/core/log.h"', "src/cheats/"),
 ]
 for name, file, line, message in cases:
     with tempfile.TemporaryDirectory() as temp:
@@ -65,6 +74,8 @@ with tempfile.TemporaryDirectory() as temp:
     plant(tree, "src/press/Coin.cpp", '#include "workshop/UI_Manager.h"')
     plant(tree, "app/main.cpp", '#include "render/gl.h"')
     plant(tree, "src/render/gl.cpp", '#include "backends/imgui_impl_sdl.h"')
+    plant(tree, "src/press/Coin.cpp", '#include "platform/host/settings.h"')
+    plant(tree, "src/platform/services/ui.cpp", '#include "platform/core/log.h"')
     result = run(tree)
     expect("allowed edges", result.returncode == 0, result.stderr)
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "audio/Sound_Music_Vibrate_Manager.h"
-#include "platform/audio.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/audio.h"
 #include "register_game_components.h"
 #include "scenes/scene_file.h"
 #include "sound/sound_bank.h"

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "platform/application.h"
-#include "platform/settings.h"
+#include "platform/host/application.h"
+#include "platform/host/settings.h"
 #include "support/settings_fixture.h"
 
 namespace {

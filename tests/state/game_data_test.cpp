@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "state/keys.h"
 #include "state/stored_settings2.h"
 #include "support/settings_fixture.h"

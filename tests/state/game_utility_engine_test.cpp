@@ -2,13 +2,13 @@
 // navigation agent, colours of widgets and shapes, and the UI ray cast at the pointer.
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/navigation.h"
-#include "platform/render.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/camera.h"
+#include "platform/services/input.h"
+#include "platform/services/navigation.h"
+#include "platform/services/render.h"
+#include "platform/services/ui.h"
 #include "state/game_utility.h"
 #include "support/runtime_fixture.h"
 

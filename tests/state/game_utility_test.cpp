@@ -8,8 +8,8 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "support/runtime_fixture.h"
 
 namespace {

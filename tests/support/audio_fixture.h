@@ -6,7 +6,7 @@
 
 #include "audio/Sound_Manager.h"
 #include "audio/Sound_Music_Vibrate_Manager.h"
-#include "platform/haptics.h"
+#include "platform/services/haptics.h"
 #include "support/runtime_fixture.h"
 
 namespace pwtest {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 
 namespace pwtest::faulty_disk {
 namespace {

@@ -12,9 +12,9 @@
 #include "menus/MarketItem.h"
 #include "menus/MarketManager.h"
 #include "menus/UIManager.h"
-#include "platform/class_wide.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/class_wide.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/ui.h"
 #include "support/runtime_fixture.h"
 
 namespace pwtest {

@@ -1,6 +1,6 @@
 #include "support/pooling_fixture.h"
 
-#include "platform/wall_clock.h"
+#include "platform/core/wall_clock.h"
 
 namespace pwtest {
 

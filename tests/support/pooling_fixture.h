@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene_object.h"
-#include "platform/transform.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 #include "support/runtime_fixture.h"
 
 namespace pwtest {

@@ -1,9 +1,9 @@
 #include "support/press_fixture.h"
 
-#include "platform/render.h"
-#include "platform/rigid_body.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
+#include "platform/core/runtime.h"
+#include "platform/host/settings.h"
+#include "platform/services/render.h"
+#include "platform/services/rigid_body.h"
 #include "state/keys.h"
 
 namespace pwtest {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/camera.h"
-#include "platform/collider.h"
-#include "platform/haptics.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/animation.h"
+#include "platform/services/camera.h"
+#include "platform/services/collider.h"
+#include "platform/services/haptics.h"
+#include "platform/services/ui.h"
 #include "press/AnimationController.h"
 #include "press/CamAnim.h"
 #include "press/Coin.h"

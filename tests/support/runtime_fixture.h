@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/time.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/time.h"
 
 namespace pwtest {
 

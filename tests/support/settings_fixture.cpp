@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/wall_clock.h"
+#include "platform/core/wall_clock.h"
 
 namespace pwtest {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "support/runtime_fixture.h"
 
 namespace pwtest {

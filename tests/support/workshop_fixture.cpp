@@ -1,6 +1,6 @@
 #include "support/workshop_fixture.h"
 
-#include "platform/animation.h"
+#include "platform/services/animation.h"
 
 namespace pwtest {
 

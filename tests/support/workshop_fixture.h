@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/render.h"
-#include "platform/runtime.h"
-#include "platform/scene_object.h"
-#include "platform/settings.h"
-#include "platform/tween_animation.h"
-#include "platform/ui.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_object.h"
+#include "platform/host/settings.h"
+#include "platform/services/render.h"
+#include "platform/services/tween_animation.h"
+#include "platform/services/ui.h"
 #include "state/keys.h"
 #include "support/audio_fixture.h"
 #include "workshop/Current_Weapon_Length_Power.h"

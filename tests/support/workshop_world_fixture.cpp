@@ -1,7 +1,7 @@
 #include "support/workshop_world_fixture.h"
 
-#include "platform/audio.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
+#include "platform/services/audio.h"
 #include "state/keys.h"
 
 namespace pwtest {

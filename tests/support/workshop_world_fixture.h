@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "audio/Sound_Manager.h"
-#include "platform/animation.h"
-#include "platform/collider.h"
-#include "platform/haptics.h"
-#include "platform/render.h"
-#include "platform/scene_object.h"
+#include "platform/core/scene_object.h"
+#include "platform/services/animation.h"
+#include "platform/services/collider.h"
+#include "platform/services/haptics.h"
+#include "platform/services/render.h"
 #include "support/runtime_fixture.h"
 #include "workshop/AI_Zombie.h"
 #include "workshop/Car_MovementManager.h"

@@ -11,9 +11,9 @@
 
 #include "app/ui_draw.h"
 #include "app/window_controls.h"
-#include "platform/scene_object.h"
-#include "platform/settings.h"
-#include "platform/ui.h"
+#include "platform/core/scene_object.h"
+#include "platform/host/settings.h"
+#include "platform/services/ui.h"
 #include "register_game_components.h"
 #include "render/letterbox.h"
 #include "scenes/scene_file.h"

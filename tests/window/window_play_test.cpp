@@ -12,7 +12,7 @@
 
 #include "app/game_setup.h"
 #include "app/window_front_end.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 #include "render/letterbox.h"
 #include "state/keys.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/render.h"
-#include "platform/rigid_body.h"
-#include "platform/runtime.h"
-#include "platform/time.h"
+#include "platform/core/runtime.h"
+#include "platform/core/time.h"
+#include "platform/services/render.h"
+#include "platform/services/rigid_body.h"
 #include "support/workshop_world_fixture.h"
 #include "workshop/Break_Blast_Obj.h"
 #include "workshop/ColorChange.h"

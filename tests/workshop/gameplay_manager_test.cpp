@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "platform/haptics.h"
+#include "platform/services/haptics.h"
 #include "support/workshop_fixture.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/render.h"
-#include "platform/rigid_body.h"
-#include "platform/runtime.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/core/runtime.h"
+#include "platform/core/time.h"
+#include "platform/services/animation.h"
+#include "platform/services/render.h"
+#include "platform/services/rigid_body.h"
+#include "platform/services/ui.h"
 #include "support/workshop_world_fixture.h"
 #include "workshop/CoinCollider.h"
 #include "workshop/GIF_Animation.h"

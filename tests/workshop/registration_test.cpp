@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "monetisation/analytics_lvl_data_sent_manager.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "support/workshop_fixture.h"
 #include "workshop/register_components.h"
 

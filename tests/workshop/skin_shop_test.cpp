@@ -1,9 +1,9 @@
 // The skin shop: first run, looking at and selecting skins, buying one.
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
-#include "platform/haptics.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
+#include "platform/services/audio.h"
+#include "platform/services/haptics.h"
 #include "state/keys.h"
 #include "support/workshop_world_fixture.h"
 

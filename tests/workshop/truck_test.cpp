@@ -4,11 +4,11 @@
 #include <cmath>
 #include <set>
 
-#include "platform/audio.h"
-#include "platform/random.h"
-#include "platform/rigid_body.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
+#include "platform/services/audio.h"
+#include "platform/services/rigid_body.h"
 #include "state/keys.h"
 #include "support/workshop_world_fixture.h"
 #include "workshop/ForceDestroy.h"

@@ -2,7 +2,7 @@
 // the purchase checks (money, the tower), with the worker actions of the stand.
 #include <gtest/gtest.h>
 
-#include "platform/haptics.h"
+#include "platform/services/haptics.h"
 #include "support/workshop_fixture.h"
 
 namespace {

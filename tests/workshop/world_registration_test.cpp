@@ -2,9 +2,9 @@
 // their editor-set fields through a copy, and the methods buttons bind to.
 #include <gtest/gtest.h>
 
-#include "platform/component_registry.h"
-#include "platform/runtime.h"
-#include "platform/ui.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/runtime.h"
+#include "platform/services/ui.h"
 #include "support/workshop_world_fixture.h"
 #include "workshop/Spawn_Manager.h"
 #include "workshop/register_components.h"

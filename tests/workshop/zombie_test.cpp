@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/haptics.h"
-#include "platform/navigation.h"
-#include "platform/runtime.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/core/runtime.h"
+#include "platform/core/time.h"
+#include "platform/host/settings.h"
+#include "platform/services/audio.h"
+#include "platform/services/haptics.h"
+#include "platform/services/navigation.h"
 #include "state/keys.h"
 #include "support/workshop_world_fixture.h"
 
