@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "app/clip_check.h"
-#include "app/game_setup.h"
-#include "app/headless_runner.h"
 #include "app/option_checks.h"
 #include "app/picture_check.h"
 #include "app/report_command.h"
+#include "app/tools/headless_runner.h"
+#include "game_setup.h"
 #include "scenes/scene_file.h"
 #if PUMPWORKS_HAS_WINDOW
-#include "app/window_front_end.h"
+#include "app/window/window_front_end.h"
 #endif
 
 namespace app {
