@@ -267,6 +267,7 @@ void PhysicsWorld::Reset() {
     bodyShape_.clear();
     restingCount_ = bodiesAtRest_ = 0;
     skipBodiesAtRest = true;
+    raysCast = 0;
     gravity = {0, Physics::kDefaultGravityY, 0};
 }
 
@@ -994,6 +995,7 @@ bool SegmentNearBounds(Vector3 o, Vector3 d, float reach, Vector3 lo, Vector3 hi
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::CastRay(Vector3 origin, Vector3 direction, float maxDistance) const {
+    ++raysCast;
     if (!(maxDistance >= 0)) return std::nullopt;  // also refuses NaN
     float len = direction.magnitude();
     if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
@@ -1160,6 +1162,9 @@ size_t LiveBodyCount() {
 }
 size_t ContactCount() {
     return PhysicsWorld::Get().Contacts();
+}
+size_t RaysCast() {
+    return PhysicsWorld::Get().raysCast;
 }
 void SetSkipBodiesAtRest(bool on) {
     PhysicsWorld::Get().skipBodiesAtRest = on;

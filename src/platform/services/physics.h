@@ -81,6 +81,7 @@ bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b);
 size_t LiveColliderCount();
 size_t LiveBodyCount();
 size_t ContactCount();  // trigger pairs that overlap as of the last step
+size_t RaysCast();      // ray casts since the last reset (the benchmarks' floor counts them)
 // Bodies that ended their last step bit for bit where they began it, with nothing they touch
 // changed, skip their next steps until something does (the same results, sooner). Tests switch it
 // off to compare; a runtime reset switches it on again.

@@ -37,6 +37,7 @@ public:
     size_t LiveColliders() const;
     size_t LiveBodies() const;
     size_t Contacts() const { return previous_.size(); }
+    mutable size_t raysCast = 0;
     // Whether bodies left at rest skip their steps (on by default; the results are the same
     // bit for bit, which a test checks by running with it off).
     bool skipBodiesAtRest = true;
