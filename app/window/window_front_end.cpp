@@ -16,6 +16,7 @@
 
 #include "app/window/frame_pacing.h"
 #include "app/window/haptic_cues.h"
+#include "app/window/process_knobs.h"
 #include "app/window/screenshot.h"
 #include "app/window/sound_device.h"
 #include "app/window/window_controls.h"
@@ -128,7 +129,8 @@ bool OpenWindow(WindowSession& s) {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-    render::LimitSoftwareRendererThreads();
+    s.startTimes = StartTimes{};
+    LimitSoftwareRendererThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -151,25 +153,31 @@ bool OpenWindow(WindowSession& s) {
     }
     // Vsync where the driver has it; PaceFrame sleeps the rest (or all) of each frame.
     SDL_GL_SetSwapInterval(1);
+    s.startTimes.Mark("display and GL");
     s.painter = std::make_shared<render::Painter>();
     if (!s.painter->LoadFont(render::GameFontPath(), s.fontError)) s.fontError = "window: " + s.fontError;
     s.painter->SetPicturesFolder(PicturesFolder());
     if (std::string error; !s.painter->Init(error) && s.glError.empty()) s.glError = error;
     s.widgets = std::make_shared<render::WidgetPainter>(*s.painter);
+    s.startTimes.Mark("font");
     s.debugOverlay = s.options.debug;
     s.openedAt = std::chrono::steady_clock::now();
     s.world = std::make_shared<render::WorldRenderer>();
     if (!s.world->Init(s.glError)) s.world.reset();  // the widgets still draw; StartGame says why
+    if (s.world && s.world->quality().light) KeepFreedHeap();
+    s.startTimes.Mark("world shaders");
     if (s.world && s.world->quality().worldScale < 1) {
         s.widgetLayer = std::make_unique<render::WidgetLayer>();
         std::string error;
         if (!s.widgetLayer->Init(error)) s.widgetLayer.reset();  // the widgets draw straight over the world
     }
+    s.startTimes.Mark("widget layer");
     s.width = s.options.width;
     s.height = s.options.height;
     s.controls = std::make_unique<WindowControls>();
     s.cues = std::make_unique<HapticCues>();
     s.sound = std::make_unique<SoundDevice>();
+    s.startTimes.Mark("controls");
     return true;
 }
 
@@ -191,6 +199,7 @@ bool LoadLine(WindowSession& s, const std::string& scene, std::ostream& err) {
 }  // namespace
 
 void StartGame(WindowSession& s, std::ostream& err) {
+    s.startTimes.Mark("window to game");
     RegisterAllComponents();
     auto& rt = pw::Runtime::Get();
     rt.Reset();
@@ -200,8 +209,11 @@ void StartGame(WindowSession& s, std::ostream& err) {
     if (!s.fontError.empty()) err << "pumpworks: " << s.fontError << "\n";
     s.gameStarted = true;
     if (s.cues) s.cues->Attach();
+    s.startTimes.Mark("store");
     if (s.sound) s.sound->Open(err);
+    s.startTimes.Mark("sound");
     if (!LoadLine(s, s.options.scene, err)) s.status = 1;
+    s.startTimes.Mark("scene");
     s.running = s.status == 0;
     s.lastStep = s.nextFrame = s.started = std::chrono::steady_clock::now();
 }
@@ -391,6 +403,7 @@ void RedrawWidgetLayer(render::Painter& painter, const render::Painter::Change& 
 
 void DrawFrame(WindowSession& s) {
     auto& rt = pw::Runtime::Get();
+    const bool first = !s.startTimes.done();
     int drawW = 0, drawH = 0;
     SDL_GL_GetDrawableSize(s.window, &drawW, &drawH);
     if (s.frameSeconds > 0) {
@@ -403,6 +416,7 @@ void DrawFrame(WindowSession& s) {
     if (s.painter) {
         s.painter->Begin(drawW, drawH);
         if (s.widgets) s.widgets->Draw(box, RealNow(s));
+        if (first) s.startTimes.Mark("pictures");
         if (s.debugOverlay) DrawDebugOverlay(*s.painter, s, rt);
         // The window's own controls go over whatever the game drew.
         if (s.controls) s.controls->Draw(s, *s.painter);
@@ -426,10 +440,12 @@ void DrawFrame(WindowSession& s) {
             s.glError = error;
         glViewport(0, 0, drawW, drawH);
     }
+    if (first) s.startTimes.Mark("world");
     if (layered)
         s.widgetLayer->DrawOver();
     else if (s.painter)
         s.painter->Render();
+    if (first) s.startTimes.Mark("widgets");
     TakeScheduledShots(s, drawW, drawH);
 
     int w = 0, h = 0;
@@ -445,6 +461,11 @@ void DrawFrame(WindowSession& s) {
     }
     SDL_GL_SwapWindow(s.window);
     ++s.framesDrawn;
+    if (first) {
+        s.startTimes.Mark("shown");
+        s.startTimes.Finish();
+        pw::Log::Info(s.startTimes.Line());
+    }
 }
 
 void PaceFrame(WindowSession& s) {
