@@ -64,6 +64,7 @@ void StepPress(benchmark::State& state, bool grown) {
     pwbench::FrameFloor floor;
     pwbench::StepFramesCountingAllocations(state, kFrame, "game_s_per_s", &floor);
     state.counters["bodies"] = static_cast<double>(pw::Physics::LiveBodyCount());
+    state.counters["asleep"] = static_cast<double>(pw::Physics::SleepingBodyCount());
     state.counters["objects"] = static_cast<double>(rt.LiveObjectCount());
     rt.Reset();
     pw::Log::SetSink({});

@@ -8,16 +8,17 @@
 //
 // The counts come from the scene itself: `Sample` steps it for a while (outside any timing) and
 // keeps every tenth frame's colliders, bodies and pairs with that frame's physics steps, hook
-// calls and ray casts; `FrameSeconds` replays those frames' work and returns the real time of one
-// frame on average. A scene benchmark reports its own frame time over this as "x_floor".
+// calls and ray casts; `FrameSeconds` replays those frames' work and returns the time of one
+// frame on average. A scene benchmark reports its own frame time over this as "x_floor". Both are
+// measured in the thread's CPU time, which other work on a busy machine disturbs less.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -49,20 +50,26 @@ public:
         while (static_cast<int>(hooks_.size()) < mostHooks_) hooks_.push_back(std::make_unique<Hook>());
     }
 
-    // The real time of one sampled frame's work, on average (the median of five timings).
+    // The calling thread's CPU time so far, in seconds.
+    static double CpuSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+
+    // The time of one sampled frame's work, on average (the median of five timings).
     double FrameSeconds() {
         if (frames_.empty()) return 0;
         double runs[5];
         for (double& run : runs) {
-            using Clock = std::chrono::steady_clock;
-            const auto start = Clock::now();
+            const double start = CpuSeconds();
             int passes = 0;
             do {
                 RunOnce();
                 ++passes;
-            } while (Clock::now() - start < std::chrono::milliseconds(40));
-            const std::chrono::duration<double> took = Clock::now() - start;
-            run = took.count() / (static_cast<double>(passes) * static_cast<double>(frames_.size()));
+            } while (CpuSeconds() - start < 0.04);
+            run =
+                (CpuSeconds() - start) / (static_cast<double>(passes) * static_cast<double>(frames_.size()));
         }
         std::sort(std::begin(runs), std::end(runs));
         return runs[2];

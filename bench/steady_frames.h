@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 
 #include "frame_floor.h"
@@ -20,15 +19,15 @@ namespace pwbench {
 // frames that made no new object) and `quiet` (among those, the share with none), and the game
 // seconds played per real second under `rateName`. With a floor: the scene is sampled for it first
 // (see frame_floor.h), and "x_floor" is the mean frame time over the floor's, both measured here;
-// "floor_us" is the floor's frame and "hooks", "rays", "pairs" and "colliders" what it touches
-// per frame.
+// both in CPU time; "floor_us" is the floor's frame and "hooks", "rays", "pairs" and "colliders" what it
+// touches per frame.
 inline void StepFramesCountingAllocations(benchmark::State& state, double frameSeconds, const char* rateName,
                                           FrameFloor* floor = nullptr) {
     auto& rt = pw::Runtime::Get();
     if (floor) floor->Sample(frameSeconds);
     const double gameStart = pw::Time::NowExact();
     long long allocs = 0, frames = 0, steady = 0, quiet = 0, quietAll = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = FrameFloor::CpuSeconds();
     for (auto _ : state) {
         const long before = pwtest::Allocations();
         const uint64_t made = pw::Object::MadeSoFar();
@@ -42,12 +41,12 @@ inline void StepFramesCountingAllocations(benchmark::State& state, double frameS
             quiet += n == 0;
         }
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double took = FrameFloor::CpuSeconds() - start;
     if (frames == 0) return;
     if (floor) {
         const double floorSeconds = floor->FrameSeconds();
         state.counters["floor_us"] = floorSeconds * 1e6;
-        state.counters["x_floor"] = took.count() / static_cast<double>(frames) / floorSeconds;
+        state.counters["x_floor"] = took / static_cast<double>(frames) / floorSeconds;
         state.counters["hooks"] = floor->Hooks();
         state.counters["rays"] = floor->Rays();
         state.counters["pairs"] = floor->Pairs();
