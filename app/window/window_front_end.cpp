@@ -138,9 +138,16 @@ bool HasDisplay() {
 bool OpenWindow(WindowSession& s) {
     // Without a display there is nothing to open; the caller plays headless.
     if (!HasDisplay()) return false;
-    // The game's sounds are made meanwhile (StartGame opens the device with them).
+    // While SDL and the GL driver start: the game's sounds are made (StartGame opens the device
+    // with them), the pictures' files are read and the font is baked (neither needs the GL).
     s.sound = std::make_unique<SoundDevice>();
     s.sound->Prepare();
+    s.painter = std::make_shared<render::Painter>();
+    s.painter->SetPicturesFolder(PicturesFolder());
+    auto baking = std::async(std::launch::async, [painter = s.painter.get()] {
+        std::string error;
+        return painter->LoadFont(render::GameFontPath(), error) ? std::string() : "window: " + error;
+    });
     LimitSoftwareRendererThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
@@ -167,12 +174,11 @@ bool OpenWindow(WindowSession& s) {
     // Vsync where the driver has it; PaceFrame sleeps the rest (or all) of each frame.
     SDL_GL_SetSwapInterval(1);
     s.startTimes.Mark("GL context");
-    s.painter = std::make_shared<render::Painter>();
-    if (!s.painter->LoadFont(render::GameFontPath(), s.fontError)) s.fontError = "window: " + s.fontError;
-    s.painter->SetPicturesFolder(PicturesFolder());
+    s.fontError = baking.get();
+    s.startTimes.Mark("font");
     if (std::string error; !s.painter->Init(error) && s.glError.empty()) s.glError = error;
     s.widgets = std::make_shared<render::WidgetPainter>(*s.painter);
-    s.startTimes.Mark("font");
+    s.startTimes.Mark("painter");
     s.debugOverlay = s.options.debug;
     s.openedAt = std::chrono::steady_clock::now();
     s.world = std::make_shared<render::WorldRenderer>();
