@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+#include "app/players.h"
+
 extern char** environ;
 
 namespace app {
@@ -484,6 +486,17 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
 
     const int parallel =
         o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    // The longest runs start first, so that the last few do not run alone at the end: a buying
+    // player grows the line (more to step each frame) and one that taps too grows it faster.
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto weight = [](const std::string& player) {
+        const std::optional<PlayerKind> k = ParsePlayer(player);
+        if (!k) return 0;
+        return (k->buying != PlayerKind::Buying::None ? 2 : 0) + (k->taps ? 1 : 0);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return weight(jobs[a].player) > weight(jobs[b].player); });
     Progress progress(o.progress, jobs.size());
     progress.Show(0);
     std::map<pid_t, size_t> running;
@@ -492,13 +505,15 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     while (done < jobs.size()) {
         while (failed < 0 && next < jobs.size() && static_cast<int>(running.size()) < parallel) {
             std::string error;
-            const pid_t pid = Spawn(exe, o, jobs[next], error);
+            const size_t job = order[next];
+            const pid_t pid = Spawn(exe, o, jobs[job], error);
             if (pid < 0) {
                 err << "pumpworks: " << error << "\n";
-                failed = static_cast<int>(next);
+                failed = static_cast<int>(job);
                 break;
             }
-            running[pid] = next++;
+            running[pid] = job;
+            ++next;
         }
         if (running.empty()) break;
         int status = 0;

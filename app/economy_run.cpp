@@ -23,6 +23,14 @@ struct Reading {
     double progress = 0;  // 0..1 of the way to the next level
 };
 
+// The money alone, as Read gives it: looked at around every press, so kept to one look-up.
+int64_t ReadMoney(const std::string& scene) {
+    if (scene == "workshop") return pw::Settings::GetInt(keys::Total_Money);
+    if (scene == "press")
+        if (auto* panel = Tarnwick::MyUiManager::instance.Get()) return panel->coin;
+    return 0;
+}
+
 Reading Read(const std::string& scene) {
     Reading r;
     if (scene == "workshop") {
@@ -69,10 +77,10 @@ int RunEconomy(const EconomyRunOptions& options, std::ostream& series, std::ostr
     const auto lastSecond = static_cast<int64_t>(options.minutes * 60 + 1e-9);
     char line[320];
     while (!game.Done()) {
-        const int64_t before = Read(options.scene).money;
+        const int64_t before = ReadMoney(options.scene);
         const std::string what = game.Act();
         if (!what.empty()) {
-            const int64_t after = Read(options.scene).money;
+            const int64_t after = ReadMoney(options.scene);
             if (after < before) {
                 spent += before - after;
                 ++bought;
