@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/game_setup.h"
-#include "app/players.h"
+#include "app/tools/players.h"
+#include "game_setup.h"
 
 namespace app {
 namespace {

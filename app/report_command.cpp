@@ -5,10 +5,10 @@
 #include <fstream>
 #include <thread>
 
-#include "app/economy_report.h"
-#include "app/economy_run.h"
 #include "app/option_checks.h"
-#include "app/players.h"
+#include "app/tools/economy_report.h"
+#include "app/tools/economy_run.h"
+#include "app/tools/players.h"
 
 namespace app {
 

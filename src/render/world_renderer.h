@@ -3,6 +3,7 @@
 // offers it, into a viewport of the window (the letterboxed game screen).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,18 @@ public:
 
 private:
     struct Gpu;
+    struct WorldTarget;
+    // The passes of a frame, in order. Gather: the frame's shapes through the camera, the light's
+    // view (returned, with one shadow texel in world units in `texel`) and every instance in the
+    // buffer. Shadow: the shadow map from the light, when due. World: the shapes, the sky and the
+    // see-through shapes into the world's frame. Resolve: that frame onto the viewport of `target`.
+    Mat4 Gather(float aspect, float& texel);
+    void DrawShadow(const Mat4& light, float texel);
+    WorldTarget DrawWorld(Viewport viewport, GLuint target);
+    void Resolve(const WorldTarget& world, Viewport viewport, GLuint target);
+    // One instanced draw of `count` instances of a batch from `first` in the buffer.
+    void DrawInstances(size_t batch, size_t first, size_t count);
+
     std::unique_ptr<Gpu> gpu_;
     Frame frame_;
     FrameStats stats_;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/game_setup.h"
+#include "game_setup.h"
 #include "scenes/scene_file.h"
 #include "sound/sound_recipe.h"
 #include "support/runtime_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_runner.h"
+#include "app/tools/headless_runner.h"
 #include "program.h"
 #include "sim_fixture.h"
 

@@ -1,7 +1,7 @@
 // `pumpworks report`: the same arguments give the same files byte for byte whatever the number of
 // processes at once; the balance warnings on small made-up runs; and the page opening in a real
 // browser with its charts drawn.
-#include "app/economy_report.h"
+#include "app/tools/economy_report.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The report's players: reading the readable numbers on screen, the buyer buying the moment the
 // money on screen reaches the cheapest price, no player buying above the money it sees, and no
 // purchase while the press line's settings panel has the game stopped.
-#include "app/players.h"
+#include "app/tools/players.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/headless_runner.h"
+#include "app/tools/headless_runner.h"
 #include "platform/core/time.h"
 #include "platform/host/settings.h"
 #include "platform/services/ui.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_runner.h"
+#include "app/tools/headless_runner.h"
 #include "sim_fixture.h"
 
 namespace {

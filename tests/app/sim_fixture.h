@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_runner.h"
+#include "app/tools/headless_runner.h"
 #include "support/runtime_fixture.h"
 
 namespace pwtest {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_runner.h"
-#include "app/workshop_report.h"
+#include "app/tools/headless_runner.h"
+#include "app/tools/workshop_report.h"
 #include "sim_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/haptic_cues.h"
-#include "app/window_session.h"
+#include "app/window/haptic_cues.h"
+#include "app/window/window_session.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"

@@ -55,7 +55,15 @@ cases = [
     ("a layer the graph does not name", "src/platform/extras/x.cpp", '#include "platform/core/log.h"',
      "src/platform/extras/"),
     ("an edge upwards", "src/workshop/UI_Manager.cpp", '#include "press/MyUiManager.h"', "workshop may not include"),
-    ("game code on the app", "src/state/keys.h", '#include "app/sim_report.h"', "state may not include app/sim_report.h"),
+    ("game code on the app", "src/state/keys.h", '#include "app/tools/sim_report.h"',
+     "state may not include app/tools/sim_report.h"),
+    ("the tools on the window", "app/tools/players.cpp", '#include "app/window/ui_layout.h"',
+     "app/tools may not include app/window/ui_layout.h"),
+    ("the window on the tools", "app/window/ui_layout.cpp", '#include "app/tools/players.h"',
+     "app/window may not include app/tools/players.h"),
+    ("the window on the command line", "app/window/ui_layout.cpp", '#include "app/option_checks.h"',
+     "app/window may not include app/option_checks.h"),
+    ("an app folder the graph does not name", "app/cheats/cheat.cpp", '#include "platform/core/log.h"', "app/cheats/"),
     ("game code on the renderer", "src/audio/haptic_gate.cpp", '#include "render/gl.h"', "audio may not include"),
     ("the registration from a game folder", "src/menus/UIManager.cpp", '#include "register_game_components.h"', "menus may not include"),
     ("a folder the graph does not name", "src/cheats/cheat.cpp", '#include "platform/core/log.h"', "src/cheats/"),
@@ -73,6 +81,7 @@ with tempfile.TemporaryDirectory() as temp:
     tree = copy_tree(pathlib.Path(temp))
     plant(tree, "src/press/Coin.cpp", '#include "workshop/UI_Manager.h"')
     plant(tree, "app/main.cpp", '#include "render/gl.h"')
+    plant(tree, "app/tools/players.cpp", '#include "game_setup.h"')
     plant(tree, "src/render/gl.cpp", '#include "backends/imgui_impl_sdl.h"')
     plant(tree, "src/press/Coin.cpp", '#include "platform/host/settings.h"')
     plant(tree, "src/platform/services/ui.cpp", '#include "platform/core/log.h"')

@@ -1,7 +1,7 @@
 // The layout of the on-screen widgets, computed without drawing: the design screen letterboxed
 // into portrait, landscape and tiny windows keeps every label inside it, the always-on-screen
 // labels apart, and text readable on the buttons it sits on.
-#include "app/ui_layout.h"
+#include "app/window/ui_layout.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_draw.h"
-#include "app/window_controls.h"
+#include "app/window/ui_draw.h"
+#include "app/window/window_controls.h"
 #include "platform/core/scene_object.h"
 #include "platform/host/settings.h"
 #include "platform/services/ui.h"

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/game_setup.h"
-#include "app/window_front_end.h"
+#include "app/window/window_front_end.h"
+#include "game_setup.h"
 #include "platform/host/settings.h"
 #include "render/letterbox.h"
 #include "state/keys.h"

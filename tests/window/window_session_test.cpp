@@ -1,6 +1,6 @@
 // The window as a player meets it, under a virtual display (CTest runs this under xvfb-run):
 // haptic cues in the picture, Escape, the pause notification and closing.
-#include "app/window_session.h"
+#include "app/window/window_session.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/frame_pacing.h"
-#include "app/haptic_cues.h"
-#include "app/ui_draw.h"
-#include "app/window_controls.h"
+#include "app/window/frame_pacing.h"
+#include "app/window/haptic_cues.h"
+#include "app/window/ui_draw.h"
+#include "app/window/window_controls.h"
 #include "audio/haptic_gate.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"

@@ -1,4 +1,4 @@
-#include "app/window_front_end.h"
+#include "app/window/window_front_end.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/frame_pacing.h"
-#include "app/game_setup.h"
-#include "app/haptic_cues.h"
-#include "app/screenshot.h"
-#include "app/sound_device.h"
-#include "app/ui_draw.h"
-#include "app/window_controls.h"
-#include "app/window_session.h"
+#include "app/window/frame_pacing.h"
+#include "app/window/haptic_cues.h"
+#include "app/window/screenshot.h"
+#include "app/window/sound_device.h"
+#include "app/window/ui_draw.h"
+#include "app/window/window_controls.h"
+#include "app/window/window_session.h"
+#include "game_setup.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"

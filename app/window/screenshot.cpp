@@ -1,4 +1,4 @@
-#include "app/screenshot.h"
+#include "app/window/screenshot.h"
 
 #include <stb_image_write.h>
 

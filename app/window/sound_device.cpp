@@ -1,4 +1,4 @@
-#include "app/sound_device.h"
+#include "app/window/sound_device.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/economy_report.h"
+#include "app/tools/economy_report.h"
 
 namespace app {
 namespace {

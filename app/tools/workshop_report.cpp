@@ -1,4 +1,4 @@
-#include "app/workshop_report.h"
+#include "app/tools/workshop_report.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/economy_run.h"
+#include "app/tools/economy_run.h"
 
 namespace app {
 

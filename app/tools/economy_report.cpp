@@ -1,4 +1,4 @@
-#include "app/economy_report.h"
+#include "app/tools/economy_report.h"
 
 #include <fcntl.h>
 #include <spawn.h>

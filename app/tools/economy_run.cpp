@@ -1,10 +1,10 @@
-#include "app/economy_run.h"
+#include "app/tools/economy_run.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "app/headless_runner.h"
+#include "app/tools/headless_runner.h"
 #include "platform/core/time.h"
 #include "platform/host/settings.h"
 #include "press/MyUiManager.h"

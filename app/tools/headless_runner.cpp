@@ -1,12 +1,12 @@
-#include "app/headless_runner.h"
+#include "app/tools/headless_runner.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/game_setup.h"
-#include "app/sim_report.h"
+#include "app/tools/sim_report.h"
+#include "game_setup.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"

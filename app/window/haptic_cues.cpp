@@ -1,4 +1,4 @@
-#include "app/haptic_cues.h"
+#include "app/window/haptic_cues.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "app/game_setup.h"
+#include "game_setup.h"
 
 #include "platform/host/settings.h"
 #include "register_game_components.h"

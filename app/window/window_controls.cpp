@@ -1,12 +1,12 @@
-#include "app/window_controls.h"
+#include "app/window/window_controls.h"
 
 #include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
 
-#include "app/ui_draw.h"
-#include "app/window_session.h"
+#include "app/window/ui_draw.h"
+#include "app/window/window_session.h"
 #include "platform/core/scene_object.h"
 #include "platform/host/application.h"
 #include "platform/services/ui.h"

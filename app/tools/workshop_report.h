@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/sim_report.h"
+#include "app/tools/sim_report.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/ui_layout.h"
+#include "app/window/ui_layout.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "app/sim_report.h"
+#include "app/tools/sim_report.h"
 
-#include "app/press_report.h"
-#include "app/workshop_report.h"
+#include "app/tools/press_report.h"
+#include "app/tools/workshop_report.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/press_report.h"
+#include "app/tools/press_report.h"
 
 #include <cstdint>
 #include <cstdio>

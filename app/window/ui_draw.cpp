@@ -1,4 +1,4 @@
-#include "app/ui_draw.h"
+#include "app/window/ui_draw.h"
 
 #include <imgui.h>
 #include <stb_image.h>

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_front_end.h"
+#include "app/window/window_front_end.h"
 
 struct SDL_Window;
 union SDL_Event;

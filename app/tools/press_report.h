@@ -1,5 +1,5 @@
 #pragma once
-#include "app/sim_report.h"
+#include "app/tools/sim_report.h"
 namespace app {
 SceneReport PressReport();
 }

@@ -1,4 +1,4 @@
-#include "app/players.h"
+#include "app/tools/players.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/players.h"
+#include "app/tools/players.h"
 
 namespace app {
 

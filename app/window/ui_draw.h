@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ui_layout.h"
+#include "app/window/ui_layout.h"
 #include "render/letterbox.h"
 
 struct ImDrawList;

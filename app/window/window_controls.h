@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/ui_layout.h"
+#include "app/window/ui_layout.h"
 #include "render/letterbox.h"
 
 union SDL_Event;
