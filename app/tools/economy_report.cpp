@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/players.h"
+#include "app/tools/players.h"
 
 extern char** environ;
 
