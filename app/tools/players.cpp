@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/core/runtime.h"
@@ -188,6 +189,7 @@ void Player::Begin(const std::string& scene) {
         o.what = s.what;
         o.button = See<pw::Button>(s.button);
         o.price = See<pw::TextLabel>(std::string(s.button) + "/Price");
+        o.level = See<pw::TextLabel>(std::string(s.button) + "/Level");
         offers_.push_back(std::move(o));
     }
     if (kind_.skins && scene == "workshop") {
@@ -235,6 +237,17 @@ std::string Player::Act(int64_t frame) {
     }
     if (!Press(*choice, moneyText)) return {};
     return offers_[*choice].what;
+}
+
+std::optional<int32_t> Player::LevelShown(const std::string& what) const {
+    for (const Offer& o : offers_) {
+        if (o.what != what || !o.level) continue;
+        const std::string text = pw::Ui::PlainText(o.level->text);
+        const size_t digit = text.find_first_of("0123456789");
+        if (digit == std::string::npos) return std::nullopt;
+        return static_cast<int32_t>(std::strtol(text.c_str() + digit, nullptr, 10));
+    }
+    return std::nullopt;
 }
 
 bool Player::DialogUp() const {
@@ -384,6 +397,7 @@ bool Player::Press(size_t offer, const std::string& moneyText) {
     p.moneyText = moneyText;
     p.priceText = pw::Ui::PlainText(o.price->text);
     p.price = price.value_or(0);
+    if (beforePress && !beforePress(o.what)) return false;
     if (!pw::Ui::TapAt({r.x + r.width / 2, r.y + r.height / 2})) return false;
     pending_ = p;
     return true;

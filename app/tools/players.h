@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,15 @@ public:
     // most one press on a button. Returns the offer pressed, empty when none.
     std::string Act(int64_t frame);
 
+    // Asked right before each press on a panel offer or a skin's BUY, with the offer's name: false
+    // keeps the player's hands off that once (the press is not made). The report forks its
+    // what-if runs here.
+    std::function<bool(const std::string& what)> beforePress;
+    // From now on the player buys nothing (it still taps, if it taps).
+    void StopBuying() { kind_.buying = PlayerKind::Buying::None; }
+    // The level an offer's button shows ("LVL 7" is 7); nothing when it shows none.
+    std::optional<int32_t> LevelShown(const std::string& what) const;
+
     int taps() const { return taps_; }
     // Offers pressed that the game took (the price label moved on).
     int purchases() const { return purchases_; }
@@ -85,6 +95,7 @@ private:
         std::string what;
         Seen<pw::Button> button;
         Seen<pw::TextLabel> price;
+        Seen<pw::TextLabel> level;
         // What the planner has learnt: the share by which a purchase raised the income.
         std::optional<double> gain;
         int64_t boughtAt = 0;  // frame
