@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "app/option_checks.h"
+#include "app/tools/economy_report.h"
+#include "app/tools/economy_run.h"
 #include "app/tools/expectations.h"
+#include "app/tools/players.h"
 #include "app/tools/scene_overrides.h"
 #include "game_setup.h"
 #include "scenes/scene_file.h"
-#include "app/tools/economy_report.h"
-#include "app/tools/economy_run.h"
-#include "app/tools/players.h"
 
 namespace app {
 namespace {
@@ -27,7 +27,8 @@ int ListSceneFields(const std::string& scene, std::ostream& out, std::ostream& e
     }
     for (const TunableField& f : CodeConstantsOf(scene)) fields.push_back(f);
     out << "# " << path << ": --set path, type, value, bounds\n";
-    for (const TunableField& f : fields) out << f.path << "  " << f.type << "  " << f.value << "  " << f.bounds << "\n";
+    for (const TunableField& f : fields)
+        out << f.path << "  " << f.type << "  " << f.value << "  " << f.bounds << "\n";
     return 0;
 }
 
@@ -42,7 +43,7 @@ struct ReportCommand::Values {
     bool force = false, listFields = false;
     // report-run
     std::string runScene, runMinutes, runPlayer, runSeed, series, purchases, runSaveDir, runVariant = "base",
-        runEffects = "none";
+                                                                                         runEffects = "none";
     std::vector<std::string> runSets;
 };
 
@@ -50,21 +51,26 @@ ReportCommand::ReportCommand(CLI::App& cli) : v_(std::make_unique<Values>()) {
     Values& v = *v_;
     v.report = cli.add_subcommand("report", "measure the economy of a line: players x seeds, with charts");
     v.report->add_option("--scene", v.scene, "the line: workshop or press")->required();
-    v.report->add_option("--set", v.sets,
-                         "PATH=VALUE: change an editor-set field of the scene before it loads, e.g. "
-                         "GameManagers/Upgrades/Upgrade_Manage.Increase_Val=75 (repeatable; paths: --list-fields)");
-    v.report->add_option("--variant", v.variants,
-                         "NAME:PATH=VALUE,...: also run the scene with these changes, beside the base (repeatable)");
+    v.report->add_option(
+        "--set", v.sets,
+        "PATH=VALUE: change an editor-set field of the scene before it loads, e.g. "
+        "GameManagers/Upgrades/Upgrade_Manage.Increase_Val=75 (repeatable; paths: --list-fields)");
+    v.report->add_option(
+        "--variant", v.variants,
+        "NAME:PATH=VALUE,...: also run the scene with these changes, beside the base (repeatable)");
     v.report->add_option("--sweep", v.sweep,
                          "PATH=FROM:TO:STEPS: run the scene at STEPS values of one field, from FROM to TO");
-    v.report->add_option("--effects", v.effects,
-                         "which purchases get their effect measured: sample:S (default sample:60, the first purchase "
-                         "of each S game seconds), every, first:N or none");
-    v.report->add_option("--expect", v.expects,
-                         "'WHO METRIC@TIME OP NUMBER', e.g. 'buyer level@60m >= 16': exit 1 when the median "
-                         "over the seeds misses it (metrics: level, money, income, purchases, dead-share; repeatable)");
-    v.report->add_option("--watchdog", v.watchdog,
-                         "stop a run slower than this many game minutes a real second, after 30 s (default 1)");
+    v.report->add_option(
+        "--effects", v.effects,
+        "which purchases get their effect measured: sample:S (default sample:60, the first purchase "
+        "of each S game seconds), every, first:N or none");
+    v.report->add_option(
+        "--expect", v.expects,
+        "'WHO METRIC@TIME OP NUMBER', e.g. 'buyer level@60m >= 16': exit 1 when the median "
+        "over the seeds misses it (metrics: level, money, income, purchases, dead-share; repeatable)");
+    v.report->add_option(
+        "--watchdog", v.watchdog,
+        "stop a run slower than this many game minutes a real second, after 30 s (default 1)");
     v.report->add_flag("--force", v.force, "write into an --out folder that holds other files too");
     v.report->add_flag("--list-fields", v.listFields,
                        "print every tunable field of the scene: its --set path, type, value and bounds");
@@ -182,7 +188,8 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
         Variant variant;
         if (!ParseVariant(text, variant, error)) return usage(error);
         for (const Variant& other : o.variants)
-            if (other.name == variant.name) return usage("--variant " + text + ": a second variant named " + variant.name);
+            if (other.name == variant.name)
+                return usage("--variant " + text + ": a second variant named " + variant.name);
         o.variants.push_back(std::move(variant));
     }
     if (!v.sweep.empty()) {

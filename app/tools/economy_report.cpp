@@ -34,7 +34,7 @@ constexpr double kSlowLevelFactor = 3;      // a level taking this many times th
 constexpr int64_t kSlowLevelAtLeast = 60;   // game seconds: a quicker level is never slow
 constexpr int64_t kMoneyStalled = 10 * 60;  // game seconds without the money growing
 
-constexpr double kIncomeDrop = 0.25;     // income a minute falling by more than this share
+constexpr double kIncomeDrop = 0.25;       // income a minute falling by more than this share
 constexpr int64_t kDeadStretch = 10 * 60;  // game seconds in which every purchase is dead
 constexpr int64_t kTreadmill = 60 * 60;    // game seconds of purchases at one steady gap
 constexpr double kTreadmillSlack = 0.05;   // gaps within this share of each other are one gap
@@ -77,7 +77,8 @@ void FillDeadShare(RunData& r) {
     size_t next = 0;
     int64_t measured = 0, wasted = 0;
     for (SeriesPoint& p : r.series) {
-        while (next < r.purchases.size() && r.purchases[next].second <= static_cast<double>(p.second) + 1e-9) {
+        while (next < r.purchases.size() &&
+               r.purchases[next].second <= static_cast<double>(p.second) + 1e-9) {
             const PurchasePoint& b = r.purchases[next++];
             if (!b.measured) continue;
             measured += b.price;
@@ -185,7 +186,8 @@ void WarnAboutIncome(const RunData& run, std::vector<Warning>& out) {
     const std::string who = run.player + " seed " + std::to_string(run.seed) + ": ";
     for (size_t t = 120; t < s.size(); ++t) {
         const int64_t before = s[t - 60].income, now = s[t].income;
-        if (before <= 0 || static_cast<double>(now) >= (1 - kIncomeDrop) * static_cast<double>(before)) continue;
+        if (before <= 0 || static_cast<double>(now) >= (1 - kIncomeDrop) * static_cast<double>(before))
+            continue;
         // The deepest point of this fall, within the next minute.
         size_t low = t;
         for (size_t u = t; u < std::min(s.size(), t + 60); ++u)
@@ -193,11 +195,13 @@ void WarnAboutIncome(const RunData& run, std::vector<Warning>& out) {
                 static_cast<double>(s[low].income) * static_cast<double>(s[u - 60].income))
                 low = u;
         const int64_t from = s[low - 60].income, to = s[low].income;
-        const int drop = static_cast<int>(std::lround(100.0 * static_cast<double>(from - to) / static_cast<double>(from)));
+        const int drop =
+            static_cast<int>(std::lround(100.0 * static_cast<double>(from - to) / static_cast<double>(from)));
         out.push_back({"income drop", run.player, run.seed, s[low].second - 60, s[low].second,
                        who + "income fell by " + std::to_string(drop) + " % in a game minute, from " +
                            std::to_string(from) + " to " + std::to_string(to) + " a minute, at level " +
-                           std::to_string(s[low].level) + " (" + GameClock(static_cast<double>(s[low].second)) + ")"});
+                           std::to_string(s[low].level) + " (" +
+                           GameClock(static_cast<double>(s[low].second)) + ")"});
         t = low + 60;
     }
 }
@@ -226,7 +230,9 @@ void WarnAboutPurchases(const RunData& run, int64_t end, std::vector<Warning>& o
     for (size_t i = 1; i + 1 < b.size();) {
         const double gap = b[i].second - b[i - 1].second;
         size_t j = i + 1;
-        while (j < b.size() && gap > 0 && std::fabs((b[j].second - b[j - 1].second) - gap) <= kTreadmillSlack * gap) ++j;
+        while (j < b.size() && gap > 0 &&
+               std::fabs((b[j].second - b[j - 1].second) - gap) <= kTreadmillSlack * gap)
+            ++j;
         const auto from = static_cast<int64_t>(b[i - 1].second), to = static_cast<int64_t>(b[j - 1].second);
         if (to - from >= kTreadmill) {
             out.push_back({"treadmill", run.player, run.seed, from, to,
@@ -245,8 +251,8 @@ void WarnAboutContent(const RunData& run, const std::string& scene, std::vector<
         if (p.progress >= 1 && p.second > 0) {
             out.push_back({"content ended", run.player, run.seed, p.second, p.second,
                            run.player + " seed " + std::to_string(run.seed) + ": the line was complete at " +
-                               GameClock(static_cast<double>(p.second)) + " (level " + std::to_string(p.level) +
-                               "); nothing was left to reach"});
+                               GameClock(static_cast<double>(p.second)) + " (level " +
+                               std::to_string(p.level) + "); nothing was left to reach"});
             return;
         }
 }
@@ -458,11 +464,13 @@ std::string SummaryJson(const ReportSummary& s) {
         for (const auto& [kind, v] : p.purchases) kinds[kind] = spread(v);
         ordered_json offers = ordered_json::object();
         for (const PlayerSummary::OfferShare& o : p.offers)
-            offers[o.what] = {{"measured", o.measured},
-                              {"spent", o.spent},
-                              {"dead_share", o.spent > 0 ? static_cast<double>(o.dead) / static_cast<double>(o.spent) : 0.0},
-                              {"harmful_share",
-                               o.spent > 0 ? static_cast<double>(o.harmful) / static_cast<double>(o.spent) : 0.0}};
+            offers[o.what] = {
+                {"measured", o.measured},
+                {"spent", o.spent},
+                {"dead_share",
+                 o.spent > 0 ? static_cast<double>(o.dead) / static_cast<double>(o.spent) : 0.0},
+                {"harmful_share",
+                 o.spent > 0 ? static_cast<double>(o.harmful) / static_cast<double>(o.spent) : 0.0}};
         players.push_back({{"player", p.player},
                            {"seconds_to_level", levels},
                            {"purchases", kinds},
@@ -491,10 +499,11 @@ std::string SummaryJson(const ReportSummary& s) {
     }
     ordered_json hashes = ordered_json::object();
     for (const auto& [file, hash] : s.provenance.sceneHashes) hashes[file] = hash;
-    const ordered_json made{{"version", s.provenance.version},
-                            {"revision", s.provenance.revision.empty() ? ordered_json() : ordered_json(s.provenance.revision)},
-                            {"scene_files_fnv1a64", hashes},
-                            {"command_line", s.provenance.commandLine}};
+    const ordered_json made{
+        {"version", s.provenance.version},
+        {"revision", s.provenance.revision.empty() ? ordered_json() : ordered_json(s.provenance.revision)},
+        {"scene_files_fnv1a64", hashes},
+        {"command_line", s.provenance.commandLine}};
     const ordered_json doc{{"scene", s.scene},
                            {"minutes", s.minutes},
                            {"seeds", s.seeds},
@@ -533,7 +542,8 @@ std::string SummaryTable(const ReportSummary& s) {
         for (const Variant& v : s.variants) {
             std::string sets;
             for (const SceneOverride& o : v.overrides) sets += (sets.empty() ? "" : ", ") + o.text;
-            out << "variant " << v.name << ": " << (sets.empty() ? "the scene as its file has it" : sets) << "\n";
+            out << "variant " << v.name << ": " << (sets.empty() ? "the scene as its file has it" : sets)
+                << "\n";
         }
     }
     for (const std::string& line : s.identicalSeeds) out << "note: " << line << "\n";
@@ -598,7 +608,8 @@ const char* WarningMeaning(const std::string& kind) {
     if (kind == "long wait") return "The buyer had nothing it could afford for over five game minutes.";
     if (kind == "slow level")
         return "A level took more than three times the one before it: the curve steepens there.";
-    if (kind == "money stalled") return "The money did not grow for ten game minutes while nothing was bought.";
+    if (kind == "money stalled")
+        return "The money did not grow for ten game minutes while nothing was bought.";
     if (kind == "income drop")
         return "What the player earns a minute fell by more than a quarter with nothing spent to explain it: "
                "the game got harder under the player (a new level's tires, say).";
@@ -677,7 +688,9 @@ std::string WithoutSeed(const std::string& rows) {
         size_t comma = 0;
         for (int i = 0; i < 3 && comma != std::string::npos; ++i) comma = line.find(',', comma + (i ? 1 : 0));
         const size_t next = comma == std::string::npos ? comma : line.find(',', comma + 1);
-        out += comma == std::string::npos || next == std::string::npos ? line : line.substr(0, comma) + line.substr(next);
+        out += comma == std::string::npos || next == std::string::npos
+                   ? line
+                   : line.substr(0, comma) + line.substr(next);
         out += '\n';
     }
     return out;
@@ -699,8 +712,8 @@ std::string AsSeed(const std::string& rows, uint32_t seed) {
 
 // What an out folder may hold of an earlier report; anything else there is someone's own.
 bool IsReportFile(const std::string& name) {
-    static const char* const kFiles[] = {"series.csv", "purchases.csv", "summary.json", "index.html",
-                                         "milestones.csv", ".runs"};
+    static const char* const kFiles[] = {"series.csv", "purchases.csv",  "summary.json",
+                                         "index.html", "milestones.csv", ".runs"};
     return std::find_if(std::begin(kFiles), std::end(kFiles), [&](const char* f) { return name == f; }) !=
            std::end(kFiles);
 }
@@ -757,7 +770,8 @@ std::vector<Outcome> RunJobs(const std::string& exe, const ReportOptions& o, con
                 if (std::chrono::duration<double>(now - r.began).count() > limit) {
                     ::kill(p, SIGKILL);
                     char why[160];
-                    std::snprintf(why, sizeof why, "stopped by the watchdog after %.0f s of real time", limit);
+                    std::snprintf(why, sizeof why, "stopped by the watchdog after %.0f s of real time",
+                                  limit);
                     outcomes[r.job] = {false, why};
                 }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -836,7 +850,8 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
                     fs::create_directories(j.base + ".save", ec);
                     fs::copy_file(savedGame, fs::path(j.base + ".save") / "settings.db", ec);
                     if (ec) {
-                        err << "pumpworks: cannot copy " << savedGame.string() << " (" << ec.message() << ")\n";
+                        err << "pumpworks: cannot copy " << savedGame.string() << " (" << ec.message()
+                            << ")\n";
                         return 1;
                     }
                 }
@@ -866,10 +881,11 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
         same[one] = WithoutSeed(series[one]) == WithoutSeed(series[two]) &&
                     WithoutSeed(purchases[one]) == WithoutSeed(purchases[two]);
         if (same[one])
-            identical.push_back(o.scene + " is deterministic for " + jobs[one].label +
-                                ": 1 seed stands for all (seeds 1 and 2 ran the same byte for byte" +
-                                (o.seeds > 2 ? "; seeds 3-" + std::to_string(o.seeds) + " are copies of seed 1, not run)"
-                                             : std::string(")")));
+            identical.push_back(
+                o.scene + " is deterministic for " + jobs[one].label +
+                ": 1 seed stands for all (seeds 1 and 2 ran the same byte for byte" +
+                (o.seeds > 2 ? "; seeds 3-" + std::to_string(o.seeds) + " are copies of seed 1, not run)"
+                             : std::string(")")));
     }
     std::vector<size_t> copies, toRun;
     for (size_t i : rest) (same[i - (jobs[i].seed - 1)] ? copies : toRun).push_back(i);
@@ -885,15 +901,16 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
         progress.Show(++done);
     }
 
-    std::string seriesCsv = std::string(kSeriesHeader) + "\n", purchasesCsv = std::string(kPurchasesHeader) + "\n";
+    std::string seriesCsv = std::string(kSeriesHeader) + "\n",
+                purchasesCsv = std::string(kPurchasesHeader) + "\n";
     std::vector<RunData> runs;
     std::vector<Warning> failures;
     for (size_t i = 0; i < jobs.size(); ++i) {
         const Job& j = jobs[i];
         if (!outcomes[i].ok) {
             const std::string log = LastLine(ReadAll(j.base + ".log"));
-            const std::string text = j.label + " seed " + std::to_string(j.seed) + ": the run " + outcomes[i].why +
-                                     " (variant " + o.variants[j.variant].name + ")" +
+            const std::string text = j.label + " seed " + std::to_string(j.seed) + ": the run " +
+                                     outcomes[i].why + " (variant " + o.variants[j.variant].name + ")" +
                                      (log.empty() ? "" : ": " + log);
             err << "pumpworks: " << text << "\n";
             failures.push_back({"failed run", j.label, j.seed, 0, 0, text});

@@ -47,7 +47,8 @@ struct SeriesPoint {
     int64_t second = 0, money = 0, income = 0;
     int32_t level = 0, purchases = 0;
     double progress = 0, scale = 1;
-    double deadShare = 0;  // of the money spent so far on purchases measured, the share that was dead or harmful
+    double deadShare =
+        0;  // of the money spent so far on purchases measured, the share that was dead or harmful
 };
 struct PurchasePoint {
     double second = 0;

@@ -93,7 +93,8 @@ std::optional<int64_t> Answer(Fork& f) {
     std::optional<int64_t> value;
     pollfd p{f.fd, POLLIN, 0};
     int64_t earned = 0;
-    if (::poll(&p, 1, 60 * 1000) == 1 && ::read(f.fd, &earned, sizeof earned) == sizeof earned) value = earned;
+    if (::poll(&p, 1, 60 * 1000) == 1 && ::read(f.fd, &earned, sizeof earned) == sizeof earned)
+        value = earned;
     if (!value) ::kill(f.pid, SIGKILL);
     ::close(f.fd);
     int status = 0;
@@ -137,8 +138,10 @@ bool ParseEffects(const std::string& text, EffectsMode& out, std::string& error)
             return true;
         }
     }
-    error = "--effects: expected every, first:N (purchases a run), sample:S (game seconds between measured "
-            "purchases) or none, found \"" + text + "\"";
+    error =
+        "--effects: expected every, first:N (purchases a run), sample:S (game seconds between measured "
+        "purchases) or none, found \"" +
+        text + "\"";
     return false;
 }
 
@@ -170,7 +173,8 @@ int RunEconomy(const EconomyRunOptions& options, std::ostream& series, std::ostr
     if (!game.Start(err)) return 1;
 
     // A saved game's store lives on disk: a copy of the process would write into the same file.
-    const EffectsMode effects = options.saveDir.empty() ? options.effects : EffectsMode{EffectsMode::Kind::None, 0};
+    const EffectsMode effects =
+        options.saveDir.empty() ? options.effects : EffectsMode{EffectsMode::Kind::None, 0};
     Role role = Role::Main;
     Fork with, without;
     int32_t pressed = 0;
@@ -232,9 +236,9 @@ int RunEconomy(const EconomyRunOptions& options, std::ostream& series, std::ostr
             const std::string after = level(game.player().LevelShown(row->what));
             std::snprintf(line, sizeof line, "%s,%.3f,%s,%s,%s,%lld,%lld,%lld,%s,%s,%s\n", run, row->second,
                           row->what.c_str(), level(row->levelBefore).c_str(), after.c_str(),
-                          static_cast<long long>(row->before - row->after), static_cast<long long>(row->before),
-                          static_cast<long long>(row->after), amount(row->with).c_str(),
-                          amount(row->without).c_str(), amount(effect).c_str());
+                          static_cast<long long>(row->before - row->after),
+                          static_cast<long long>(row->before), static_cast<long long>(row->after),
+                          amount(row->with).c_str(), amount(row->without).c_str(), amount(effect).c_str());
             purchases << line;
             row.reset();
         }

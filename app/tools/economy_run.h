@@ -33,7 +33,8 @@ struct EffectsMode {
             case Kind::First:
                 return purchase < count;
             case Kind::Sample:
-                return lastMeasured < 0 || static_cast<int64_t>(at / count) > static_cast<int64_t>(lastMeasured / count);
+                return lastMeasured < 0 ||
+                       static_cast<int64_t>(at / count) > static_cast<int64_t>(lastMeasured / count);
             case Kind::None:
                 break;
         }

@@ -13,7 +13,8 @@ constexpr const char* kMetrics[] = {"level", "money", "income", "purchases", "de
 constexpr const char* kForm = "expected WHO METRIC@TIME OP NUMBER, e.g. 'buyer level@60m >= 16'";
 
 bool ReadDecimal(const std::string& text, double& out) {
-    if (text.empty() || text.size() > 24 || text.find_first_not_of("0123456789.-") != std::string::npos) return false;
+    if (text.empty() || text.size() > 24 || text.find_first_not_of("0123456789.-") != std::string::npos)
+        return false;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(out);
@@ -51,8 +52,8 @@ bool ParseExpectation(const std::string& text, Expectation& out, std::string& er
     out.text = text;
     out.who = who;
     out.metric = what.substr(0, at);
-    if (std::find_if(std::begin(kMetrics), std::end(kMetrics), [&](const char* m) { return out.metric == m; }) ==
-        std::end(kMetrics)) {
+    if (std::find_if(std::begin(kMetrics), std::end(kMetrics),
+                     [&](const char* m) { return out.metric == m; }) == std::end(kMetrics)) {
         error = "--expect '" + text + "': no metric \"" + out.metric +
                 "\"; expected level, money, income, purchases or dead-share";
         return false;
@@ -112,11 +113,16 @@ std::optional<std::string> FailedExpectation(const Expectation& e, const std::ve
     const std::optional<double> m = MeasuredValue(e, runs);
     if (!m) return e.text + ": no run of " + e.who + " finished";
     const double x = *m, y = e.value;
-    const bool holds = e.op == ">=" ? x >= y : e.op == "<=" ? x <= y : e.op == ">" ? x > y : e.op == "<" ? x < y : x == y;
+    const bool holds = e.op == ">="   ? x >= y
+                       : e.op == "<=" ? x <= y
+                       : e.op == ">"  ? x > y
+                       : e.op == "<"  ? x < y
+                                      : x == y;
     if (holds) return std::nullopt;
     size_t seeds = 0;
     for (const RunData& r : runs) seeds += r.player == e.who ? 1 : 0;
-    return e.text + ": the median over " + std::to_string(seeds) + (seeds == 1 ? " seed is " : " seeds is ") + Number(x);
+    return e.text + ": the median over " + std::to_string(seeds) + (seeds == 1 ? " seed is " : " seeds is ") +
+           Number(x);
 }
 
 }  // namespace app

@@ -64,13 +64,13 @@ bool HeadlessGame::Start(std::ostream& err) {
         if (options_.overrides.empty()) {
             scenes::RegisterSceneFile(options_.scene, options_.scene + ".json");
         } else {
-            rt.RegisterScene(options_.scene, [scene = options_.scene, overrides = options_.overrides](
-                                                 std::string& message) {
-                std::string text, path;
-                if (!ReadSceneOf(scene, text, path, message)) return false;
-                if (!ApplyOverrides(text, path, overrides, message)) return false;
-                return scenes::LoadSceneText(text, path, message);
-            });
+            rt.RegisterScene(options_.scene,
+                             [scene = options_.scene, overrides = options_.overrides](std::string& message) {
+                                 std::string text, path;
+                                 if (!ReadSceneOf(scene, text, path, message)) return false;
+                                 if (!ApplyOverrides(text, path, overrides, message)) return false;
+                                 return scenes::LoadSceneText(text, path, message);
+                             });
         }
         if (!rt.LoadScene(options_.scene, &error)) {
             err << "pumpworks: " << error << "\n";

@@ -90,12 +90,12 @@ public:
         Leaf(name, "vector3", "[" + Shown(v.x) + ", " + Shown(v.y) + ", " + Shown(v.z) + "]", {}, false);
     }
     void Quat(const char* name, pw::Quaternion& v) override {
-        Leaf(name, "quaternion", "[" + Shown(v.x) + ", " + Shown(v.y) + ", " + Shown(v.z) + ", " + Shown(v.w) + "]",
-             {}, false);
+        Leaf(name, "quaternion",
+             "[" + Shown(v.x) + ", " + Shown(v.y) + ", " + Shown(v.z) + ", " + Shown(v.w) + "]", {}, false);
     }
     void Colour(const char* name, pw::Color& v) override {
-        Leaf(name, "colour", "[" + Shown(v.r) + ", " + Shown(v.g) + ", " + Shown(v.b) + ", " + Shown(v.a) + "]",
-             {}, false);
+        Leaf(name, "colour",
+             "[" + Shown(v.r) + ", " + Shown(v.g) + ", " + Shown(v.b) + ", " + Shown(v.a) + "]", {}, false);
     }
     void Reference(const char*, pw::RefBase&, const pw::RefType&) override {}
     void Array(const char* name, pw::ArrayAccess& a) override { List(name, a, {}); }
@@ -125,8 +125,8 @@ private:
     }
     void Leaf(const char* name, const char* type, std::string value, std::string bounds, bool number) {
         if (const Json* j = Child(name)) value = j->dump();
-        out_.push_back({PathOf(name), type, std::move(value), bounds.empty() ? "any value" : std::move(bounds),
-                        number, true});
+        out_.push_back({PathOf(name), type, std::move(value),
+                        bounds.empty() ? "any value" : std::move(bounds), number, true});
     }
     void List(const char* name, pw::ArrayAccess& a, std::string bounds) {
         const Json* list = Child(name);
@@ -144,8 +144,8 @@ private:
 
 void ListObject(const Json& o, const std::string& parent, std::vector<TunableField>& out) {
     if (!o.is_object()) return;
-    const std::string path = parent.empty() ? o.value("name", std::string())
-                                            : parent + "/" + o.value("name", std::string());
+    const std::string path =
+        parent.empty() ? o.value("name", std::string()) : parent + "/" + o.value("name", std::string());
     out.push_back({path + ".active", "bool", o.contains("active") ? o["active"].dump() : "true", "any value",
                    false, true});
     if (o.contains("components") && o["components"].is_array()) {
@@ -275,10 +275,13 @@ bool ParseVariant(std::string_view text, Variant& out, std::string& error) {
         return false;
     };
     if (colon == std::string_view::npos || name.empty())
-        return bad("expected NAME:PATH=VALUE,PATH=VALUE, e.g. no-speed:UI/Buttons/Upgrades/Speed.active=false");
-    if (name.size() > 40 || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.=") !=
-                                std::string::npos)
-        return bad("a variant's name is at most 40 letters, digits and _-.= (it names files' rows and charts)");
+        return bad(
+            "expected NAME:PATH=VALUE,PATH=VALUE, e.g. no-speed:UI/Buttons/Upgrades/Speed.active=false");
+    if (name.size() > 40 ||
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.=") !=
+            std::string::npos)
+        return bad(
+            "a variant's name is at most 40 letters, digits and _-.= (it names files' rows and charts)");
     if (name == "base") return bad("\"base\" is the report's own variant; give this one another name");
     out.name = name;
     out.overrides.clear();
@@ -306,7 +309,8 @@ bool ParseSweep(std::string_view text, std::vector<Variant>& out, std::string& e
         error = "--sweep " + std::string(text) + ": " + why;
         return false;
     };
-    if (eq == std::string_view::npos || eq == 0) return bad("expected PATH=FROM:TO:STEPS, e.g. ...Increase_Val=50:100:6");
+    if (eq == std::string_view::npos || eq == 0)
+        return bad("expected PATH=FROM:TO:STEPS, e.g. ...Increase_Val=50:100:6");
     const std::string path(text.substr(0, eq));
     std::vector<std::string> parts;
     std::string_view r = text.substr(eq + 1);
@@ -318,7 +322,8 @@ bool ParseSweep(std::string_view text, std::vector<Variant>& out, std::string& e
     }
     if (parts.size() != 3) return bad("expected FROM:TO:STEPS after the =");
     auto number = [](const std::string& t, double& v) {
-        if (t.empty() || t.size() > 24 || t.find_first_not_of("0123456789.-") != std::string::npos) return false;
+        if (t.empty() || t.size() > 24 || t.find_first_not_of("0123456789.-") != std::string::npos)
+            return false;
         char* end = nullptr;
         v = std::strtod(t.c_str(), &end);
         return end == t.c_str() + t.size();
@@ -337,7 +342,8 @@ bool ParseSweep(std::string_view text, std::vector<Variant>& out, std::string& e
         std::snprintf(value, sizeof value, whole ? "%.0f" : "%g", v);
         Variant variant;
         variant.name = field + "=" + value;
-        if (std::any_of(out.begin(), out.end(), [&](const Variant& x) { return x.name == variant.name; })) continue;
+        if (std::any_of(out.begin(), out.end(), [&](const Variant& x) { return x.name == variant.name; }))
+            continue;
         variant.overrides.push_back({path + "=" + value, path, value});
         out.push_back(std::move(variant));
     }
@@ -362,13 +368,17 @@ bool ApplyOverrides(std::string& sceneText, const std::string& fileName,
     if (overrides.empty()) return true;
     Json doc;
     if (!ParseScene(sceneText, fileName, doc, error)) return false;
+    // The paths there are, as --list-fields prints them: a path that is none of them is refused
+    // with the closest, before the reader would see a field it does not know.
     std::vector<TunableField> fields;
+    if (!ListFields(sceneText, fileName, fields, error)) return false;
     for (const SceneOverride& o : overrides) {
         Json value = Json::parse(o.value, nullptr, false);
         if (value.is_discarded()) value = o.value;  // not JSON: the text itself
-        if (!Apply(doc, o, value, error)) {
+        const bool known = std::any_of(fields.begin(), fields.end(),
+                                       [&](const TunableField& f) { return f.path == o.path; });
+        if (!known || !Apply(doc, o, value, error)) {
             if (!error.empty()) return false;
-            if (fields.empty() && !ListFields(doc.dump(), fileName, fields, error)) return false;
             const TunableField* closest = nullptr;
             size_t best = SIZE_MAX;
             for (const TunableField& f : fields)

@@ -21,9 +21,9 @@
 namespace app {
 
 struct SceneOverride {
-    std::string text;       // as given, "PATH=VALUE"
-    std::string path;       // "GameManagers/Upgrades/Upgrade_Manage.Increase_Val"
-    std::string value;      // "75"
+    std::string text;   // as given, "PATH=VALUE"
+    std::string path;   // "GameManagers/Upgrades/Upgrade_Manage.Increase_Val"
+    std::string value;  // "75"
 };
 
 // Splits "PATH=VALUE"; false with a one-line `error` when there is no "=" or no path.
@@ -43,11 +43,11 @@ bool ParseSweep(std::string_view text, std::vector<Variant>& out, std::string& e
 
 // One editor-set field of a scene as `--list-fields` prints it.
 struct TunableField {
-    std::string path;    // the --set path
-    std::string type;    // "int", "float", "bool", "text", "vector2", ...
-    std::string value;   // as in the file, or the component's own default when the file leaves it out
-    std::string bounds;  // "from 0 to 100", "any value"; "not tunable: ..." for the game's constants
-    bool number = false; // an int or float: what a sensitivity pass varies
+    std::string path;     // the --set path
+    std::string type;     // "int", "float", "bool", "text", "vector2", ...
+    std::string value;    // as in the file, or the component's own default when the file leaves it out
+    std::string bounds;   // "from 0 to 100", "any value"; "not tunable: ..." for the game's constants
+    bool number = false;  // an int or float: what a sensitivity pass varies
     bool tunable = true;
 };
 

@@ -59,7 +59,8 @@ TEST_F(EconomyReportTest, TheSameArgumentsGiveTheSameFilesWhateverTheJobs) {
         EXPECT_EQ(series[0], app::kSeriesHeader);
         EXPECT_EQ(series.size(), 1u + 3 * 2 * 31);
         EXPECT_EQ(series[1].rfind(std::string(scene) + ",base,idle,1,0,", 0), 0u) << series[1];
-        EXPECT_EQ(series.back().rfind(std::string(scene) + ",base,planner+tap,2,30,", 0), 0u) << series.back();
+        EXPECT_EQ(series.back().rfind(std::string(scene) + ",base,planner+tap,2,30,", 0), 0u)
+            << series.back();
         const std::vector<std::string> purchases = Lines(ReadFile(fs::path(one) / "purchases.csv"));
         EXPECT_EQ(purchases[0], app::kPurchasesHeader);
         EXPECT_GT(purchases.size(), 4u);
