@@ -5,11 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/services/camera.h"
@@ -194,22 +190,6 @@ struct WorldRenderer::Gpu {
 WorldRenderer::WorldRenderer() = default;
 WorldRenderer::~WorldRenderer() = default;
 
-void LimitSoftwareRendererThreads() {
-    // The full frame asked for on a software renderer (screenshots) shades four times the pixels
-    // with multisampling: there a few threads hold its frame rate.
-    const char* quality = std::getenv("PUMPWORKS_QUALITY");
-    const bool full = quality && std::strcmp(quality, "full") == 0;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    ::setenv("LP_NUM_THREADS", full ? std::to_string(std::min(4u, cores)).c_str() : "0", 0);
-}
-
-void KeepFreedHeap() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-#endif
-}
-
 std::string SceneFragmentSource(bool lightFrame) {
     return std::string(lightFrame ? "#define LIGHT_FRAME 1\n" : "") + shaders::kSceneFragment;
 }
@@ -251,7 +231,6 @@ bool WorldRenderer::Init(std::string& error) {
                           std::getenv("PUMPWORKS_MSAA"), static_cast<int>(maxSamples));
     if (const char* scale = std::getenv("PUMPWORKS_WORLD_SCALE"); scale && *scale)
         quality_.worldScale = std::clamp(static_cast<float>(std::atof(scale)), 0.25f, 1.0f);
-    if (quality_.light) KeepFreedHeap();
     g.samples = quality_.samples;
     g.coarse = quality_.coarseMeshes;
     g.cull = quality_.cullUnseen;
