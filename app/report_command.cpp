@@ -9,10 +9,10 @@
 #include "app/tools/economy_report.h"
 #include "app/tools/economy_run.h"
 #include "app/tools/expectations.h"
-#include "app/tools/report_compare.h"
-#include "app/tools/sensitivity.h"
 #include "app/tools/players.h"
+#include "app/tools/report_compare.h"
 #include "app/tools/scene_overrides.h"
+#include "app/tools/sensitivity.h"
 #include "game_setup.h"
 #include "scenes/scene_file.h"
 
@@ -186,8 +186,9 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
     const auto players = ReadPlayers(
         "--players", pass && v.report->count("--players") == 0 ? std::string("buyer") : v.players, error);
     if (!players) return usage(error);
-    const auto seeds = ReadNumber("--seeds", pass && v.report->count("--seeds") == 0 ? std::string("2") : v.seeds,
-                                  {"a number of seeds", 1, 1000, true, "1000"}, error);
+    const auto seeds =
+        ReadNumber("--seeds", pass && v.report->count("--seeds") == 0 ? std::string("2") : v.seeds,
+                   {"a number of seeds", 1, 1000, true, "1000"}, error);
     if (!seeds) return usage(error);
     if (!v.jobs.empty()) {
         const auto jobs =
@@ -202,7 +203,8 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
                                      {"game minutes a real second", 0.001, 100000, false, "100000"}, error);
     if (!watchdog) return usage(error);
     o.watchdogRate = *watchdog;
-    if (!ParseEffects(pass && v.report->count("--effects") == 0 ? std::string("none") : v.effects, o.effects, error))
+    if (!ParseEffects(pass && v.report->count("--effects") == 0 ? std::string("none") : v.effects, o.effects,
+                      error))
         return usage(error);
 
     // The variants: the base (the scene with the report's --set), each --variant beside it, or the
@@ -232,19 +234,23 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
     if (!ReadSceneOf(o.scene, sceneText, scenePath, error)) return usage(error);
     auto sensitivity = std::make_shared<Sensitivity>();
     if (pass) {
-        if (!v.variants.empty() || !v.sweep.empty()) return usage("sensitivity makes its own variants: no --variant or --sweep");
+        if (!v.variants.empty() || !v.sweep.empty())
+            return usage("sensitivity makes its own variants: no --variant or --sweep");
         if (players->size() != 1) return usage("sensitivity reads one player: give one to --players");
         if (!ParseDelta(v.delta, sensitivity->options.delta, error)) return usage(error);
-        const auto first = ReadNumber("--first", v.first, {"a number of numbers", 1, 1000, true, "1000"}, error);
+        const auto first =
+            ReadNumber("--first", v.first, {"a number of numbers", 1, 1000, true, "1000"}, error);
         if (!first) return usage(error);
-        if (!v.ablate.empty() && v.ablate != "offers") return usage("--ablate: expected offers, found \"" + v.ablate + "\"");
+        if (!v.ablate.empty() && v.ablate != "offers")
+            return usage("--ablate: expected offers, found \"" + v.ablate + "\"");
         sensitivity->options.first = static_cast<int>(*first);
         sensitivity->options.under = v.under;
         sensitivity->options.fields = v.fields;
         sensitivity->options.ablateOffers = v.ablate == "offers";
         sensitivity->player = players->front();
         std::vector<Variant> made;
-        if (!BuildSensitivity(o.scene, sceneText, scenePath, common, *sensitivity, made, error)) return usage(error);
+        if (!BuildSensitivity(o.scene, sceneText, scenePath, common, *sensitivity, made, error))
+            return usage(error);
         o.variants.insert(o.variants.end(), made.begin(), made.end());
         o.page = [sensitivity](const ReportSummary& s) { return TornadoPage(s, *sensitivity); };
         o.table = [sensitivity](const ReportSummary& s) { return TornadoTable(s, *sensitivity); };

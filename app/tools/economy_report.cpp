@@ -770,7 +770,8 @@ std::vector<Outcome> RunJobs(const std::string& exe, const ReportOptions& o, con
         if (pid < 0 && errno == EINTR) continue;
         if (pid < 0) {
             // No child left to wait for: the runs still counted as running are lost.
-            for (auto& [p, r] : running) outcomes[r.job] = {false, std::string("lost (") + std::strerror(errno) + ")"};
+            for (auto& [p, r] : running)
+                outcomes[r.job] = {false, std::string("lost (") + std::strerror(errno) + ")"};
             while (next < order.size()) outcomes[order[next++]] = {false, "not started"};
             break;
         }
@@ -943,10 +944,11 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     summary.provenance = o.provenance;
     summary.identicalSeeds = identical;
     summary.sweepPath = o.sweepPath;
-    const std::pair<const char*, std::string> files[] = {{"series.csv", seriesCsv},
-                                                         {"purchases.csv", purchasesCsv},
-                                                         {"summary.json", SummaryJson(summary)},
-                                                         {"index.html", o.page ? o.page(summary) : ReportPage(summary, runs)}};
+    const std::pair<const char*, std::string> files[] = {
+        {"series.csv", seriesCsv},
+        {"purchases.csv", purchasesCsv},
+        {"summary.json", SummaryJson(summary)},
+        {"index.html", o.page ? o.page(summary) : ReportPage(summary, runs)}};
     for (const auto& [name, text] : files) {
         const fs::path path = fs::path(o.outDir) / name;
         std::ofstream f(path, std::ios::binary | std::ios::trunc);

@@ -75,7 +75,8 @@ bool CompareRow::Marked() const {
     return std::fabs(Difference()) > std::max(a.high - a.low, b.high - b.low) + 1e-9;
 }
 
-bool ReadReportFolder(const std::string& folder, std::vector<RunData>& runs, double& minutes, std::string& error) {
+bool ReadReportFolder(const std::string& folder, std::vector<RunData>& runs, double& minutes,
+                      std::string& error) {
     const fs::path dir(folder);
     const nlohmann::json summary = nlohmann::json::parse(ReadAll(dir / "summary.json"), nullptr, false);
     if (summary.is_discarded() || !summary.is_object() || !summary.contains("minutes")) {
@@ -100,7 +101,8 @@ bool ReadReportFolder(const std::string& folder, std::vector<RunData>& runs, dou
     return true;
 }
 
-std::vector<CompareRow> CompareRuns(const std::vector<RunData>& a, const std::vector<RunData>& b, double minutes) {
+std::vector<CompareRow> CompareRuns(const std::vector<RunData>& a, const std::vector<RunData>& b,
+                                    double minutes) {
     std::vector<std::string> players;
     for (const RunData& r : a)
         if (std::find(players.begin(), players.end(), r.player) == players.end() &&
@@ -109,7 +111,8 @@ std::vector<CompareRow> CompareRuns(const std::vector<RunData>& a, const std::ve
     const auto end = static_cast<int64_t>(minutes * 60 + 1e-9);
     std::vector<CompareRow> rows;
     using Measure = std::function<std::optional<double>(const RunData&)>;
-    auto add = [&](const std::string& player, const std::string& metric, const Measure& m, bool clock, bool percent) {
+    auto add = [&](const std::string& player, const std::string& metric, const Measure& m, bool clock,
+                   bool percent) {
         auto spread = [&](const std::vector<RunData>& runs) {
             std::vector<double> v;
             for (const RunData& r : runs)
@@ -126,7 +129,8 @@ std::vector<CompareRow> CompareRuns(const std::vector<RunData>& a, const std::ve
             for (const RunData& r : *side)
                 if (r.player == p && !r.series.empty()) top = std::max(top, r.series.back().level);
         for (int32_t level = 2; level <= top; ++level)
-            add(p, "time to level " + std::to_string(level),
+            add(
+                p, "time to level " + std::to_string(level),
                 [level](const RunData& r) -> std::optional<double> {
                     for (const SeriesPoint& s : r.series)
                         if (s.level >= level) return static_cast<double>(s.second);
@@ -135,14 +139,18 @@ std::vector<CompareRow> CompareRuns(const std::vector<RunData>& a, const std::ve
                 true, false);
         for (int m : {5, 30, 60})
             if (m * 60 <= end)
-                add(p, "income at " + std::to_string(m) + " min",
+                add(
+                    p, "income at " + std::to_string(m) + " min",
                     [m](const RunData& r) -> std::optional<double> {
                         if (r.series.size() <= static_cast<size_t>(m * 60)) return std::nullopt;
                         return static_cast<double>(r.series[static_cast<size_t>(m * 60)].income);
                     },
                     false, false);
         for (int64_t from = 0; from < end; from += 15 * 60)
-            add(p, "median gap " + GameClock(static_cast<double>(from)) + "-" + GameClock(static_cast<double>(std::min(end, from + 900))),
+            add(
+                p,
+                "median gap " + GameClock(static_cast<double>(from)) + "-" +
+                    GameClock(static_cast<double>(std::min(end, from + 900))),
                 [from](const RunData& r) -> std::optional<double> {
                     std::vector<double> gaps;
                     for (size_t i = 1; i < r.purchases.size(); ++i)
@@ -153,7 +161,8 @@ std::vector<CompareRow> CompareRuns(const std::vector<RunData>& a, const std::ve
                     return SpreadOver(gaps).median;
                 },
                 true, false);
-        add(p, "dead-spend share",
+        add(
+            p, "dead-spend share",
             [](const RunData& r) -> std::optional<double> {
                 int64_t spent = 0, dead = 0;
                 for (const PurchasePoint& b : r.purchases)
@@ -172,7 +181,8 @@ std::vector<CompareRow> CompareRuns(const std::vector<RunData>& a, const std::ve
 std::string CompareTable(const std::string& a, const std::string& b, const std::vector<CompareRow>& rows) {
     std::ostringstream out;
     out << "A: " << a << "\nB: " << b
-        << "\nmedian (lowest-highest) over the seeds; * where B-A is larger than the spread over the seeds\n\n";
+        << "\nmedian (lowest-highest) over the seeds; * where B-A is larger than the spread over the "
+           "seeds\n\n";
     auto cell = [](std::string t, size_t w) {
         if (t.size() < w) t.resize(w, ' ');
         return t + "  ";
@@ -185,9 +195,10 @@ std::string CompareTable(const std::string& a, const std::string& b, const std::
         out << cell(r.player, 14) << cell(r.metric, 24) << cell(SpreadShown(r.a, r), 26)
             << cell(SpreadShown(r.b, r), 26) << diff << (r.Marked() ? " *" : "") << "\n";
     }
-    out << "\n" << (marked == 0 ? std::string("no difference larger than the spread over the seeds")
-                                : std::to_string(marked) + " of " + std::to_string(rows.size()) +
-                                      " rows differ by more than the spread over the seeds")
+    out << "\n"
+        << (marked == 0 ? std::string("no difference larger than the spread over the seeds")
+                        : std::to_string(marked) + " of " + std::to_string(rows.size()) +
+                              " rows differ by more than the spread over the seeds")
         << "\n";
     return out.str();
 }
@@ -197,9 +208,9 @@ std::string CompareCsv(const std::vector<CompareRow>& rows) {
     out << "player,metric,a_median,a_lowest,a_highest,b_median,b_lowest,b_highest,difference,beyond_spread\n";
     for (const CompareRow& r : rows) {
         char line[400];
-        std::snprintf(line, sizeof line, "%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%s\n", r.player.c_str(),
-                      r.metric.c_str(), r.a.median, r.a.low, r.a.high, r.b.median, r.b.low, r.b.high, r.Difference(),
-                      r.Marked() ? "yes" : "no");
+        std::snprintf(line, sizeof line, "%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%s\n",
+                      r.player.c_str(), r.metric.c_str(), r.a.median, r.a.low, r.a.high, r.b.median, r.b.low,
+                      r.b.high, r.Difference(), r.Marked() ? "yes" : "no");
         out << line;
     }
     return out.str();
@@ -210,14 +221,16 @@ std::string ComparePage(const std::string& a, const std::string& b, const std::v
     h << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<title>pumpworks economy: compare</title>\n<style>\n"
-         "body{font:15px/1.45 system-ui,sans-serif;margin:24px auto;max-width:1000px;padding:0 10px;color:#222}\n"
+         "body{font:15px/1.45 system-ui,sans-serif;margin:24px auto;max-width:1000px;padding:0 "
+         "10px;color:#222}\n"
          "table{border-collapse:collapse;width:100%}td,th{padding:3px 8px;border-bottom:1px solid #ddd;"
          "text-align:right}td:nth-child(-n+2),th:nth-child(-n+2){text-align:left}\n"
          "tr.marked td{background:#fff3d6;font-weight:600}.note{color:#555}\n"
          "@media (max-width:600px){td,th{padding:2px 3px;font-size:12px}}\n"
          "</style>\n</head>\n<body>\n<h1>Compare two reports</h1>\n<p class=\"note\">A: "
       << Escape(a) << "<br>B: " << Escape(b)
-      << "<br>Medians over the seeds, lowest&ndash;highest in brackets. Highlighted: the difference is larger "
+      << "<br>Medians over the seeds, lowest&ndash;highest in brackets. Highlighted: the difference is "
+         "larger "
          "than the spread over the seeds of either report.</p>\n<table>\n<tr><th>player</th><th>metric</th>"
          "<th>A</th><th>B</th><th>B&minus;A</th></tr>\n";
     for (const CompareRow& r : rows)
@@ -245,8 +258,9 @@ int RunCompare(const std::string& a, const std::string& b, const std::string& ou
     if (!out.empty()) {
         std::error_code ec;
         fs::create_directories(out, ec);
-        for (const auto& [name, text] : {std::pair<const char*, std::string>{"compare.csv", CompareCsv(rows)},
-                                         std::pair<const char*, std::string>{"index.html", ComparePage(a, b, rows)}}) {
+        for (const auto& [name, text] :
+             {std::pair<const char*, std::string>{"compare.csv", CompareCsv(rows)},
+              std::pair<const char*, std::string>{"index.html", ComparePage(a, b, rows)}}) {
             std::ofstream f(fs::path(out) / name, std::ios::binary | std::ios::trunc);
             f << text;
             if (!f.flush()) {

@@ -24,8 +24,10 @@ struct CompareRow {
 
 // A report folder's runs read back from its series.csv and purchases.csv; false with `error`
 // when the folder holds no report.
-bool ReadReportFolder(const std::string& folder, std::vector<RunData>& runs, double& minutes, std::string& error);
-std::vector<CompareRow> CompareRuns(const std::vector<RunData>& a, const std::vector<RunData>& b, double minutes);
+bool ReadReportFolder(const std::string& folder, std::vector<RunData>& runs, double& minutes,
+                      std::string& error);
+std::vector<CompareRow> CompareRuns(const std::vector<RunData>& a, const std::vector<RunData>& b,
+                                    double minutes);
 std::string CompareTable(const std::string& a, const std::string& b, const std::vector<CompareRow>& rows);
 std::string CompareCsv(const std::vector<CompareRow>& rows);
 std::string ComparePage(const std::string& a, const std::string& b, const std::vector<CompareRow>& rows);

@@ -2,8 +2,8 @@
 // nothing fetched, so that it opens anywhere and keeps.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -260,10 +260,12 @@ std::string PurchaseStrip(const std::vector<std::string>& players, const std::ve
         const double width = kWidth - left - kRight;
         if (static_cast<double>(r.at.size()) * 3 < width) {
             std::ostringstream d;
-            for (double s : r.at) d << "M" << Fixed(x(s)) << "," << Fixed(y + 3) << "V" << Fixed(y + kRow - 3);
+            for (double s : r.at)
+                d << "M" << Fixed(x(s)) << "," << Fixed(y + 3) << "V" << Fixed(y + kRow - 3);
             svg << "<path class=\"marks\" data-player=\"" << Escape(players[r.player]) << "\" stroke=\""
-                << ColourOf(r.player) << "\" d=\"" << d.str() << "\"><title>" << Escape(players[r.player]) << ": "
-                << r.at.size() << " purchases of " << Escape(r.what) << " over all seeds</title></path>";
+                << ColourOf(r.player) << "\" d=\"" << d.str() << "\"><title>" << Escape(players[r.player])
+                << ": " << r.at.size() << " purchases of " << Escape(r.what)
+                << " over all seeds</title></path>";
         } else {
             const auto bins = static_cast<size_t>(std::max(1.0, std::ceil(f.end / 60)));
             std::vector<int> count(bins, 0);
@@ -272,13 +274,13 @@ std::string PurchaseStrip(const std::vector<std::string>& players, const std::ve
             const double w = width / static_cast<double>(bins);
             svg << "<g class=\"density\" data-player=\"" << Escape(players[r.player]) << "\" fill=\""
                 << ColourOf(r.player) << "\"><title>" << Escape(players[r.player]) << ": " << r.at.size()
-                << " purchases of " << Escape(r.what) << " over all seeds; darker: more a game minute (at most "
-                << most << ")</title>";
+                << " purchases of " << Escape(r.what)
+                << " over all seeds; darker: more a game minute (at most " << most << ")</title>";
             for (size_t b = 0; b < bins; ++b)
                 if (count[b] > 0)
-                    svg << "<rect x=\"" << Fixed(left + w * static_cast<double>(b)) << "\" y=\"" << Fixed(y + 3)
-                        << "\" width=\"" << Fixed(w + 0.3) << "\" height=\"" << kRow - 6 << "\" fill-opacity=\""
-                        << Fixed(0.1 + 0.9 * count[b] / most) << "\"/>";
+                    svg << "<rect x=\"" << Fixed(left + w * static_cast<double>(b)) << "\" y=\""
+                        << Fixed(y + 3) << "\" width=\"" << Fixed(w + 0.3) << "\" height=\"" << kRow - 6
+                        << "\" fill-opacity=\"" << Fixed(0.1 + 0.9 * count[b] / most) << "\"/>";
             svg << "</g>";
         }
     }
@@ -311,7 +313,8 @@ std::string SweepChart(const std::string& id, const std::string& unit, const Rep
                        const std::function<double(const PlayerSummary&)>& metric) {
     std::vector<std::string> players;
     std::vector<double> values;
-    for (const Variant& v : s.variants) values.push_back(std::strtod(v.name.substr(v.name.rfind('=') + 1).c_str(), nullptr));
+    for (const Variant& v : s.variants)
+        values.push_back(std::strtod(v.name.substr(v.name.rfind('=') + 1).c_str(), nullptr));
     for (const PlayerSummary& p : s.players) {
         const std::string who = p.player.substr(p.player.find('/') + 1);
         if (std::find(players.begin(), players.end(), who) == players.end()) players.push_back(who);
@@ -322,29 +325,33 @@ std::string SweepChart(const std::string& id, const std::string& unit, const Rep
     const double yTop = std::max(tick, std::ceil(top / tick) * tick);
     const double lo = values.empty() ? 0 : *std::min_element(values.begin(), values.end());
     const double hi = values.empty() ? 1 : *std::max_element(values.begin(), values.end());
-    auto X = [&](double v) { return kLeft + (kWidth - kLeft - kRight) * (hi > lo ? (v - lo) / (hi - lo) : 0.5); };
+    auto X = [&](double v) {
+        return kLeft + (kWidth - kLeft - kRight) * (hi > lo ? (v - lo) / (hi - lo) : 0.5);
+    };
     auto Y = [&](double v) { return kHeight - kBottom - (kHeight - kTop - kBottom) * v / yTop; };
     std::ostringstream svg;
-    svg << "<svg id=\"" << id << "\" viewBox=\"0 0 " << kWidth << " " << kHeight + 6 << "\" role=\"img\" aria-label=\""
-        << Escape(unit) << "\"><g class=\"grid\">";
+    svg << "<svg id=\"" << id << "\" viewBox=\"0 0 " << kWidth << " " << kHeight + 6
+        << "\" role=\"img\" aria-label=\"" << Escape(unit) << "\"><g class=\"grid\">";
     for (double v = 0; v <= yTop + 1e-9; v += tick)
-        svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << Fixed(Y(v)) << "\" y2=\""
-            << Fixed(Y(v)) << "\"/><text x=\"" << kLeft - 6 << "\" y=\"" << Fixed(Y(v) + 4) << "\" text-anchor=\"end\">"
-            << Short(v) << "</text>";
+        svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << Fixed(Y(v))
+            << "\" y2=\"" << Fixed(Y(v)) << "\"/><text x=\"" << kLeft - 6 << "\" y=\"" << Fixed(Y(v) + 4)
+            << "\" text-anchor=\"end\">" << Short(v) << "</text>";
     svg << "</g><g class=\"axis\">";
     for (double v : values)
-        svg << "<text x=\"" << Fixed(X(v)) << "\" y=\"" << kHeight - kBottom + 18 << "\" text-anchor=\"middle\">"
-            << Short(v) << "</text>";
-    svg << "<text x=\"" << kWidth - kRight << "\" y=\"" << kHeight - 3 << "\" text-anchor=\"end\">" << Escape(s.sweepPath)
-        << "</text></g><text class=\"unit\" x=\"12\" y=\"" << Fixed((kTop + kHeight - kBottom) / 2)
-        << "\" transform=\"rotate(-90 12 " << Fixed((kTop + kHeight - kBottom) / 2) << ")\" text-anchor=\"middle\">"
-        << Escape(unit) << "</text>";
+        svg << "<text x=\"" << Fixed(X(v)) << "\" y=\"" << kHeight - kBottom + 18
+            << "\" text-anchor=\"middle\">" << Short(v) << "</text>";
+    svg << "<text x=\"" << kWidth - kRight << "\" y=\"" << kHeight - 3 << "\" text-anchor=\"end\">"
+        << Escape(s.sweepPath) << "</text></g><text class=\"unit\" x=\"12\" y=\""
+        << Fixed((kTop + kHeight - kBottom) / 2) << "\" transform=\"rotate(-90 12 "
+        << Fixed((kTop + kHeight - kBottom) / 2) << ")\" text-anchor=\"middle\">" << Escape(unit)
+        << "</text>";
     for (size_t p = 0; p < players.size(); ++p) {
         std::ostringstream d;
         size_t n = 0;
         for (size_t v = 0; v < s.variants.size(); ++v)
             for (const PlayerSummary& ps : s.players)
-                if (ps.player == s.variants[v].name + "/" + players[p] || (s.variants.size() == 1 && ps.player == players[p]))
+                if (ps.player == s.variants[v].name + "/" + players[p] ||
+                    (s.variants.size() == 1 && ps.player == players[p]))
                     d << (n++ ? "L" : "M") << Fixed(X(values[v])) << "," << Fixed(Y(metric(ps)));
         svg << "<path class=\"median\" stroke=\"" << ColourOf(p) << "\" d=\"" << d.str() << "\"><title>"
             << Escape(players[p]) << "</title></path>";
@@ -355,13 +362,16 @@ std::string SweepChart(const std::string& id, const std::string& unit, const Rep
 
 std::string SweepCharts(const ReportSummary& s) {
     std::ostringstream h;
-    h << "<h2>Sweep of " << Escape(s.sweepPath) << "</h2>\n<p class=\"note\">Medians over the seeds at the end of the "
+    h << "<h2>Sweep of " << Escape(s.sweepPath)
+      << "</h2>\n<p class=\"note\">Medians over the seeds at the end of the "
          "runs, one line per player, against the value swept.</p>\n";
-    h << SweepChart("sweep-level", "level at the end", s, [](const PlayerSummary& p) { return p.levelAtEnd.median; });
+    h << SweepChart("sweep-level", "level at the end", s,
+                    [](const PlayerSummary& p) { return p.levelAtEnd.median; });
     h << SweepChart("sweep-income", "money a game minute at the end", s,
                     [](const PlayerSummary& p) { return p.incomeAtEnd.median; });
-    h << SweepChart("sweep-dead", "dead or harmful, % of spend", s,
-                    [](const PlayerSummary& p) { return (p.deadShare.median + p.harmfulShare.median) * 100; });
+    h << SweepChart("sweep-dead", "dead or harmful, % of spend", s, [](const PlayerSummary& p) {
+        return (p.deadShare.median + p.harmfulShare.median) * 100;
+    });
     return h.str();
 }
 
@@ -392,7 +402,8 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
          "margin:0 6px 3px 0;vertical-align:middle}\n"
          "table{border-collapse:collapse;margin-top:6px}td,th{padding:3px 10px;border-bottom:1px solid #ddd;"
          "text-align:right}th:first-child,td:first-child{text-align:left}.range{color:#777;font-size:13px}\n"
-         "p.note{color:#555;margin:2px 0 8px}h3{font-size:15px;margin:12px 0 2px}tr.total td{font-weight:600}\n"
+         "p.note{color:#555;margin:2px 0 8px}h3{font-size:15px;margin:12px 0 2px}tr.total "
+         "td{font-weight:600}\n"
          ".unit{font-size:12px;fill:#666}code{font-size:12px;word-break:break-all}\n"
          ".wide{overflow-x:auto}\n"
          "@media (max-width:600px){body{margin:10px;font-size:14px}td,th{padding:2px 4px;font-size:12px}"
@@ -406,12 +417,14 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
         h << "<span><i style=\"background:" << ColourOf(p) << "\"></i>" << Escape(players[p]) << "</span>";
     h << "</p>\n";
     h << "<h2>Money on screen</h2>\n"
-      << Chart("money", "money over game time", "money on screen", players, runs, end,
-               [](const SeriesPoint& p) { return static_cast<double>(p.money); }, true)
+      << Chart(
+             "money", "money over game time", "money on screen", players, runs, end,
+             [](const SeriesPoint& p) { return static_cast<double>(p.money); }, true)
       << "\n";
     h << "<h2>Income over the last game minute</h2>\n"
-      << Chart("income", "income over the last minute over game time", "money a game minute", players, runs, end,
-               [](const SeriesPoint& p) { return static_cast<double>(p.income); }, true)
+      << Chart(
+             "income", "income over the last minute over game time", "money a game minute", players, runs,
+             end, [](const SeriesPoint& p) { return static_cast<double>(p.income); }, true)
       << "\n";
     // The workshop's way to the next level is its progress bar; the press line's is a share of a
     // price, which would only make its steps jagged.
@@ -424,7 +437,8 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
                      : "The line's level: the plates bought, plus 1 (16 plates: level 16 is the whole line).")
       << "</p>\n";
     h << "<h2>Purchases</h2>\n" << PurchaseStrip(players, runs, end) << "\n";
-    const bool measured = std::any_of(s.players.begin(), s.players.end(), [](const PlayerSummary& p) { return p.measured; });
+    const bool measured =
+        std::any_of(s.players.begin(), s.players.end(), [](const PlayerSummary& p) { return p.measured; });
     if (measured) {
         std::vector<std::string> buyers;
         std::vector<size_t> colours;
@@ -436,18 +450,24 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
             }
         for (const RunData& r : runs)
             if (std::find(buyers.begin(), buyers.end(), r.player) != buyers.end()) buying.push_back(r);
-        h << "<h2>What the purchases did</h2>\n<p class=\"note\">Each purchase measured (" << Escape(s.effects)
-          << ") is played twice from the frame it was made, once with it and once without, for a game minute: the "
+        h << "<h2>What the purchases did</h2>\n<p class=\"note\">Each purchase measured ("
+          << Escape(s.effects)
+          << ") is played twice from the frame it was made, once with it and once without, for a game "
+             "minute: the "
              "difference in money earned is what it did. <b>Dead</b>: no difference; <b>harmful</b>: less "
              "with it. The chart: of the money spent so far on the purchases measured, the share that was "
              "dead or harmful.</p>\n"
-          << Chart("dead", "dead or harmful share of the measured spend over game time", "dead or harmful, % of spend",
-                   buyers, buying, end, [](const SeriesPoint& p) { return p.deadShare * 100; }, false, colours)
-          << "\n<table>\n<tr><th>player</th><th>offer</th><th>measured</th><th>spent on them</th><th>dead</th>"
+          << Chart(
+                 "dead", "dead or harmful share of the measured spend over game time",
+                 "dead or harmful, % of spend", buyers, buying, end,
+                 [](const SeriesPoint& p) { return p.deadShare * 100; }, false, colours)
+          << "\n<table>\n<tr><th>player</th><th>offer</th><th>measured</th><th>spent on "
+             "them</th><th>dead</th>"
              "<th>harmful</th></tr>\n";
         auto share = [](int64_t part, int64_t whole) {
             char buf[32];
-            std::snprintf(buf, sizeof buf, "%.0f %%", whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0);
+            std::snprintf(buf, sizeof buf, "%.0f %%",
+                          whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0);
             return std::string(buf);
         };
         for (const PlayerSummary& p : s.players) {
@@ -456,16 +476,17 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
             int count = 0;
             for (const PlayerSummary::OfferShare& o : p.offers) {
                 if (o.measured == 0) continue;
-                h << "<tr><td>" << Escape(p.player) << "</td><td>" << Escape(o.what) << "</td><td>" << o.measured
-                  << "</td><td>" << o.spent << "</td><td>" << share(o.dead, o.spent) << "</td><td>"
-                  << share(o.harmful, o.spent) << "</td></tr>\n";
+                h << "<tr><td>" << Escape(p.player) << "</td><td>" << Escape(o.what) << "</td><td>"
+                  << o.measured << "</td><td>" << o.spent << "</td><td>" << share(o.dead, o.spent)
+                  << "</td><td>" << share(o.harmful, o.spent) << "</td></tr>\n";
                 spent += o.spent;
                 dead += o.dead;
                 harmful += o.harmful;
                 count += o.measured;
             }
-            h << "<tr class=\"total\"><td>" << Escape(p.player) << "</td><td>all</td><td>" << count << "</td><td>"
-              << spent << "</td><td>" << share(dead, spent) << "</td><td>" << share(harmful, spent) << "</td></tr>\n";
+            h << "<tr class=\"total\"><td>" << Escape(p.player) << "</td><td>all</td><td>" << count
+              << "</td><td>" << spent << "</td><td>" << share(dead, spent) << "</td><td>"
+              << share(harmful, spent) << "</td></tr>\n";
         }
         h << "</table>\n";
     }
@@ -538,19 +559,22 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
     for (const Variant& v : s.variants) {
         std::string sets;
         for (const SceneOverride& o : v.overrides) sets += (sets.empty() ? "" : ", ") + o.text;
-        h << "Variant <b>" << Escape(v.name) << "</b>: " << Escape(sets.empty() ? "the scene as its file has it" : sets)
-          << ".<br>";
+        h << "Variant <b>" << Escape(v.name)
+          << "</b>: " << Escape(sets.empty() ? "the scene as its file has it" : sets) << ".<br>";
     }
     h << "pumpworks " << Escape(s.provenance.version)
       << (s.provenance.revision.empty() ? "" : " (" + Escape(s.provenance.revision) + ")");
-    for (const auto& [file, hash] : s.provenance.sceneHashes) h << "; " << Escape(file) << " " << Escape(hash);
+    for (const auto& [file, hash] : s.provenance.sceneHashes)
+        h << "; " << Escape(file) << " " << Escape(hash);
     if (!s.provenance.commandLine.empty()) h << "<br><code>" << Escape(s.provenance.commandLine) << "</code>";
     h << "</p>\n";
     h << "</body>\n</html>\n";
     // Tables scroll sideways on a narrow screen instead of pushing the page wider.
     std::string page = h.str();
-    for (size_t at = 0; (at = page.find("<table>", at)) != std::string::npos; at += 24) page.insert(at, "<div class=\"wide\">");
-    for (size_t at = 0; (at = page.find("</table>", at)) != std::string::npos; at += 14) page.insert(at + 8, "</div>");
+    for (size_t at = 0; (at = page.find("<table>", at)) != std::string::npos; at += 24)
+        page.insert(at, "<div class=\"wide\">");
+    for (size_t at = 0; (at = page.find("</table>", at)) != std::string::npos; at += 14)
+        page.insert(at + 8, "</div>");
     return page;
 }
 

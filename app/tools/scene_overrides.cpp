@@ -259,7 +259,8 @@ bool Apply(Json& doc, const SceneOverride& o, const Json& value, std::string& er
     // "A/B.active": the object's own flag.
     constexpr std::string_view kActive = ".active";
     if (std::string_view(o.path).ends_with(kActive))
-        if (Json* object = FindObject(doc, std::string_view(o.path).substr(0, o.path.size() - kActive.size()))) {
+        if (Json* object =
+                FindObject(doc, std::string_view(o.path).substr(0, o.path.size() - kActive.size()))) {
             (*object)["active"] = value;
             return true;
         }

@@ -32,7 +32,8 @@ std::string Percent(double share) {
 const PlayerSummary* Find(const ReportSummary& s, const std::string& variant, const std::string& player) {
     const std::string label = variant + "/" + player;
     for (const PlayerSummary& p : s.players)
-        if (p.player == label && p.levelAtEnd.count > 0) return &p;  // a variant whose runs all failed has none
+        if (p.player == label && p.levelAtEnd.count > 0)
+            return &p;  // a variant whose runs all failed has none
     return nullptr;
 }
 
@@ -40,12 +41,14 @@ struct Bar {
     const SensitivityItem* item;
     double levelLow = 0, levelHigh = 0, incomeLow = 0, incomeHigh = 0;  // change from the base
     double Size() const {
-        return std::max({std::fabs(levelLow), std::fabs(levelHigh), std::fabs(incomeLow), std::fabs(incomeHigh)});
+        return std::max(
+            {std::fabs(levelLow), std::fabs(levelHigh), std::fabs(incomeLow), std::fabs(incomeHigh)});
     }
 };
 
 // Each item's change of level and income (the median over the seeds) from the base, biggest first.
-std::vector<Bar> Bars(const ReportSummary& summary, const Sensitivity& s, double& baseLevel, double& baseIncome) {
+std::vector<Bar> Bars(const ReportSummary& summary, const Sensitivity& s, double& baseLevel,
+                      double& baseIncome) {
     const PlayerSummary* base = Find(summary, "base", s.player);
     baseLevel = base ? base->levelAtEnd.median : 0;
     baseIncome = base ? base->incomeAtEnd.median : 0;
@@ -62,7 +65,8 @@ std::vector<Bar> Bars(const ReportSummary& summary, const Sensitivity& s, double
         }
         bars.push_back(b);
     }
-    std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.Size() > b.Size(); });
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const Bar& a, const Bar& b) { return a.Size() > b.Size(); });
     return bars;
 }
 
@@ -90,11 +94,13 @@ std::string Fixed(double v) {
 }
 
 // One tornado: a row per item, the lower side's bar and the higher side's, from a middle line.
-std::string Tornado(const std::string& id, const std::string& unit, const std::vector<Bar>& bars, bool income) {
+std::string Tornado(const std::string& id, const std::string& unit, const std::vector<Bar>& bars,
+                    bool income) {
     constexpr double kW = 960, kLabel = 420, kRow = 22, kTop = 24;
     double top = 0;
     for (const Bar& b : bars)
-        top = std::max({top, std::fabs(income ? b.incomeLow : b.levelLow), std::fabs(income ? b.incomeHigh : b.levelHigh)});
+        top = std::max({top, std::fabs(income ? b.incomeLow : b.levelLow),
+                        std::fabs(income ? b.incomeHigh : b.levelHigh)});
     if (!(top > 0)) top = 1;
     const double mid = kLabel + (kW - kLabel - 20) / 2, half = (kW - kLabel - 20) / 2;
     const double height = kTop + kRow * static_cast<double>(bars.size()) + 34;
@@ -108,15 +114,17 @@ std::string Tornado(const std::string& id, const std::string& unit, const std::v
         const double y = kTop + kRow * static_cast<double>(i);
         svg << "<text x=\"" << kLabel - 8 << "\" y=\"" << Fixed(y + 15) << "\" text-anchor=\"end\">"
             << Escape(b.item->what) << "</text>";
-        for (const auto& [value, colour, side] : {std::tuple{income ? b.incomeLow : b.levelLow, "#0072B2", "lower"},
-                                                  std::tuple{income ? b.incomeHigh : b.levelHigh, "#D55E00", "higher"}}) {
+        for (const auto& [value, colour, side] :
+             {std::tuple{income ? b.incomeLow : b.levelLow, "#0072B2", "lower"},
+              std::tuple{income ? b.incomeHigh : b.levelHigh, "#D55E00", "higher"}}) {
             const double w = half * std::fabs(value) / top;
             const double x = value < 0 ? mid - w : mid;
             char label[64];
-            std::snprintf(label, sizeof label, income ? "%+.1f %%" : "%+.2f levels", income ? value * 100 : value);
+            std::snprintf(label, sizeof label, income ? "%+.1f %%" : "%+.2f levels",
+                          income ? value * 100 : value);
             svg << "<rect class=\"bar\" x=\"" << Fixed(x) << "\" y=\"" << Fixed(y + 3) << "\" width=\""
-                << Fixed(std::max(w, 0.5)) << "\" height=\"" << kRow - 6 << "\" fill=\"" << colour << "\"><title>"
-                << Escape(b.item->what) << " " << side << ": " << label << "</title></rect>";
+                << Fixed(std::max(w, 0.5)) << "\" height=\"" << kRow - 6 << "\" fill=\"" << colour
+                << "\"><title>" << Escape(b.item->what) << " " << side << ": " << label << "</title></rect>";
         }
     }
     const double bottom = kTop + kRow * static_cast<double>(bars.size());
@@ -125,10 +133,10 @@ std::string Tornado(const std::string& id, const std::string& unit, const std::v
         << "\" y2=\"" << bottom << "\"/>";
     char edge[48];
     std::snprintf(edge, sizeof edge, income ? "%.0f %%" : "%.2f", income ? top * 100 : top);
-    svg << "<text x=\"" << mid - half << "\" y=\"" << bottom + 16 << "\">-" << edge << "</text><text x=\"" << mid
-        << "\" y=\"" << bottom + 16 << "\" text-anchor=\"middle\">0</text><text x=\"" << mid + half << "\" y=\""
-        << bottom + 16 << "\" text-anchor=\"end\">+" << edge << "</text><text x=\"" << mid << "\" y=\"" << bottom + 30
-        << "\" text-anchor=\"middle\">" << Escape(unit) << "</text></g></svg>";
+    svg << "<text x=\"" << mid - half << "\" y=\"" << bottom + 16 << "\">-" << edge << "</text><text x=\""
+        << mid << "\" y=\"" << bottom + 16 << "\" text-anchor=\"middle\">0</text><text x=\"" << mid + half
+        << "\" y=\"" << bottom + 16 << "\" text-anchor=\"end\">+" << edge << "</text><text x=\"" << mid
+        << "\" y=\"" << bottom + 30 << "\" text-anchor=\"middle\">" << Escape(unit) << "</text></g></svg>";
     return svg.str();
 }
 
@@ -139,27 +147,32 @@ bool ParseDelta(const std::string& text, double& out, std::string& error) {
     const bool percent = !t.empty() && t.back() == '%';
     if (percent) t.pop_back();
     char* end = nullptr;
-    const double v = t.empty() || t.find_first_not_of("0123456789.") != std::string::npos ? -1 : std::strtod(t.c_str(), &end);
+    const double v = t.empty() || t.find_first_not_of("0123456789.") != std::string::npos
+                         ? -1
+                         : std::strtod(t.c_str(), &end);
     out = percent ? v / 100 : v;
     if (v < 0 || end != t.c_str() + t.size() || !(out > 0) || out > 0.9) {
-        error = "--delta: expected a share above 0 and at most 90 %, such as 10% or 0.1, found \"" + text + "\"";
+        error =
+            "--delta: expected a share above 0 and at most 90 %, such as 10% or 0.1, found \"" + text + "\"";
         return false;
     }
     return true;
 }
 
 bool BuildSensitivity(const std::string& scene, const std::string& sceneText, const std::string& file,
-                      const std::vector<SceneOverride>& common, Sensitivity& out, std::vector<Variant>& variants,
-                      std::string& error) {
+                      const std::vector<SceneOverride>& common, Sensitivity& out,
+                      std::vector<Variant>& variants, std::string& error) {
     std::vector<TunableField> fields;
     if (!ListFields(sceneText, file, fields, error)) return false;
     const std::vector<std::string> under = out.options.under.empty() ? ManagersOf(scene) : out.options.under;
     std::vector<const TunableField*> chosen;
     for (const TunableField& f : fields) {
         if (!f.number || !f.tunable) continue;
-        const bool named = std::find(out.options.fields.begin(), out.options.fields.end(), f.path) != out.options.fields.end();
+        const bool named = std::find(out.options.fields.begin(), out.options.fields.end(), f.path) !=
+                           out.options.fields.end();
         const bool inside = out.options.fields.empty() &&
-                            std::any_of(under.begin(), under.end(), [&](const std::string& p) { return f.path.rfind(p, 0) == 0; });
+                            std::any_of(under.begin(), under.end(),
+                                        [&](const std::string& p) { return f.path.rfind(p, 0) == 0; });
         if (named || inside) chosen.push_back(&f);
     }
     for (const std::string& p : out.options.fields)
@@ -208,7 +221,8 @@ bool BuildSensitivity(const std::string& scene, const std::string& sceneText, co
             variant.name = "no-" + what;
             variant.overrides = common;
             variant.overrides.push_back({button + ".active=false", button + ".active", "false"});
-            out.items.push_back({"no " + what + " (" + button + " hidden)", "shown", variant.name, {}, "hidden", {}});
+            out.items.push_back(
+                {"no " + what + " (" + button + " hidden)", "shown", variant.name, {}, "hidden", {}});
             variants.push_back(std::move(variant));
         }
     if (out.items.empty()) {
@@ -243,23 +257,27 @@ std::string TornadoPage(const ReportSummary& summary, const Sensitivity& s) {
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<title>pumpworks economy: sensitivity of "
       << Escape(summary.scene)
-      << "</title>\n<style>\nbody{font:15px/1.45 system-ui,sans-serif;margin:24px auto;max-width:1000px;padding:0 "
+      << "</title>\n<style>\nbody{font:15px/1.45 system-ui,sans-serif;margin:24px "
+         "auto;max-width:1000px;padding:0 "
          "10px;color:#222}\nsvg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#444}\n"
          ".axis line{stroke:#888}.note{color:#555}table{border-collapse:collapse}td,th{padding:3px 8px;"
          "border-bottom:1px solid #ddd;text-align:right}td:first-child,th:first-child{text-align:left}\n"
          "</style>\n</head>\n<body>\n<h1>Which number matters most: "
-      << Escape(summary.scene) << "</h1>\n<p class=\"note\">Each number changed by &minus;" << Percent(s.options.delta)
-      << " (blue) and +" << Percent(s.options.delta) << " (orange) in turn; " << Escape(s.player) << " on "
-      << summary.seeds << " seeds, " << GameClock(summary.minutes * 60)
+      << Escape(summary.scene) << "</h1>\n<p class=\"note\">Each number changed by &minus;"
+      << Percent(s.options.delta) << " (blue) and +" << Percent(s.options.delta) << " (orange) in turn; "
+      << Escape(s.player) << " on " << summary.seeds << " seeds, " << GameClock(summary.minutes * 60)
       << " of game time. The base reaches level " << baseLevel << " with an income of " << baseIncome
       << " a minute. Biggest effect first.</p>\n";
-    h << "<h2>Level at the end</h2>\n" << Tornado("tornado-level", "change of the level at the end (median over the seeds)", bars, false);
+    h << "<h2>Level at the end</h2>\n"
+      << Tornado("tornado-level", "change of the level at the end (median over the seeds)", bars, false);
     h << "<h2>Income at the end</h2>\n"
-      << Tornado("tornado-income", "change of the income over the last game minute (median over the seeds)", bars, true);
-    h << "<h2>The numbers</h2>\n<table>\n<tr><th>number</th><th>in the file</th><th>lower</th><th>higher</th></tr>\n";
+      << Tornado("tornado-income", "change of the income over the last game minute (median over the seeds)",
+                 bars, true);
+    h << "<h2>The numbers</h2>\n<table>\n<tr><th>number</th><th>in the "
+         "file</th><th>lower</th><th>higher</th></tr>\n";
     for (const SensitivityItem& i : s.items)
-        h << "<tr><td>" << Escape(i.what) << "</td><td>" << Escape(i.base) << "</td><td>" << Escape(i.lowerValue)
-          << "</td><td>" << Escape(i.higherValue) << "</td></tr>\n";
+        h << "<tr><td>" << Escape(i.what) << "</td><td>" << Escape(i.base) << "</td><td>"
+          << Escape(i.lowerValue) << "</td><td>" << Escape(i.higherValue) << "</td></tr>\n";
     h << "</table>\n";
     if (!s.skipped.empty()) {
         h << "<p class=\"note\">Left out:</p><ul>";

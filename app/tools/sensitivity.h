@@ -20,9 +20,9 @@ struct SensitivityOptions {
 };
 
 struct SensitivityItem {
-    std::string what;            // the field's path, or "no <offer>"
-    std::string base;            // the field's value in the file
-    std::string lower, higher;   // the variants' names ("" when that side is left out)
+    std::string what;           // the field's path, or "no <offer>"
+    std::string base;           // the field's value in the file
+    std::string lower, higher;  // the variants' names ("" when that side is left out)
     std::string lowerValue, higherValue;
 };
 
@@ -38,8 +38,8 @@ bool ParseDelta(const std::string& text, double& out, std::string& error);
 // The variants of the pass (after the base), each checked through the scene reader; false with a
 // one-line `error` when nothing is left to vary.
 bool BuildSensitivity(const std::string& scene, const std::string& sceneText, const std::string& file,
-                      const std::vector<SceneOverride>& common, Sensitivity& out, std::vector<Variant>& variants,
-                      std::string& error);
+                      const std::vector<SceneOverride>& common, Sensitivity& out,
+                      std::vector<Variant>& variants, std::string& error);
 std::string TornadoTable(const ReportSummary& summary, const Sensitivity& s);
 std::string TornadoPage(const ReportSummary& summary, const Sensitivity& s);
 

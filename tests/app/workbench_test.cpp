@@ -256,8 +256,8 @@ class WorkbenchCompareTest : public pwtest::SimTest {};
 // differs from its base, and the sensitivity pass charts it.
 TEST_F(WorkbenchCompareTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsItsOwn) {
     const std::string a = Folder(), b = Folder(), page = Folder();
-    const std::vector<std::string> args{"report", "--scene", "workshop", "--minutes", "2", "--players", "buyer",
-                                        "--seeds", "2", "--effects", "none"};
+    const std::vector<std::string> args{"report", "--scene", "workshop", "--minutes", "2",   "--players",
+                                        "buyer",  "--seeds", "2",        "--effects", "none"};
     auto into = [&](const std::string& out) {
         std::vector<std::string> v = args;
         v.insert(v.end(), {"--out", out});
@@ -267,18 +267,19 @@ TEST_F(WorkbenchCompareTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsIts
     ASSERT_EQ(pwtest::RunPumpworks(into(b)).status, 0);
     const pwtest::ProgramRun same = pwtest::RunPumpworks({"report", "compare", a, b, "--out", page});
     ASSERT_EQ(same.status, 0) << same.err;
-    EXPECT_NE(same.out.find("no difference larger than the spread over the seeds"), std::string::npos) << same.out;
+    EXPECT_NE(same.out.find("no difference larger than the spread over the seeds"), std::string::npos)
+        << same.out;
     EXPECT_NE(same.out.find("time to level 2"), std::string::npos) << same.out;
     EXPECT_TRUE(fs::exists(fs::path(page) / "index.html"));
     EXPECT_EQ(ReadFile(fs::path(page) / "compare.csv").find(",yes\n"), std::string::npos);
 
     const std::string pass = Folder();
-    const pwtest::ProgramRun tornado =
-        pwtest::RunPumpworks({"report", "sensitivity", "--scene", "workshop", "--minutes", "2", "--seeds", "1",
-                              "--fields", "GameManagers/Upgrades/Upgrade_Manage.Increase_Val", "--ablate", "offers",
-                              "--out", pass});
+    const pwtest::ProgramRun tornado = pwtest::RunPumpworks(
+        {"report", "sensitivity", "--scene", "workshop", "--minutes", "2", "--seeds", "1", "--fields",
+         "GameManagers/Upgrades/Upgrade_Manage.Increase_Val", "--ablate", "offers", "--out", pass});
     ASSERT_EQ(tornado.status, 0) << tornado.err;
-    EXPECT_NE(tornado.out.find("GameManagers/Upgrades/Upgrade_Manage.Increase_Val"), std::string::npos) << tornado.out;
+    EXPECT_NE(tornado.out.find("GameManagers/Upgrades/Upgrade_Manage.Increase_Val"), std::string::npos)
+        << tornado.out;
     EXPECT_NE(tornado.out.find("no speed"), std::string::npos) << tornado.out;
     const std::string html = ReadFile(fs::path(pass) / "index.html");
     EXPECT_NE(html.find("<svg id=\"tornado-level\""), std::string::npos);
@@ -290,7 +291,8 @@ TEST_F(WorkbenchCompareTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsIts
     ASSERT_EQ(pwtest::RunPumpworks(noSpeed).status, 0);
     const pwtest::ProgramRun differ = pwtest::RunPumpworks({"report", "compare", a, c});
     ASSERT_EQ(differ.status, 0) << differ.err;
-    EXPECT_NE(differ.out.find("rows differ by more than the spread over the seeds"), std::string::npos) << differ.out;
+    EXPECT_NE(differ.out.find("rows differ by more than the spread over the seeds"), std::string::npos)
+        << differ.out;
 }
 
 }  // namespace
