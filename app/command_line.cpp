@@ -32,8 +32,8 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     auto* minutesOpt = simCmd->add_option("--minutes", minutes, "game minutes to run");
     secondsOpt->excludes(minutesOpt);
     simCmd->add_option("--seed", seed, "seed of the random numbers (default 1)");
-    simCmd->add_option("--scene", sim.scene, "scene to play (workshop, press)");
-    simCmd
+    auto* simSceneOpt = simCmd->add_option("--scene", sim.scene, "scene to play (workshop, press)");
+    auto* simSaveOpt = simCmd
         ->add_option("--save-dir", sim.saveDir, "folder of the saved game (default: a fresh one in memory)")
         // "-" stands for the player's own saved game inside the runner; a sim never plays on that.
         ->check(
@@ -47,14 +47,13 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string playSaveDir;
     auto* playCmd = cli.add_subcommand("play", "play in a window (headless when there is no display)");
     playCmd->add_option("--scene", playScene, "scene to open (workshop, press)");
-    playCmd->add_option("--save-dir", playSaveDir, "folder of the saved game (default: your own)");
-    std::string screenshot, windowSize;
-    double screenshotAfter = 3;
+    auto* playSaveOpt =
+        playCmd->add_option("--save-dir", playSaveDir, "folder of the saved game (default: your own)");
+    std::string screenshot, windowSize, screenshotAfter = "3";
     bool debugOverlay = false;
     auto* shotOpt =
         playCmd->add_option("--screenshot", screenshot, "play, write the window as this PNG file, quit");
     playCmd->add_option("--after", screenshotAfter, "seconds of play before the screenshot (default 3)")
-        ->check(CLI::NonNegativeNumber)
         ->needs(shotOpt);
     playCmd->add_option("--size", windowSize, "window size in pixels, WIDTHxHEIGHT (default 540x960)")
         ->check([](const std::string& v) {
@@ -99,7 +98,7 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return cli.exit(e, out, err);  // --help, --version
-        err << "pumpworks: " << e.what() << "\nRun with --help for more information.\n";
+        err << "pumpworks: " << Shortened(e.what()) << "\nRun with --help for more information.\n";
         return kUsageStatus;
     }
     auto usage = [&](const std::string& command, const std::string& message) {
@@ -126,8 +125,10 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (*simCmd) {
         std::string error;
-        if (!sim.scene.empty())
+        if (*simSceneOpt)
             if (error = CheckScene("--scene", sim.scene); !error.empty()) return usage("sim", error);
+        if (*simSaveOpt)
+            if (error = CheckSaveDir("--save-dir", sim.saveDir); !error.empty()) return usage("sim", error);
         if (error = CheckPlayer("--player", sim.player); !error.empty()) return usage("sim", error);
         const auto seedValue =
             ReadNumber("--seed", seed, {"a seed", 0, 4294967295.0, true, "4294967295"}, error);
@@ -136,28 +137,37 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (*minutesOpt) {
             const auto m =
                 ReadNumber("--minutes", minutes,
-                           {"a number of minutes", 0, kGameWeekMinutes, false, "10080 (a game week)"}, error);
+                           {"a number of minutes", 0, kGameWeekMinutes, false, "10080 (a game week)", true}, error);
             if (!m) return usage("sim", error);
             sim.seconds = *m * 60;
             sim.secondsAreGame = true;
         } else if (*secondsOpt) {
             const auto s = ReadNumber(
                 "--seconds", seconds,
-                {"a number of seconds", 0, kGameWeekMinutes * 60, false, "604800 (a week)"}, error);
+                {"a number of seconds", 0, kGameWeekMinutes * 60, false, "604800 (a week)", true}, error);
             if (!s) return usage("sim", error);
             sim.seconds = *s;
         }
+        if (!*simSceneOpt) err << "pumpworks sim: no --scene given: stepping an empty scene (the runner alone)\n";
         return RunSim(sim, out, err);
     }
     if (*playCmd) {
-        if (std::string error = CheckScene("--scene", playScene); !error.empty()) return usage("play", error);
+        std::string error;
+        if (error = CheckScene("--scene", playScene); !error.empty()) return usage("play", error);
+        if (*playSaveOpt)
+            if (error = CheckSaveDir("--save-dir", playSaveDir); !error.empty()) return usage("play", error);
+        const auto after = ReadNumber("--after", screenshotAfter,
+                                      {"a number of seconds", 0, 3600, false, "3600 (an hour)"}, error);
+        if (!after) return usage("play", error);
+        if (*shotOpt)
+            if (error = CheckWritableFile("--screenshot", screenshot); !error.empty()) return usage("play", error);
 #if PUMPWORKS_HAS_WINDOW
         PlayOptions play;
         play.scene = playScene;
         play.saveDir = playSaveDir;
         play.debug = debugOverlay;
         if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &play.width, &play.height);
-        if (!screenshot.empty()) play.shots.push_back({screenshotAfter, screenshot});
+        if (!screenshot.empty()) play.shots.push_back({*after, screenshot});
         for (const std::string& c : clicks) {
             PlayOptions::Click click;
             std::sscanf(c.c_str(), "%lf:%f,%f", &click.atSeconds, &click.x, &click.y);
