@@ -33,11 +33,14 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     secondsOpt->excludes(minutesOpt);
     simCmd->add_option("--seed", seed, "seed of the random numbers (default 1)");
     auto* simSceneOpt = simCmd->add_option("--scene", sim.scene, "scene to play (workshop, press)");
-    auto* simSaveOpt = simCmd
-        ->add_option("--save-dir", sim.saveDir, "folder of the saved game (default: a fresh one in memory)")
-        // "-" stands for the player's own saved game inside the runner; a sim never plays on that.
-        ->check(
-            [](const std::string& v) { return v == "-" ? std::string("expected a folder, found '-'") : ""; });
+    auto* simSaveOpt =
+        simCmd
+            ->add_option("--save-dir", sim.saveDir,
+                         "folder of the saved game (default: a fresh one in memory)")
+            // "-" stands for the player's own saved game inside the runner; a sim never plays on that.
+            ->check([](const std::string& v) {
+                return v == "-" ? std::string("expected a folder, found '-'") : "";
+            });
     simCmd->add_option(
         "--player", sim.player,
         "idle (only watches), tapper (taps in bursts), buyer, planner, buyer+tap, planner+tap; "
@@ -135,9 +138,9 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!seedValue) return usage("sim", error);
         sim.seed = static_cast<uint32_t>(*seedValue);
         if (*minutesOpt) {
-            const auto m =
-                ReadNumber("--minutes", minutes,
-                           {"a number of minutes", 0, kGameWeekMinutes, false, "10080 (a game week)", true}, error);
+            const auto m = ReadNumber(
+                "--minutes", minutes,
+                {"a number of minutes", 0, kGameWeekMinutes, false, "10080 (a game week)", true}, error);
             if (!m) return usage("sim", error);
             sim.seconds = *m * 60;
             sim.secondsAreGame = true;
@@ -148,7 +151,8 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
             if (!s) return usage("sim", error);
             sim.seconds = *s;
         }
-        if (!*simSceneOpt) err << "pumpworks sim: no --scene given: stepping an empty scene (the runner alone)\n";
+        if (!*simSceneOpt)
+            err << "pumpworks sim: no --scene given: stepping an empty scene (the runner alone)\n";
         return RunSim(sim, out, err);
     }
     if (*playCmd) {
@@ -160,7 +164,8 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                       {"a number of seconds", 0, 3600, false, "3600 (an hour)"}, error);
         if (!after) return usage("play", error);
         if (*shotOpt)
-            if (error = CheckWritableFile("--screenshot", screenshot); !error.empty()) return usage("play", error);
+            if (error = CheckWritableFile("--screenshot", screenshot); !error.empty())
+                return usage("play", error);
 #if PUMPWORKS_HAS_WINDOW
         PlayOptions play;
         play.scene = playScene;

@@ -103,10 +103,12 @@ std::string CheckWritableFile(const std::string& option, const std::string& path
     if (path.empty()) return option + ": expected a file name, found ''";
     std::error_code ec;
     if (fs::is_directory(path, ec)) return option + ": " + Quoted(path) + " is a folder, not a file";
-    const fs::path parent = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    const fs::path parent =
+        fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
     if (!fs::is_directory(parent, ec))
         return option + ": cannot write " + Quoted(path) + ": there is no folder " + Quoted(parent.string());
-    if (::access(parent.c_str(), W_OK | X_OK) != 0 || (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0))
+    if (::access(parent.c_str(), W_OK | X_OK) != 0 ||
+        (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0))
         return option + ": cannot write " + Quoted(path) + ": permission denied";
     return {};
 }

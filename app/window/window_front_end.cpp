@@ -570,8 +570,8 @@ int CloseWindow(WindowSession& s, std::ostream& out) {
         // For whoever measures the pacing (shown with PUMPWORKS_LOG=1).
         const double seconds = std::chrono::duration<double>(FrameClock::now() - s.started).count();
         std::ostringstream line;
-        line << "Window: " << s.framesDrawn << (s.framesDrawn == 1 ? " frame in " : " frames in ") << seconds << " s ("
-             << static_cast<double>(s.framesDrawn) / std::max(seconds, 1e-9) << " a second, target "
+        line << "Window: " << s.framesDrawn << (s.framesDrawn == 1 ? " frame in " : " frames in ") << seconds
+             << " s (" << static_cast<double>(s.framesDrawn) / std::max(seconds, 1e-9) << " a second, target "
              << pw::Application::TargetFrameRate() << ")";
         pw::Log::Info(line.str());
     }

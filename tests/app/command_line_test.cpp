@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tools/headless_runner.h"
@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "pumpworks sim: --save-dir: cannot make the folder '/dev/full/save' (Not a directory)"},
         ErrorCase{{"play", "--screenshot", "x.png", "--after", "-1"},
                   "pumpworks play: --after: must be from 0 to 3600 (an hour), found '-1'"},
-        ErrorCase{{"play", "--screenshot", "/nowhere/x.png"},
-                  "pumpworks play: --screenshot: cannot write '/nowhere/x.png': there is no folder '/nowhere'"},
+        ErrorCase{
+            {"play", "--screenshot", "/nowhere/x.png"},
+            "pumpworks play: --screenshot: cannot write '/nowhere/x.png': there is no folder '/nowhere'"},
         ErrorCase{{"play", "--screenshot", "/proc"},
                   "pumpworks play: --screenshot: '/proc' is a folder, not a file"},
         ErrorCase{{"play", "--save-dir", "/dev/full"},
@@ -135,9 +136,9 @@ TEST(CommandLine, BarePumpworksPrintsTheHelpAndExitsWithTheUsageStatus) {
 
 // A run whose output cannot be written says so and fails, rather than exiting 1 without a word.
 TEST(CommandLine, AReportRunOnAFullDiskNamesTheFileItCouldNotWrite) {
-    const pwtest::ProgramRun o = pwtest::RunPumpworks({"report-run", "--scene", "press", "--minutes", "0.1",
-                                                       "--player", "idle", "--seed", "1", "--series",
-                                                       "/dev/full", "--purchases", "/dev/null"});
+    const pwtest::ProgramRun o =
+        pwtest::RunPumpworks({"report-run", "--scene", "press", "--minutes", "0.1", "--player", "idle",
+                              "--seed", "1", "--series", "/dev/full", "--purchases", "/dev/null"});
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("pumpworks: cannot write '/dev/full' (No space left on device)"), std::string::npos)
         << o.err;
