@@ -166,6 +166,11 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (*shotOpt)
             if (error = CheckWritableFile("--screenshot", screenshot); !error.empty())
                 return usage("play", error);
+        // Before a window opens: the other game keeps its save, this one does not start.
+        if (error = SaveOpenElsewhere(playSaveDir); !error.empty()) {
+            err << "pumpworks: " << error << "\n";
+            return 1;
+        }
 #if PUMPWORKS_HAS_WINDOW
         PlayOptions play;
         play.scene = playScene;

@@ -12,6 +12,7 @@
 #include "app/tools/economy_report.h"
 #include "app/tools/economy_run.h"
 #include "app/tools/players.h"
+#include "game_setup.h"
 
 namespace app {
 
@@ -100,8 +101,14 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
     o.outDir = v.out;
     o.progress = ::isatty(STDERR_FILENO) == 1;
     if (error = CheckScene("--scene", o.scene); !error.empty()) return usage(error);
-    if (v.report->count("--save-dir") > 0)
+    if (v.report->count("--save-dir") > 0) {
         if (error = CheckSaveDir("--save-dir", o.saveDir); !error.empty()) return usage(error);
+        // The runs start from copies: a save being played would be copied halfway through a change.
+        if (error = SaveOpenElsewhere(o.saveDir); !error.empty()) {
+            err << "pumpworks: " << error << "\n";
+            return 1;
+        }
+    }
     const auto minutes = ReadNumber("--minutes", v.minutes, minutesRule, error);
     if (!minutes) return usage(error);
     const auto players = ReadPlayers("--players", v.players, error);

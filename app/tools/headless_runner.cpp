@@ -54,8 +54,10 @@ bool HeadlessGame::Start(std::ostream& err) {
     std::string message;
     if (options_.saveDir.empty())
         pw::Settings::OpenInMemory();
-    else if (!OpenStore(options_.saveDir == "-" ? std::string() : options_.saveDir, message))
+    else if (!OpenStore(options_.saveDir == "-" ? std::string() : options_.saveDir, message)) {
         err << "pumpworks: " << message << "\n";
+        if (pw::Settings::OpenElsewhereBy() != 0) return false;
+    }
 
     if (!options_.scene.empty()) {
         std::string error;

@@ -183,13 +183,16 @@ void StartGame(WindowSession& s, std::ostream& err) {
     auto& rt = pw::Runtime::Get();
     rt.Reset();
     std::string message;
-    if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
+    if (!OpenStore(s.options.saveDir, message)) {
+        err << "pumpworks: " << message << "\n";
+        if (pw::Settings::OpenElsewhereBy() != 0) s.status = 1;  // the other one keeps the save
+    }
     if (!s.glError.empty()) err << "pumpworks: " << s.glError << "\n";
     if (!s.fontError.empty()) err << "pumpworks: " << s.fontError << "\n";
     s.gameStarted = true;
     if (s.cues) s.cues->Attach();
     if (s.sound) s.sound->Open(err);
-    if (!LoadLine(s, s.options.scene, err)) s.status = 1;
+    if (s.status == 0 && !LoadLine(s, s.options.scene, err)) s.status = 1;
     s.running = s.status == 0;
     s.lastStep = s.nextFrame = s.started = std::chrono::steady_clock::now();
 }

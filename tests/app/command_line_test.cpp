@@ -4,12 +4,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/tools/headless_runner.h"
+#include "platform/host/settings.h"
 #include "program.h"
 #include "sim_fixture.h"
 
@@ -142,6 +144,31 @@ TEST(CommandLine, AReportRunOnAFullDiskNamesTheFileItCouldNotWrite) {
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("pumpworks: cannot write '/dev/full' (No space left on device)"), std::string::npos)
         << o.err;
+}
+
+// A second game on a save that is open elsewhere (here: in this test's process) stops at once with
+// one line naming the holder, before it runs anything or opens a window.
+TEST(CommandLine, ASaveOpenInAnotherProcessIsRefusedWithItsProcessId) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("pumpworks-locked-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    pw::Settings::ResetForTests();
+    ASSERT_TRUE(pw::Settings::Open(folder.string()));
+    const std::string line = "pumpworks: this saved game is open in another pumpworks, process " +
+                             std::to_string(::getpid()) + "\n";
+    const std::vector<std::vector<std::string>> commands{
+        {"sim", "--scene", "press", "--minutes", "1", "--save-dir", folder.string()},
+        {"play", "--scene", "press", "--save-dir", folder.string()},
+        {"report", "--scene", "press", "--minutes", "1", "--seeds", "1", "--save-dir", folder.string(),
+         "--out", (folder / "report").string()}};
+    for (const auto& args : commands) {
+        const pwtest::ProgramRun o = pwtest::RunPumpworks(args);
+        EXPECT_EQ(o.status, 1) << args[0];
+        EXPECT_NE(o.err.find(line), std::string::npos) << args[0] << ": " << o.err;
+        EXPECT_EQ(o.out, "") << args[0];
+    }
+    pw::Settings::ResetForTests();
+    fs::remove_all(folder);
 }
 
 class HeadlessPlayTest : public pwtest::SimTest {};
