@@ -17,6 +17,7 @@
 
 #include "app/window/frame_pacing.h"
 #include "app/window/haptic_cues.h"
+#include "app/window/process_knobs.h"
 #include "app/window/screenshot.h"
 #include "app/window/sound_device.h"
 #include "app/window/ui_draw.h"
@@ -112,7 +113,8 @@ bool OpenWindow(WindowSession& s) {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-    render::LimitSoftwareRendererThreads();
+    s.startTimes = StartTimes{};
+    LimitSoftwareRendererThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -135,29 +137,36 @@ bool OpenWindow(WindowSession& s) {
     }
     // Vsync where the driver has it; PaceFrame sleeps the rest (or all) of each frame.
     SDL_GL_SetSwapInterval(1);
+    s.startTimes.Mark("display and GL");
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing of ours goes next to the player's files
     ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    s.startTimes.Mark("UI toolkit");
     s.painter = std::make_shared<UiPainter>();
     if (!s.painter->LoadFont(GameFontPath(), s.fontError)) s.fontError = "window: " + s.fontError;
     s.painter->SetPicturesFolder(PicturesFolder());
+    s.startTimes.Mark("font");
     s.debugOverlay = s.options.debug;
     s.openedAt = std::chrono::steady_clock::now();
     s.imgui = true;
     s.world = std::make_shared<render::WorldRenderer>();
     if (!s.world->Init(s.glError)) s.world.reset();  // the widgets still draw; StartGame says why
+    if (s.world && s.world->quality().light) KeepFreedHeap();
+    s.startTimes.Mark("world shaders");
     if (s.world && s.world->quality().worldScale < 1) {
         s.widgetLayer = std::make_unique<render::WidgetLayer>();
         std::string error;
         if (!s.widgetLayer->Init(error)) s.widgetLayer.reset();  // the widgets draw straight over the world
     }
+    s.startTimes.Mark("widget layer");
     s.width = s.options.width;
     s.height = s.options.height;
     s.controls = std::make_unique<WindowControls>();
     s.cues = std::make_unique<HapticCues>();
     s.sound = std::make_unique<SoundDevice>();
+    s.startTimes.Mark("controls");
     return true;
 }
 
@@ -179,6 +188,7 @@ bool LoadLine(WindowSession& s, const std::string& scene, std::ostream& err) {
 }  // namespace
 
 void StartGame(WindowSession& s, std::ostream& err) {
+    s.startTimes.Mark("window to game");
     RegisterAllComponents();
     auto& rt = pw::Runtime::Get();
     rt.Reset();
@@ -191,8 +201,11 @@ void StartGame(WindowSession& s, std::ostream& err) {
     if (!s.fontError.empty()) err << "pumpworks: " << s.fontError << "\n";
     s.gameStarted = true;
     if (s.cues) s.cues->Attach();
+    s.startTimes.Mark("store");
     if (s.sound) s.sound->Open(err);
+    s.startTimes.Mark("sound");
     if (s.status == 0 && !LoadLine(s, s.options.scene, err)) s.status = 1;
+    s.startTimes.Mark("scene");
     s.running = s.status == 0;
     s.lastStep = s.nextFrame = s.started = std::chrono::steady_clock::now();
 }
@@ -510,10 +523,13 @@ void RedrawWidgetLayer(ImDrawData& data, const WidgetChange& change, bool whole,
 void DrawFrame(WindowSession& s) {
     auto& rt = pw::Runtime::Get();
     const View view = ViewOf(s);
+    const bool first = !s.startTimes.done();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    if (first) s.startTimes.Mark("font bake");
     if (s.painter) s.painter->Draw(*ImGui::GetForegroundDrawList(), view.box, RealNow(s));
+    if (first) s.startTimes.Mark("pictures");
     if (s.debugOverlay) DrawDebugOverlay(rt);
     // The window's own controls go over whatever the game drew.
     if (s.controls) s.controls->Draw(s);
@@ -540,10 +556,12 @@ void DrawFrame(WindowSession& s) {
             s.glError = error;
         glViewport(0, 0, drawW, drawH);
     }
+    if (first) s.startTimes.Mark("world");
     if (layered)
         s.widgetLayer->DrawOver();
     else
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (first) s.startTimes.Mark("widgets");
     TakeScheduledShots(s, drawW, drawH);
 
     int w = 0, h = 0;
@@ -559,6 +577,11 @@ void DrawFrame(WindowSession& s) {
     }
     SDL_GL_SwapWindow(s.window);
     ++s.framesDrawn;
+    if (first) {
+        s.startTimes.Mark("shown");
+        s.startTimes.Finish();
+        pw::Log::Info(s.startTimes.Line());
+    }
 }
 
 void PaceFrame(WindowSession& s) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/start_times.h"
 #include "app/window/window_front_end.h"
 
 struct SDL_Window;
@@ -68,6 +69,7 @@ struct WindowSession {
     std::string shotError;
     bool keepFrame = false;            // tests: DrawFrame copies the frame into `frame`
     std::vector<unsigned char> frame;  // RGBA rows, bottom row first
+    StartTimes startTimes;             // from OpenWindow to the first frame shown
 
     WindowSession();
     ~WindowSession();
