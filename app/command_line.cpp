@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -208,16 +209,19 @@ public:
 
     int Run(std::ostream& out, std::ostream& err) const {
         RegisterAllComponents();
-        if (auto problem = scenes::CheckSceneFile(file_)) {
+        // One bounded read; the clips and pictures are checked on what it planned, nothing built.
+        std::set<std::string> clips;
+        std::string pictureProblems;
+        const std::string folder = PictureSourcesFolder();
+        auto problem = scenes::CheckSceneFile(file_, [&](const scenes::CheckedComponent& c) {
+            AddClipNames(c, clips);
+            CheckComponentPictures(c, file_, folder, pictureProblems);
+        });
+        if (!problem) problem = MissingClipRecipes(file_, clips);
+        if (!problem && !pictureProblems.empty())
+            problem = pictureProblems.substr(0, pictureProblems.size() - 1);
+        if (problem) {
             err << *problem << "\n";
-            return 1;
-        }
-        if (auto problem = CheckSceneClips(file_)) {
-            err << *problem << "\n";
-            return 1;
-        }
-        if (auto pictureProblem = CheckScenePictureFile(file_)) {
-            err << *pictureProblem << "\n";
             return 1;
         }
         out << "ok\n";
