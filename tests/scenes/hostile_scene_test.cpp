@@ -461,6 +461,44 @@ TEST_F(HostileScenes, ACopyLoopStopsAtTheCapWithOneLineAndTheFrameGoesOn) {
                           "most the game holds (300)"));
 }
 
+// A pool of a "fat" template (many children with long lists): few objects, many bytes. The cap
+// on the bytes of copies stops it with one line, where a count of objects would not.
+TEST_F(HostileScenes, AFatPoolStopsAtTheByteCapWithOneLine) {
+    std::string keys = "[";
+    for (int i = 0; i < 200; ++i)
+        keys += (i ? "," : "") + std::string(R"({"time": )") + std::to_string(i) + "}";
+    keys += "]";
+    std::string children;
+    for (int i = 0; i < 40; ++i)
+        children += std::string(i ? "," : "") + R"({"name": "Part", "components": [{"type": "Animation",)" +
+                    R"( "fields": {"playAutomatically": false, "clips": [{"name": "a", "keys": )" + keys +
+                    "}]}}]}";
+    const std::string text =
+        R"({"objects": [{"name": "Pools", "components": [{"type": "Tarnwick.PoolManager", "fields":)"
+        R"( {"pools": [{"poolSize": 100000, "objectTemplate": "#templates/Fat"}]}}]}],)"
+        R"( "templates": [{"name": "Fat", "active": false, "children": [)" +
+        children + "]}]}";
+    pw::Runtime& rt = pw::Runtime::Get();
+    constexpr size_t kCap = size_t{8} << 20;
+    rt.SetCopyByteCap(kCap);
+    heap::peak = heap::live.load();
+    const long long before = heap::live.load();
+    std::string error;
+    ASSERT_TRUE(scenes::LoadSceneText(text, "fat.json", error)) << error;
+    RunGameSeconds(0.5);
+    EXPECT_LE(rt.LiveCopyBytes(), kCap);
+    EXPECT_GT(rt.LiveCopyBytes(), kCap / 2);
+    EXPECT_LT(heap::peak.load() - before, 3 * static_cast<long long>(kCap))
+        << "copies take about what they count";
+    int lines = 0;
+    for (auto& line : pw::Log::Captured())
+        if (line.find("no copy of \"__templates/Fat\" made") != std::string::npos) {
+            ++lines;
+            EXPECT_THAT(line, HasSubstr("more would pass the most the game holds (8 MiB)"));
+        }
+    EXPECT_EQ(lines, 1);
+}
+
 class Failing : public pw::Behaviour {
     PW_COMPONENT(Failing)
 public:
