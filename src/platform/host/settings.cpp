@@ -372,13 +372,14 @@ std::string AsideLine(const std::string& path, const OpenFindings& f, const std:
         return "Stored settings file " + path + " is not a save of this game (" + f.reason + ")" + moved +
                " and started fresh";
     std::string line = "Stored settings file " + path;
-    if (!f.unreadable && (!f.failedKeys.empty() || f.unnamedFailures > 0)) {
+    if (!f.unreadable && f.oversized.empty() && (!f.failedKeys.empty() || f.unnamedFailures > 0)) {
         line += " holds values that fail their checksum" + moved;
     } else {
         line += " could not be read (" + f.reason + ")" + moved;
     }
     if (f.rows.empty()) return line + " and started fresh";
     line += "; kept the " + std::to_string(f.rows.size()) + " values that could be read";
+    if (!f.oversized.empty()) line += "; left out the too long " + Quoted(f.oversized);
     if (!f.failedKeys.empty()) line += "; lost " + Quoted(f.failedKeys);
     if (f.unnamedFailures > 0)
         line += (f.failedKeys.empty() ? "; lost " : " and ") + std::to_string(f.unnamedFailures) +
