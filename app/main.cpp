@@ -11,7 +11,7 @@
 namespace {
 
 // The window is an executable of its own beside this one (pumpworks-window), so that no command
-// but `play` loads the window's libraries (SDL, GL, the X client, ImGui). Empty when this build
+// but `play` loads the window's libraries (SDL, GL, the X client). Empty when this build
 // has none.
 std::string WindowExecutable() {
     std::error_code error;
