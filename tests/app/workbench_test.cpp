@@ -296,3 +296,28 @@ TEST_F(WorkbenchCompareTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsIts
 }
 
 }  // namespace
+
+namespace {
+
+class WorkbenchSeedsTest : public pwtest::SimTest {};
+
+// The press line draws no random numbers: its seeds are said once to stand for all, unless the
+// player's habits come from the seed (+jitter). Every run's milestones are written.
+TEST_F(WorkbenchSeedsTest, IdenticalSeedsAreSaidOnceAndJitterMakesThemDiffer) {
+    const std::string out = Folder();
+    const pwtest::ProgramRun run =
+        pwtest::RunPumpworks({"report", "--scene", "press", "--minutes", "2", "--players",
+                              "buyer,tapper+jitter", "--seeds", "3", "--out", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("note: press is deterministic for buyer: 1 seed stands for all"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("deterministic for tapper+jitter"), std::string::npos) << run.out;
+    const std::vector<std::string> series = Lines(ReadFile(fs::path(out) / "series.csv"));
+    EXPECT_EQ(series.size(), 1u + 2 * 3 * 121) << "the copies are written as the seeds' own rows";
+    const std::string milestones = ReadFile(fs::path(out) / "milestones.csv");
+    EXPECT_EQ(milestones.rfind("scene,variant,player,seed,milestone,second,level\n", 0), 0u);
+    EXPECT_NE(milestones.find("press,base,buyer,3,level 2,"), std::string::npos) << milestones;
+}
+
+}  // namespace
