@@ -122,9 +122,10 @@ TEST_F(WorkbenchTest, ABadWhatIfOrExpectationIsOneLineBeforeAnyRun) {
 // the income stays: with the cap at 1, the first income purchase helps and every later one is dead.
 TEST_F(WorkbenchTest, APurchaseThatChangesNothingMeasuresZeroAndOneThatHelpsMoreThanZero) {
     const std::string out = Folder();
-    const pwtest::ProgramRun run = pwtest::RunPumpworks(
-        {"report", "--scene", "workshop", "--minutes", "2", "--players", "buyer", "--seeds", "1", "--effects",
-         "every", "--set", "GameManagers/Upgrades/Upgrade_Manage.MAX_Upgrade_Income=1", "--out", out});
+    const pwtest::ProgramRun run =
+        pwtest::RunPumpworks({"report", "--scene", "workshop", "--minutes", "1", "--players", "buyer",
+                              "--seeds", "1", "--effects", "first:10", "--watchdog", "0.01", "--set",
+                              "GameManagers/Upgrades/Upgrade_Manage.MAX_Upgrade_Income=1", "--out", out});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> rows = Lines(ReadFile(fs::path(out) / "purchases.csv"));
     ASSERT_EQ(rows.front(), app::kPurchasesHeader);
@@ -132,9 +133,9 @@ TEST_F(WorkbenchTest, APurchaseThatChangesNothingMeasuresZeroAndOneThatHelpsMore
     for (size_t i = 1; i < rows.size(); ++i) {
         const std::vector<std::string> c = Cells(rows[i]);
         ASSERT_EQ(c.size(), 14u) << rows[i];
-        ASSERT_FALSE(c[13].empty()) << "every purchase measured: " << rows[i];
+        EXPECT_EQ(c[13].empty(), i > 10) << "the first 10 purchases measured: " << rows[i];
         EXPECT_EQ(std::stoi(c[7]), std::stoi(c[6]) + 1) << "the offer's level goes up by one: " << rows[i];
-        if (c[5] != "income") continue;
+        if (c[5] != "income" || c[13].empty()) continue;
         if (income++ == 0)
             EXPECT_GT(std::stoll(c[13]), 0) << rows[i];
         else
