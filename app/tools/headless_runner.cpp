@@ -1,5 +1,6 @@
 #include "app/tools/headless_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "platform/core/wall_clock.h"
 #include "platform/host/application.h"
 #include "platform/host/settings.h"
+#include "scenes/scene_file.h"
 
 namespace app {
 namespace {
@@ -53,21 +55,38 @@ bool HeadlessGame::Start(std::ostream& err) {
     std::string message;
     if (options_.saveDir.empty())
         pw::Settings::OpenInMemory();
-    else if (!OpenStore(options_.saveDir == "-" ? std::string() : options_.saveDir, message))
+    else if (!OpenStore(options_.saveDir == "-" ? std::string() : options_.saveDir, message)) {
         err << "pumpworks: " << message << "\n";
+        if (pw::Settings::OpenElsewhereBy() != 0) return false;
+    }
 
     if (!options_.scene.empty()) {
         std::string error;
+        // The scene as the file has it, or as changed by the overrides: registered again at each
+        // start, so that one run's changes never reach the next one of the same process.
+        if (options_.overrides.empty()) {
+            scenes::RegisterSceneFile(options_.scene, options_.scene + ".json");
+        } else {
+            rt.RegisterScene(options_.scene,
+                             [scene = options_.scene, overrides = options_.overrides](std::string& message) {
+                                 std::string text, path;
+                                 if (!ReadSceneOf(scene, text, path, message)) return false;
+                                 if (!ApplyOverrides(text, path, overrides, message)) return false;
+                                 return scenes::LoadSceneText(text, path, message);
+                             });
+        }
         if (!rt.LoadScene(options_.scene, &error)) {
             err << "pumpworks: " << error << "\n";
             return false;
         }
     }
-    player_.emplace(*kind);
+    player_.emplace(*kind, options_.seed);
     player_->Begin(options_.scene);
     // A game stopped at time scale 0 (a settings panel left open) would never get there.
     frameLimit_ = options_.secondsAreGame ? static_cast<int64_t>(options_.seconds / frame * 20) + 600
                                           : static_cast<int64_t>(std::llround(options_.seconds / frame));
+    // Any time above zero asked for runs at least its one frame.
+    if (options_.seconds > 0) frameLimit_ = std::max<int64_t>(frameLimit_, 1);
     return true;
 }
 
@@ -111,8 +130,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     char line[200];
     if (options.play) {
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        std::snprintf(line, sizeof line, "played %s of game time in %.2f s of real time (%lld frames)",
-                      Clock(pw::Time::NowExact()).c_str(), took, static_cast<long long>(game.frames()));
+        std::snprintf(line, sizeof line, "played %s of game time in %.2f s of real time (%lld frame%s)",
+                      Clock(pw::Time::NowExact()).c_str(), took, static_cast<long long>(game.frames()),
+                      game.frames() == 1 ? "" : "s");
     } else {
         std::snprintf(line, sizeof line, "frames stepped: %lld, game time reached: %.3f s, real time: %.3f s",
                       static_cast<long long>(game.frames()), pw::Time::NowExact(),
