@@ -282,12 +282,9 @@ void HandleEvent(WindowSession& s, const SDL_Event& e) {
                 view.box.Contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) {
                 pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 // A press on a control is the control's; anywhere else it touches the play area.
-                if (!pw::Ui::TapAt(p)) {
-                    pw::Input::FeedMouseButton(true, p);
-                    if (s.widgets)
-                        s.widgets->AddTapMark(
-                            {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, RealNow(s));
-                }
+                const render::WindowPoint at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                const bool taken = s.widgets ? s.widgets->Tap(p, at, view.box, RealNow(s)) : pw::Ui::TapAt(p);
+                if (!taken) pw::Input::FeedMouseButton(true, p);
             }
             break;
         case SDL_KEYDOWN:
