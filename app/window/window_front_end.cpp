@@ -58,6 +58,7 @@ View ViewOf(const WindowSession& s) {
 }
 
 double RealNow(const WindowSession& s) {
+    if (s.testClock >= 0) return s.testClock;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.openedAt).count();
 }
 

@@ -60,6 +60,7 @@ protected:
         s_.options.width = 540;
         s_.options.height = 960;
         if (!app::OpenWindow(s_)) return false;
+        s_.testClock = 100;
         s_.cues.reset();  // a haptic jolt would move the whole picture
         app::StartGame(s_, err_);
         EXPECT_TRUE(s_.running) << err_.str();
@@ -79,11 +80,15 @@ protected:
     void Play(double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 30) Frame(1.0 / 30);
     }
-    // Waits real time with the game standing still (the answers run on real time).
+    // Lets `seconds` of the answers' real time pass with the game standing still (the test's own
+    // clock, so that a busy machine does not change what a frame shows).
     void Wait(double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < until) Frame(0);
+        for (double t = 0; t < seconds; t += 1.0 / 30) {
+            s_.testClock += 1.0 / 30;
+            Frame(0);
+        }
     }
+    double Now() const { return s_.testClock; }
     render::Letterbox Box() const {
         return render::Letterbox::Fit(static_cast<float>(s_.width), static_cast<float>(s_.height));
     }
@@ -246,15 +251,13 @@ TEST_F(WindowFeedback, ATapLeavesARingPressesItsControlDownAndAPurchaseBursts) {
     const auto still = Pixels(around);
     Tap("UI/Buttons/Upgrades/Income");
     const pw::SceneObject* income = pw::SceneObject::Find("UI/Buttons/Upgrades/Income");
-    const double t0 = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_.openedAt).count();
     Frame(0);
-    Wait(0.06);
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_.openedAt).count();
-    EXPECT_LT(s_.widgets->touches().MotionOf(income, t).scale, 1.0f) << "pressed down, " << t - t0 << " s in";
+    Wait(0.1);
+    EXPECT_LT(s_.widgets->touches().MotionOf(income, Now()).scale, 0.95f) << "pressed down";
     Keep("tap-ring-and-press-down");
     EXPECT_GT(Changed(still, Pixels(around)), 0.05) << "the button moved and the purchase burst";
     Wait(1.3);
-    EXPECT_EQ(s_.widgets->touches().MotionOf(income, t + 1.3).scale, 1.0f);
+    EXPECT_EQ(s_.widgets->touches().MotionOf(income, Now()).scale, 1.0f);
 }
 
 // A level-up is celebrated with a banner of the new level and its target, over play that goes on.
@@ -269,8 +272,7 @@ TEST_F(WindowFeedback, ALevelUpShowsABannerWithTheNewLevelAndConfettiWithoutStop
     level.text = "2";
     Frame(0);
     Wait(0.5);
-    EXPECT_TRUE(s_.widgets->levelUp().Showing(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - s_.openedAt).count()));
+    EXPECT_TRUE(s_.widgets->levelUp().Showing(Now()));
     Keep("level-up-celebration");
     EXPECT_GT(Changed(before, Pixels(band)), 0.3) << "the banner";
     // Play goes on under it: a tap still reaches the game's buttons.
@@ -325,8 +327,7 @@ TEST_F(WindowFeedback, TheSettingsSwitchesShowTheirStateAndBuzzItsEffect) {
     const pw::ScreenRect under{mute.x, mute.y - 40, mute.width, 40};
     auto caption = [&](const char* name) {
         return s_.widgets->controlStates().CaptionOf(
-            *pw::SceneObject::Find(std::string("HUD/SettingsDialog/") + name),
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - s_.openedAt).count());
+            *pw::SceneObject::Find(std::string("HUD/SettingsDialog/") + name), Now());
     };
     EXPECT_EQ(caption("Mute"), "Sound on");
     const auto soundOn = Pixels(under);
@@ -394,8 +395,7 @@ TEST_F(WindowFeedback, TheShopShowsTheBalanceMarksItsTabAndAnswersAnItemOutOfRea
     TapDesign(slot.x + slot.width / 2, slot.y + slot.height / 2);
     Frame(0);
     Wait(0.05);
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - s_.openedAt).count();
-    EXPECT_GT(s_.widgets->touches().MotionOf(dear, t).flash, 0);
+    EXPECT_GT(s_.widgets->touches().MotionOf(dear, Now()).flash, 0);
     Keep("shop-refused");
     EXPECT_GT(Changed(still, Pixels(slot)), 0.1);
 }
