@@ -92,6 +92,15 @@ std::optional<PlayerKind> ParsePlayer(std::string_view name) {
         k.taps = true;
         return k;
     }
+    if (name.ends_with("+jitter")) {
+        k.jitter = true;
+        name.remove_suffix(7);
+        if (name == "idle" || name == "tapper") {
+            std::optional<PlayerKind> plain = ParsePlayer(name);
+            plain->jitter = true;
+            return plain;
+        }
+    }
     if (name.ends_with("+skins")) {
         k.skins = true;
         name.remove_suffix(6);
@@ -110,8 +119,8 @@ std::optional<PlayerKind> ParsePlayer(std::string_view name) {
 }
 
 const std::vector<std::string>& PlayerNames() {
-    static const std::vector<std::string> names{"idle",    "tapper",    "buyer",
-                                                "planner", "buyer+tap", "planner+tap"};
+    static const std::vector<std::string> names{"idle",      "tapper",     "buyer", "planner",
+                                                "buyer+tap", "planner+tap"};  // +skins, +jitter too
     return names;
 }
 
@@ -178,8 +187,11 @@ std::string Player::Act(int64_t frame) {
     if (frame % kSampleEvery == 0) earned_.emplace_back(frame, Earned(*money));
     if (pending_) {
         Judge(frame);
+        // A person takes a moment before the next look that may buy.
+        if (kind_.jitter) restUntil_ = frame + 6 + Draw(31);
         return {};
     }
+    if (frame < restUntil_) return {};
     if (DialogUp()) return {};
     SeeShop();
     const std::optional<size_t> choice = Choose(*money, frame);
@@ -237,9 +249,29 @@ void Player::SeeShop() {
     o.owned = !(o.button && o.button->gameObject().activeInHierarchy());
 }
 
+uint32_t Player::Draw(uint32_t below) {
+    // xorshift32: small, and the same on every platform.
+    habits_ ^= habits_ << 13;
+    habits_ ^= habits_ >> 17;
+    habits_ ^= habits_ << 5;
+    return habits_ % below;
+}
+
 void Player::Tap(int64_t frame) {
-    const int64_t inBurst = frame % kBurstEvery;
-    if (inBurst % kTapEvery != 0 || inBurst / kTapEvery >= kTapsPerBurst) return;
+    if (kind_.jitter) {
+        // Bursts 10 to 20 s apart, their taps 6 to 12 frames apart.
+        if (tapsLeft_ == 0 && frame >= nextBurst_) {
+            tapsLeft_ = kTapsPerBurst;
+            nextTap_ = frame;
+            nextBurst_ = frame + 600 + Draw(601);
+        }
+        if (tapsLeft_ == 0 || frame < nextTap_) return;
+        --tapsLeft_;
+        nextTap_ = frame + 6 + Draw(7);
+    } else {
+        const int64_t inBurst = frame % kBurstEvery;
+        if (inBurst % kTapEvery != 0 || inBurst / kTapEvery >= kTapsPerBurst) return;
+    }
     if (DialogUp()) return;
     // A tap on a control presses it; anywhere else it touches the play area, as a finger would.
     const pw::Vector2 p = pw::Ui::ScreenSize() * 0.5f;
