@@ -211,6 +211,59 @@ TEST_F(WindowWorld, TheWorkshopShowsItsTireTruckTowerAndWorker) {
         EXPECT_LT(PixelsOfColourAt(shot, vp, {-4.5f, 0, 1.5f}, ShapeColour(path), 8), 12) << path;
 }
 
+// Pixels of `base` colour in the window rectangle that holds the screen points of `corners`.
+int PixelsOfColourIn(const Shot& shot, const render::Viewport& vp, const std::vector<pw::Vector3>& corners,
+                     pw::Color base) {
+    int x0 = shot.width, y0 = shot.height, x1 = 0, y1 = 0;
+    for (const pw::Vector3& world : corners) {
+        const pw::Vector3 s = pw::Camera::main()->WorldToScreenPoint(world);
+        const int x =
+            vp.x + static_cast<int>(s.x / static_cast<float>(pw::Screen::width()) * static_cast<float>(vp.w));
+        const int y =
+            vp.y + static_cast<int>(s.y / static_cast<float>(pw::Screen::height()) * static_cast<float>(vp.h));
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    int count = 0;
+    for (int y = std::max(0, y0); y <= std::min(shot.height - 1, y1); ++y)
+        for (int x = std::max(0, x0); x <= std::min(shot.width - 1, x1); ++x)
+            if (OfColour(shot.At(x, y), base)) ++count;
+    return count;
+}
+
+// The workshop's dialogs leave the tower whole: "Not enough money!" and the settings dialog open
+// beside it, not over its stone drum (a dialog across the drum left only the battlements in sight).
+TEST_F(WindowWorld, TheTowerStaysWholeUnderTheWorkshopsDialogs) {
+    Play("workshop", 14.0);
+    ASSERT_TRUE(session_.world);
+    const render::Viewport vp = session_.world->viewport();
+    const pw::Vector3 c = Find("Tower/TowerBody").transform().position();
+    const pw::Color stone = ShapeColour("Tower/TowerBody");
+    // The drum: 2 across and 3 high around its centre, as the scene makes it.
+    std::vector<pw::Vector3> corners;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.5f, 1.5f})
+            for (float z : {-1.0f, 1.0f}) corners.push_back(c + pw::Vector3{x, y, z});
+    auto stonePixels = [&] {
+        session_.cues.reset();
+        app::DrawFrame(session_);
+        return PixelsOfColourIn(Shot{session_.width, session_.height, session_.frame}, vp, corners, stone);
+    };
+    const int alone = stonePixels();
+    EXPECT_GT(alone, 1500);
+    for (const char* dialog : {"NotEnough", "Settings"}) {
+        SCOPED_TRACE(dialog);
+        pw::SceneObject* d = nullptr;
+        for (const auto& child : Find("Popups").children())
+            if (child->name == dialog) d = child.get();
+        ASSERT_NE(d, nullptr);
+        d->SetActive(true);
+        app::StepGameBy(session_, 1.0 / 30);
+        EXPECT_GE(stonePixels(), alone * 9 / 10);
+        d->SetActive(false);
+        app::StepGameBy(session_, 1.0 / 30);
+    }
+}
+
 TEST_F(WindowWorld, ThePressLineShowsItsPressesAndCoins) {
     Shot shot = Play("press", 20.0);
     ASSERT_TRUE(session_.world);
