@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "pumpworks report: --jobs: expected a number of runs at once, found 'many'"},
         ErrorCase{{"report", "--scene", "press", "--minutes", "0", "--out", "x"},
                   "pumpworks report: --minutes: must be from 0.05 to 10080 (a game week), found '0'"},
-        ErrorCase{{"report", "--scene", "press"}, "pumpworks: --out is required"},
+        ErrorCase{{"report", "--scene", "press"},
+                  "pumpworks report: --out is required: the folder for the report's files"},
         ErrorCase{{"sim", "--save-dir", "-"}, "pumpworks: --save-dir: expected a folder, found '-'"},
         ErrorCase{{"sim", "--bogus"}, "pumpworks: The following argument was not expected: --bogus"}));
 
