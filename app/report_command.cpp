@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -139,6 +142,10 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
         return kUsageStatus;
     };
     const NumberRule minutesRule{"a number of minutes", 0.05, kGameWeekMinutes, false, "10080 (a game week)"};
+    auto cannotWrite = [&](const std::string& path) {
+        err << "pumpworks: cannot write " << Quoted(path) << " (" << std::strerror(errno) << ")\n";
+        return 1;
+    };
     const NumberRule seedRule{"a seed", 0, 4294967295.0, true, "4294967295"};
     if (v.run->parsed()) {
         EconomyRunOptions o;
@@ -150,6 +157,8 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
         if (!minutes || !seed) return usage(error);
         if (error = CheckScene("--scene", o.scene); !error.empty()) return usage(error);
         if (error = CheckPlayer("--player", o.player); !error.empty()) return usage(error);
+        if (!o.saveDir.empty() || v.run->count("--save-dir") > 0)
+            if (error = CheckSaveDir("--save-dir", o.saveDir); !error.empty()) return usage(error);
         o.minutes = *minutes;
         o.seed = static_cast<uint32_t>(*seed);
         o.variant = v.runVariant;
@@ -160,15 +169,14 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
             o.overrides.push_back(std::move(set));
         }
         std::ofstream series(v.series, std::ios::binary | std::ios::trunc);
+        if (!series) return cannotWrite(v.series);
         std::ofstream purchases(v.purchases, std::ios::binary | std::ios::trunc);
-        if (!series || !purchases) {
-            err << "pumpworks: cannot write " << v.series << " or " << v.purchases << "\n";
-            return 1;
-        }
+        if (!purchases) return cannotWrite(v.purchases);
         const int status = RunEconomy(o, series, purchases, err);
-        series.flush();
-        purchases.flush();
-        return status == 0 && series && purchases ? 0 : 1;
+        errno = 0;
+        if (!series.flush()) return cannotWrite(v.series);
+        if (!purchases.flush()) return cannotWrite(v.purchases);
+        return status;
     }
 
     ReportOptions o;
@@ -182,6 +190,14 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
     if (error = CheckScene("--scene", o.scene); !error.empty()) return usage(error);
     if (v.listFields) return ListSceneFields(o.scene, out, err);
     if (o.outDir.empty()) return usage("--out is required: the folder for the report's files");
+    if (v.report->count("--save-dir") > 0) {
+        if (error = CheckSaveDir("--save-dir", o.saveDir); !error.empty()) return usage(error);
+        // The runs start from copies: a save being played would be copied halfway through a change.
+        if (error = SaveOpenElsewhere(o.saveDir); !error.empty()) {
+            err << "pumpworks: " << error << "\n";
+            return 1;
+        }
+    }
     const auto minutes = ReadNumber("--minutes", v.minutes, minutesRule, error);
     if (!minutes) return usage(error);
     // A sensitivity pass reads one player: the buyer on two seeds, unless told otherwise.
@@ -194,8 +210,11 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
                    {"a number of seeds", 1, 1000, true, "1000"}, error);
     if (!seeds) return usage(error);
     if (!v.jobs.empty()) {
-        const auto jobs =
-            ReadNumber("--jobs", v.jobs, {"a number of runs at once", 1, 256, true, "256"}, error);
+        // More runs at once than the machine has cores for only slows each one down.
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::string most = std::to_string(cores * 4) + " (4 per core of this machine)";
+        const auto jobs = ReadNumber("--jobs", v.jobs,
+                                     {"a number of runs at once", 1, cores * 4.0, true, most.c_str()}, error);
         if (!jobs) return usage(error);
         o.jobs = static_cast<int>(*jobs);
     }
