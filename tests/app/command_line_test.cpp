@@ -18,9 +18,10 @@ struct ErrorCase {
     const char* message;  // the whole first line of the error output
 };
 
-class CommandLineTest : public ::testing::TestWithParam<ErrorCase> {};
+// These run the executable (a native test).
+class CommandLineNativeTest : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(CommandLineTest, AWrongCommandSaysWhatWasExpectedAndExitsWithTheUsageStatus) {
+TEST_P(CommandLineNativeTest, AWrongCommandSaysWhatWasExpectedAndExitsWithTheUsageStatus) {
     const ErrorCase& c = GetParam();
     const pwtest::ProgramRun o = pwtest::RunPumpworks(c.args);
     EXPECT_EQ(o.status, 2);
@@ -30,7 +31,7 @@ TEST_P(CommandLineTest, AWrongCommandSaysWhatWasExpectedAndExitsWithTheUsageStat
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandLineTest,
+    Cases, CommandLineNativeTest,
     ::testing::Values(
         ErrorCase{{"sim", "--minutes", "abc"},
                   "pumpworks sim: --minutes: expected a number of minutes, found 'abc'"},
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"sim", "--save-dir", "-"}, "pumpworks: --save-dir: expected a folder, found '-'"},
         ErrorCase{{"sim", "--bogus"}, "pumpworks: The following argument was not expected: --bogus"}));
 
-TEST(CommandLine, BarePumpworksPrintsTheHelpAndExitsWithTheUsageStatus) {
+TEST(CommandLineNativeTest, BarePumpworksPrintsTheHelpAndExitsWithTheUsageStatus) {
     const pwtest::ProgramRun o = pwtest::RunPumpworks({});
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("Usage: pumpworks"), std::string::npos) << o.err;
@@ -108,7 +109,7 @@ TEST_F(HeadlessPlayTest, ShowsTheLoadedStateFirstAndTheRealTimeItTook) {
 
 // The game's own debug-log lines (the market's "SELECTEDNONFOUND", the ad lines) are info lines:
 // the terminal shows them only with PUMPWORKS_LOG=1. What is left is one short line about ads.
-TEST(CommandLine, TheGamesDebugLinesReachTheTerminalOnlyWhenAskedFor) {
+TEST(CommandLineNativeTest, TheGamesDebugLinesReachTheTerminalOnlyWhenAskedFor) {
     for (const char* scene : {"press", "workshop"}) {
         const pwtest::ProgramRun quiet = pwtest::RunPumpworks({"sim", "--scene", scene, "--minutes", "0.5"});
         EXPECT_EQ(quiet.status, 0);

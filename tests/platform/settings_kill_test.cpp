@@ -66,9 +66,10 @@ bool SetAsideFileIn(const std::string& folder) {
     return false;
 }
 
-class SettingsSigkillTest : public pwtest::SettingsTest {};
+// Forks the game to kill it: a native test.
+class SettingsSigkillNativeTest : public pwtest::SettingsTest {};
 
-TEST_F(SettingsSigkillTest, SigkillAtRandomMoments200TimesLosesNoSavedValue) {
+TEST_F(SettingsSigkillNativeTest, SigkillAtRandomMoments200TimesLosesNoSavedValue) {
     const int kills = Kills();
     const std::string folder = MakeFolder();
     std::mt19937 rng(20240611u);
