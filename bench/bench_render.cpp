@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/window/process_knobs.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
@@ -119,6 +120,7 @@ void SubmitFrame(benchmark::State& state, const std::string& scene, bool finish)
         state.SkipWithError(error.c_str());
         return;
     }
+    if (world.quality().light) app::KeepFreedHeap();  // as the window's start-up does
     if (!LoadBusy(state, scene)) {
         world.Shutdown();
         return;

@@ -1,11 +1,9 @@
 #include "app/window/window_controls.h"
 
 #include <SDL.h>
-#include <imgui.h>
 
 #include <algorithm>
 
-#include "app/window/ui_draw.h"
 #include "app/window/window_session.h"
 #include "platform/core/scene_object.h"
 #include "platform/host/application.h"
@@ -119,63 +117,58 @@ void WindowControls::ToggleFullScreen(WindowSession& s) {
 
 namespace {
 
-// Where the window's own controls sit, in window pixels (top-left origin). They are drawn last
-// into the foreground list, over the game's own widgets, and take the clicks that land on them.
-struct Box {
-    ImVec2 min, max;
-    bool Contains(float x, float y) const { return x >= min.x && x < max.x && y >= min.y && y < max.y; }
-};
-struct Layout {
-    float fontSize;
-    Box tab;
-    LineTab line;
-    Box panel, quit, keep;
-};
-
-constexpr const char* kQuestion = "Leave pumpworks? Your game is saved.";
+constexpr const char* kQuestion = "Leave pumpworks?";
+constexpr const char* kSaved = "Your game is saved.";
 constexpr const char* kQuit = "Quit  [Enter]";
 constexpr const char* kKeep = "Keep playing  [Esc]";
 
-// Text size at the controls' font size, which follows the window's height.
-ImVec2 TextSize(float fontSize, const char* text) {
-    return ImGui::GetFont()->CalcTextSizeA(fontSize, 1e9f, 0, text);
+render::Letterbox BoxOf(const WindowSession& s) {
+    return render::Letterbox::Fit(static_cast<float>(s.width), static_cast<float>(s.height));
 }
 
-Layout LayoutOf(const WindowSession& s) {
-    Layout l;
-    const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
-    l.fontSize = std::clamp(h / 960.0f * 20.0f, 13.0f, 40.0f);
-    const float pad = l.fontSize * 0.6f, line = l.fontSize;
-    const render::Letterbox box = render::Letterbox::Fit(w, h);
-    const MeasureText measure =
-        s.painter ? s.painter->Measurer() : MeasureText([](std::string_view text, float px) {
-            return TextSize(px, std::string(text).c_str()).x;
-        });
-    l.line = LayOutLineTab(s.options.scene, box, measure);
-    l.tab = {{l.line.rect.x, l.line.rect.y}, {l.line.rect.Right(), l.line.rect.Bottom()}};
-    const float quitW = TextSize(l.fontSize, kQuit).x + 2 * pad;
-    const float keepW = TextSize(l.fontSize, kKeep).x + 2 * pad;
-    const float panelW = std::max(TextSize(l.fontSize, kQuestion).x, quitW + keepW + pad) + 4 * pad;
-    const float panelH = 2 * line + 7 * pad;
-    l.panel = {{(w - panelW) * 0.5f, (h - panelH) * 0.5f}, {(w + panelW) * 0.5f, (h + panelH) * 0.5f}};
-    const float buttonsY = l.panel.max.y - 2 * pad - line - pad;
-    const float left = (w - (quitW + keepW + pad)) * 0.5f;
-    l.quit = {{left, buttonsY}, {left + quitW, buttonsY + line + pad}};
-    l.keep = {{left + quitW + pad, buttonsY}, {left + quitW + pad + keepW, buttonsY + line + pad}};
-    return l;
+render::MeasureText MeasureOf(const WindowSession& s) {
+    const render::Painter* p = s.painter.get();
+    return
+        [p](std::string_view text, float px) { return p ? p->Measure(text, px) : px * 0.5f * text.size(); };
 }
 
-void Button(ImDrawList& dl, float fontSize, const Box& b, const char* caption, ImU32 fill) {
-    dl.AddRectFilled(b.min, b.max, fill, 6);
-    const ImVec2 size = TextSize(fontSize, caption);
-    dl.AddText(ImGui::GetFont(), fontSize,
-               {(b.min.x + b.max.x - size.x) * 0.5f, (b.min.y + b.max.y - size.y) * 0.5f}, IM_COL32_WHITE,
-               caption);
+// A caption centred in a rectangle, with the soft shadow the game's buttons give their text.
+void Caption(render::Painter& p, const render::Rect& r, const char* text, float size, std::uint32_t colour) {
+    const float w = p.Measure(text, size);
+    const float x = r.x + (r.width - w) * 0.5f, y = r.y + (r.height - size) * 0.5f;
+    p.Text(text, size, x, y + std::max(1.0f, size * 0.05f), render::Rgba(0, 0, 0, 90));
+    p.Text(text, size, x, y, colour);
+}
+
+// A frame picture in nine slices, or a rounded fill where the picture is missing.
+void Frame(render::Painter& p, const char* picture, const render::Rect& r, float corner,
+           std::uint32_t colour) {
+    if (const render::Texture* t = p.Picture(picture))
+        p.NineSlice(*t, r, corner, colour);
+    else
+        p.FillRect(r, colour, std::min(r.width, r.height) * 0.14f);
 }
 
 }  // namespace
 
-LineTab LayOutLineTab(const std::string& scene, const render::Letterbox& box, const MeasureText& measure) {
+QuitPrompt LayOutQuitPrompt(const render::Letterbox& box) {
+    // Design pixels of the 1080 x 1920 screen, like the game's own dialogs.
+    constexpr float kWidth = 900, kHeight = 560, kButtonW = 380, kButtonH = 130, kGap = 40;
+    QuitPrompt q;
+    const float k = box.scale;
+    q.fontSize = 64 * k;
+    q.buttonFontSize = 42 * k;
+    q.panel = {box.x + (box.width - kWidth * k) * 0.5f, box.y + (box.height - kHeight * k) * 0.5f, kWidth * k,
+               kHeight * k};
+    const float buttonsY = q.panel.Bottom() - (60 + kButtonH) * k;
+    const float left = box.x + (box.width - (2 * kButtonW + kGap) * k) * 0.5f;
+    q.quit = {left, buttonsY, kButtonW * k, kButtonH * k};
+    q.keep = {left + (kButtonW + kGap) * k, buttonsY, kButtonW * k, kButtonH * k};
+    return q;
+}
+
+LineTab LayOutLineTab(const std::string& scene, const render::Letterbox& box,
+                      const render::MeasureText& measure) {
     // Design pixels of the 1080 x 1920 screen: both lines' top panels end above 300.
     constexpr float kTop = 316, kFont = 40, kHeight = 68, kPad = 26;
     LineTab tab;
@@ -187,47 +180,48 @@ LineTab LayOutLineTab(const std::string& scene, const render::Letterbox& box, co
 }
 
 bool WindowControls::HandleClick(WindowSession& s, float x, float y) {
-    if (!ImGui::GetCurrentContext() || !ImGui::GetFont()) return false;  // before the first frame
-    const Layout l = LayoutOf(s);
+    const render::Letterbox box = BoxOf(s);
     if (askingToQuit_) {
-        if (l.quit.Contains(x, y)) pw::Application::Quit();
-        if (l.keep.Contains(x, y)) KeepPlaying(s);
+        const QuitPrompt q = LayOutQuitPrompt(box);
+        if (q.quit.Contains(x, y)) pw::Application::Quit();
+        if (q.keep.Contains(x, y)) KeepPlaying(s);
         return true;  // the question holds every click until it is answered
     }
-    if (l.tab.Contains(x, y)) {
+    if (LayOutLineTab(s.options.scene, box, MeasureOf(s)).rect.Contains(x, y)) {
         SwitchLine(s);
         return true;
     }
     return false;
 }
 
-void WindowControls::Draw(WindowSession& s) {
-    ImDrawList& dl = *ImGui::GetForegroundDrawList();
-    const Layout l = LayoutOf(s);
+void WindowControls::Draw(WindowSession& s, render::Painter& p) {
+    const render::Letterbox box = BoxOf(s);
     {
-        // Rounded on the side away from the screen's edge, in the game's font.
-        ImFont* font = s.painter ? s.painter->FontFor(l.line.fontSize) : ImGui::GetFont();
-        const float round = l.line.rect.height * 0.35f;
-        dl.AddRectFilled(l.tab.min, l.tab.max, IM_COL32(40, 96, 178, 235), round,
-                         ImDrawFlags_RoundCornersLeft);
-        dl.AddRect(l.tab.min, l.tab.max, IM_COL32(255, 255, 255, 150), round, ImDrawFlags_RoundCornersLeft,
-                   std::max(1.0f, l.line.fontSize * 0.08f));
-        const ImVec2 size = font->CalcTextSizeA(l.line.fontSize, 1e9f, 0, l.line.caption.c_str());
-        dl.AddText(font, l.line.fontSize,
-                   {(l.tab.min.x + l.tab.max.x - size.x) * 0.5f, (l.tab.min.y + l.tab.max.y - size.y) * 0.5f},
-                   IM_COL32_WHITE, l.line.caption.c_str());
+        // Rounded on the side away from the screen's edge (the right side's corners lie beyond
+        // the screen and are cut off there), in the game's font.
+        const LineTab tab = LayOutLineTab(s.options.scene, box, MeasureOf(s));
+        const float round = tab.rect.height * 0.35f;
+        p.PushClip(render::LetterboxRect(box));
+        const render::Rect shape{tab.rect.x, tab.rect.y, tab.rect.width + round, tab.rect.height};
+        p.FillRect(shape, render::Rgba(40, 96, 178, 235), round);
+        p.StrokeRect(shape, render::Rgba(255, 255, 255, 150), round, std::max(1.0f, tab.fontSize * 0.08f));
+        p.PopClip();
+        Caption(p, tab.rect, tab.caption.c_str(), tab.fontSize, render::Rgba(255, 255, 255));
     }
     if (!askingToQuit_) return;
-    dl.AddRectFilled({0, 0}, {static_cast<float>(s.width), static_cast<float>(s.height)},
-                     IM_COL32(0, 0, 0, 110));
-    dl.AddRectFilled(l.panel.min, l.panel.max, IM_COL32(24, 27, 34, 245), 10);
-    dl.AddRect(l.panel.min, l.panel.max, IM_COL32(255, 255, 255, 60), 10);
-    const ImVec2 size = TextSize(l.fontSize, kQuestion);
-    dl.AddText(ImGui::GetFont(), l.fontSize,
-               {(l.panel.min.x + l.panel.max.x - size.x) * 0.5f, l.panel.min.y + 2 * l.fontSize * 0.6f},
-               IM_COL32_WHITE, kQuestion);
-    Button(dl, l.fontSize, l.quit, kQuit, IM_COL32(190, 60, 55, 255));
-    Button(dl, l.fontSize, l.keep, kKeep, IM_COL32(52, 110, 190, 255));
+    const QuitPrompt q = LayOutQuitPrompt(box);
+    p.FillRect({0, 0, static_cast<float>(s.width), static_cast<float>(s.height)}, render::Rgba(0, 0, 0, 120));
+    // The colours of the game's settings dialog and its buttons.
+    Frame(p, "panel", q.panel, 0.2f, render::Rgba(38, 41, 51, 245));
+    const float k = box.scale;
+    const render::Rect title{q.panel.x, q.panel.y + 70 * k, q.panel.width, q.fontSize};
+    Caption(p, title, kQuestion, q.fontSize, render::Rgba(255, 255, 255));
+    const render::Rect saved{q.panel.x, title.Bottom() + 36 * k, q.panel.width, q.buttonFontSize};
+    Caption(p, saved, kSaved, q.buttonFontSize, render::Rgba(255, 214, 90));
+    Frame(p, "button", q.quit, 0.22f, render::Rgba(196, 64, 52));
+    Caption(p, q.quit, kQuit, q.buttonFontSize, render::Rgba(255, 255, 255));
+    Frame(p, "button", q.keep, 0.22f, render::Rgba(40, 96, 178));
+    Caption(p, q.keep, kKeep, q.buttonFontSize, render::Rgba(255, 255, 255));
 }
 
 }  // namespace app

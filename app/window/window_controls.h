@@ -8,8 +8,9 @@
 
 #include <string>
 
-#include "app/window/ui_layout.h"
 #include "render/letterbox.h"
+#include "render/painter.h"
+#include "render/ui_layout.h"
 
 union SDL_Event;
 
@@ -21,9 +22,9 @@ class WindowControls {
 public:
     // True when the event was one of the window's own keys.
     bool HandleEvent(WindowSession& s, const SDL_Event& e);
-    // Draws the line tab and the quit question over everything else of the frame (inside the
-    // frame's UI toolkit pass, after the game's widgets).
-    void Draw(WindowSession& s);
+    // Draws the line tab and the quit question over everything else of the frame (after the
+    // game's widgets, through the same painter).
+    void Draw(WindowSession& s, render::Painter& painter);
     // A click at window pixel (x, y): true when it was the window's own (the tab, the question).
     bool HandleClick(WindowSession& s, float x, float y);
 
@@ -44,9 +45,18 @@ private:
 struct LineTab {
     std::string caption;
     float fontSize = 0;
-    WindowRect rect;
+    render::Rect rect;
 };
-LineTab LayOutLineTab(const std::string& scene, const render::Letterbox& box, const MeasureText& measure);
+LineTab LayOutLineTab(const std::string& scene, const render::Letterbox& box,
+                      const render::MeasureText& measure);
+
+// The quit question, in the game's look: a panel on the letterboxed screen with the question
+// and two buttons. Window pixels (top-left origin).
+struct QuitPrompt {
+    float fontSize = 0, buttonFontSize = 0;
+    render::Rect panel, quit, keep;
+};
+QuitPrompt LayOutQuitPrompt(const render::Letterbox& box);
 
 // The line other than `scene` ("workshop" <-> "press") and the name a player knows it by.
 std::string OtherLine(const std::string& scene);

@@ -1,25 +1,25 @@
 #include "app/window/window_front_end.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
-#include <imgui.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <future>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "app/window/frame_pacing.h"
 #include "app/window/haptic_cues.h"
+#include "app/window/process_knobs.h"
 #include "app/window/screenshot.h"
 #include "app/window/sound_device.h"
-#include "app/window/ui_draw.h"
 #include "app/window/window_controls.h"
 #include "app/window/window_session.h"
 #include "game_setup.h"
@@ -34,7 +34,9 @@
 #include "platform/services/ui.h"
 #include "render/gl.h"
 #include "render/letterbox.h"
+#include "render/painter.h"
 #include "render/widget_layer.h"
+#include "render/widget_painter.h"
 #include "render/world_renderer.h"
 
 namespace app {
@@ -59,14 +61,30 @@ double RealNow(const WindowSession& s) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.openedAt).count();
 }
 
+// The rasterised pictures: $PUMPWORKS_PICTURES when set, else the installed ones beside the
+// executable, else the build's pictures folder.
+std::string PicturesFolder() {
+    if (const char* env = std::getenv("PUMPWORKS_PICTURES"); env && *env) return env;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed =
+            (exe.parent_path() / ".." / "share" / "pumpworks" / "pictures").lexically_normal();
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
+    return PUMPWORKS_PICTURES_BUILD_DIR;
+}
+
 // The frame-rate and time-scale overlay (F3, or `play --debug`).
-void DrawDebugOverlay(pw::Runtime& rt) {
-    ImGui::SetNextWindowPos({4, 4});
-    ImGui::SetNextWindowBgAlpha(0.5f);
-    ImGui::Begin("##debug", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
-    ImGui::Text("%s  x%.2f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
-                ImGui::GetIO().Framerate);
-    ImGui::End();
+void DrawDebugOverlay(render::Painter& p, const WindowSession& s, pw::Runtime& rt) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s  x%.2f  %.0f fps", rt.CurrentScene().c_str(), pw::Time::Scale(),
+                  s.framesPerSecond);
+    const float size = std::clamp(static_cast<float>(s.height) / 960.0f * 18.0f, 12.0f, 36.0f);
+    const float pad = size * 0.4f;
+    p.FillRect({4, 4, p.Measure(line, size) + 2 * pad, size + 2 * pad}, render::Rgba(0, 0, 0, 128),
+               pad * 0.5f);
+    p.Text(line, size, 4 + pad, 4 + pad, render::Rgba(255, 255, 255));
 }
 
 // A scripted click goes through the same events as the player's.
@@ -107,14 +125,33 @@ WindowSession::~WindowSession() = default;
 WindowSession::WindowSession(WindowSession&&) noexcept = default;
 WindowSession& WindowSession::operator=(WindowSession&&) noexcept = default;
 
-bool OpenWindow(WindowSession& s) {
-    // Without a display there is nothing to open; the caller plays headless.
+namespace {
+
+bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-    render::LimitSoftwareRendererThreads();
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+bool OpenWindow(WindowSession& s) {
+    // Without a display there is nothing to open; the caller plays headless.
+    if (!HasDisplay()) return false;
+    // While SDL and the GL driver start: the game's sounds are made (StartGame opens the device
+    // with them), the pictures' files are read and the font is baked (neither needs the GL).
+    s.sound = std::make_unique<SoundDevice>();
+    s.sound->Prepare();
+    s.painter = std::make_shared<render::Painter>();
+    s.painter->SetPicturesFolder(PicturesFolder());
+    auto baking = std::async(std::launch::async, [painter = s.painter.get()] {
+        std::string error;
+        return painter->LoadFont(render::GameFontPath(), error) ? std::string() : "window: " + error;
+    });
+    LimitSoftwareRendererThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
+    s.startTimes.Mark("SDL");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -126,6 +163,7 @@ bool OpenWindow(WindowSession& s) {
         SDL_Quit();
         return false;
     }
+    s.startTimes.Mark("window and GL driver");
     s.gl = SDL_GL_CreateContext(s.window);
     if (!s.gl) {
         SDL_DestroyWindow(s.window);
@@ -135,36 +173,36 @@ bool OpenWindow(WindowSession& s) {
     }
     // Vsync where the driver has it; PaceFrame sleeps the rest (or all) of each frame.
     SDL_GL_SetSwapInterval(1);
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;  // nothing of ours goes next to the player's files
-    ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-    s.painter = std::make_shared<UiPainter>();
-    if (!s.painter->LoadFont(GameFontPath(), s.fontError)) s.fontError = "window: " + s.fontError;
-    s.painter->SetPicturesFolder(PicturesFolder());
+    s.startTimes.Mark("GL context");
+    s.fontError = baking.get();
+    s.startTimes.Mark("font");
+    if (std::string error; !s.painter->Init(error) && s.glError.empty()) s.glError = error;
+    s.widgets = std::make_shared<render::WidgetPainter>(*s.painter);
+    s.startTimes.Mark("painter");
     s.debugOverlay = s.options.debug;
     s.openedAt = std::chrono::steady_clock::now();
-    s.imgui = true;
     s.world = std::make_shared<render::WorldRenderer>();
     if (!s.world->Init(s.glError)) s.world.reset();  // the widgets still draw; StartGame says why
+    if (s.world && s.world->quality().light) KeepFreedHeap();
+    s.startTimes.Mark("world shaders");
     if (s.world && s.world->quality().worldScale < 1) {
         s.widgetLayer = std::make_unique<render::WidgetLayer>();
         std::string error;
         if (!s.widgetLayer->Init(error)) s.widgetLayer.reset();  // the widgets draw straight over the world
     }
+    s.startTimes.Mark("widget layer");
     s.width = s.options.width;
     s.height = s.options.height;
     s.controls = std::make_unique<WindowControls>();
-    s.cues = std::make_unique<HapticCues>();
-    s.sound = std::make_unique<SoundDevice>();
+    if (!s.cues) s.cues = std::make_unique<HapticCues>();
+    s.startTimes.Mark("controls");
     return true;
 }
 
 namespace {
 
 // Everything a line needs from the window before its scene loads.
-bool LoadLine(WindowSession& s, const std::string& scene, std::ostream& err) {
+bool LoadLine(const std::string& scene, std::ostream& err) {
     pw::Screen::SetSize(static_cast<int>(kGameWidth), static_cast<int>(kGameHeight));
     pw::Ui::SetScreenSize({kGameWidth, kGameHeight});
     std::string error;
@@ -172,26 +210,56 @@ bool LoadLine(WindowSession& s, const std::string& scene, std::ostream& err) {
         err << "pumpworks: " << error << "\n";
         return false;
     }
-    s.options.scene = scene;
     return true;
+}
+
+// The game's start that needs no window: the component types, the store, the haptic cues'
+// listener and the line's scene. RunWindow has it done while the window and its GL driver open.
+struct GameStart {
+    std::string storeMessage;  // the saved game could not be opened (the game runs in memory)
+    std::string sceneError;    // the line's scene could not be loaded
+    bool loaded = false;
+    double ms = 0;
+};
+
+GameStart LoadGame(const std::string& scene, const std::string& saveDir, HapticCues* cues) {
+    const auto begun = std::chrono::steady_clock::now();
+    GameStart g;
+    RegisterAllComponents();
+    pw::Runtime::Get().Reset();
+    if (std::string message; !OpenStore(saveDir, message)) g.storeMessage = "pumpworks: " + message + "\n";
+    if (cues) cues->Attach();
+    std::ostringstream err;
+    g.loaded = LoadLine(scene, err);
+    g.sceneError = err.str();
+    g.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    return g;
+}
+
+// The window's side of the start, once the game is loaded.
+void StartGameWith(WindowSession& s, std::ostream& err, const GameStart& g) {
+    err << g.storeMessage;
+    if (!s.glError.empty()) err << "pumpworks: " << s.glError << "\n";
+    if (!s.fontError.empty()) err << "pumpworks: " << s.fontError << "\n";
+    s.gameStarted = true;
+    if (s.sound) {
+        s.sound->Open(err);
+        s.startTimes.Aside("sounds", s.sound->madeInMs());
+    }
+    s.startTimes.Mark("sound device");
+    err << g.sceneError;
+    if (!g.loaded) s.status = 1;
+    s.running = s.status == 0;
+    s.lastStep = s.nextFrame = s.started = std::chrono::steady_clock::now();
 }
 
 }  // namespace
 
 void StartGame(WindowSession& s, std::ostream& err) {
-    RegisterAllComponents();
-    auto& rt = pw::Runtime::Get();
-    rt.Reset();
-    std::string message;
-    if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
-    if (!s.glError.empty()) err << "pumpworks: " << s.glError << "\n";
-    if (!s.fontError.empty()) err << "pumpworks: " << s.fontError << "\n";
-    s.gameStarted = true;
-    if (s.cues) s.cues->Attach();
-    if (s.sound) s.sound->Open(err);
-    if (!LoadLine(s, s.options.scene, err)) s.status = 1;
-    s.running = s.status == 0;
-    s.lastStep = s.nextFrame = s.started = std::chrono::steady_clock::now();
+    s.startTimes.Mark("window to game");
+    const GameStart g = LoadGame(s.options.scene, s.options.saveDir, s.cues.get());
+    s.startTimes.Mark("game");
+    StartGameWith(s, err, g);
 }
 
 void SwitchToLine(WindowSession& s, const std::string& scene) {
@@ -203,7 +271,8 @@ void SwitchToLine(WindowSession& s, const std::string& scene) {
     std::ostringstream err;
     std::string message;
     if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
-    const bool loaded = LoadLine(s, scene, err);
+    const bool loaded = LoadLine(scene, err);
+    if (loaded) s.options.scene = scene;
     if (!err.str().empty()) pw::Log::Error(err.str());
     if (loaded && s.paused) rt.SendApplicationPause(true);
 }
@@ -220,7 +289,6 @@ void Pause(WindowSession& s, bool paused) {
 
 void HandleEvent(WindowSession& s, const SDL_Event& e) {
     const View view = ViewOf(s);
-    if (s.imgui) ImGui_ImplSDL2_ProcessEvent(&e);
     if (s.controls && s.controls->HandleEvent(s, e)) return;
     switch (e.type) {
         case SDL_QUIT:
@@ -255,14 +323,14 @@ void HandleEvent(WindowSession& s, const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             // Presses in the bars beside the letterboxed screen touch nothing.
-            if (e.button.button == SDL_BUTTON_LEFT && !(s.imgui && ImGui::GetIO().WantCaptureMouse) &&
+            if (e.button.button == SDL_BUTTON_LEFT &&
                 view.box.Contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) {
                 pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 // A press on a control is the control's; anywhere else it touches the play area.
                 if (!pw::Ui::TapAt(p)) {
                     pw::Input::FeedMouseButton(true, p);
-                    if (s.painter)
-                        s.painter->AddTapMark(
+                    if (s.widgets)
+                        s.widgets->AddTapMark(
                             {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, RealNow(s));
                 }
             }
@@ -356,174 +424,54 @@ void ShiftFrame(int w, int h, Jolt jolt) {
 
 namespace {
 
-// Marks on the layer where each widget triangle lands (within its clip rectangle).
-void MarkWidgetTiles(const ImDrawData& data, render::WidgetLayer& layer) {
-    const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
-    for (int i = 0; i < data.CmdListsCount; ++i) {
-        const ImDrawList& list = *data.CmdLists[i];
-        for (const ImDrawCmd& c : list.CmdBuffer) {
-            if (c.UserCallback) continue;
-            const float cx0 = c.ClipRect.x, cy0 = c.ClipRect.y, cx1 = c.ClipRect.z, cy1 = c.ClipRect.w;
-            for (unsigned t = 0; t + 2 < c.ElemCount; t += 3) {
-                float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-                for (unsigned k = 0; k < 3; ++k) {
-                    const ImDrawVert& v = list.VtxBuffer[static_cast<int>(
-                        c.VtxOffset + list.IdxBuffer[static_cast<int>(c.IdxOffset + t + k)])];
-                    x0 = std::min(x0, v.pos.x);
-                    y0 = std::min(y0, v.pos.y);
-                    x1 = std::max(x1, v.pos.x);
-                    y1 = std::max(y1, v.pos.y);
-                }
-                x0 = std::max(x0, cx0);
-                y0 = std::max(y0, cy0);
-                x1 = std::min(x1, cx1);
-                y1 = std::min(y1, cy1);
-                layer.MarkCovered((x0 - origin.x) * scale.x, (y0 - origin.y) * scale.y,
-                                  (x1 - origin.x) * scale.x, (y1 - origin.y) * scale.y);
-            }
-        }
-    }
-}
-
-// What the widgets submit this frame, kept as bytes for the next frame to compare with: their
-// shape (sizes, indices, commands) and their vertices.
-void DrawnBytes(const ImDrawData& data, std::vector<std::uint8_t>& shape,
-                std::vector<std::uint8_t>& vertices) {
-    shape.clear();
-    vertices.clear();
-    auto put = [](std::vector<std::uint8_t>& out, const void* p, size_t n) {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        out.insert(out.end(), b, b + n);
-    };
-    put(shape, &data.DisplayPos, sizeof data.DisplayPos);
-    put(shape, &data.DisplaySize, sizeof data.DisplaySize);
-    put(shape, &data.FramebufferScale, sizeof data.FramebufferScale);
-    for (int i = 0; i < data.CmdListsCount; ++i) {
-        const ImDrawList& list = *data.CmdLists[i];
-        const int sizes[3] = {list.VtxBuffer.Size, list.IdxBuffer.Size, list.CmdBuffer.Size};
-        put(shape, sizes, sizeof sizes);
-        put(vertices, list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-        put(shape, list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
-        for (const ImDrawCmd& c : list.CmdBuffer) {
-            put(shape, &c.ClipRect, sizeof c.ClipRect);
-            put(shape, &c.TextureId, sizeof c.TextureId);
-            put(shape, &c.VtxOffset, sizeof c.VtxOffset);
-            put(shape, &c.IdxOffset, sizeof c.IdxOffset);
-            put(shape, &c.ElemCount, sizeof c.ElemCount);
-            const bool callback = c.UserCallback != nullptr;
-            put(shape, &callback, sizeof callback);
-        }
-    }
-}
-
-// How the widgets changed since the previous frame: not at all, all over (another shape), or only
-// in where some triangles' vertices moved or changed colour (display coordinates: the triangles'
-// boxes before and after, within their clip rectangles).
-struct WidgetChange {
-    bool any = false, all = false;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-};
-
-WidgetChange CompareWidgets(const ImDrawData& data, WindowSession& s) {
-    DrawnBytes(data, s.drawnShape, s.drawnVertices);
-    WidgetChange change;
-    if (s.drawnShape != s.shownShape || s.drawnVertices.size() != s.shownVertices.size()) {
-        change.any = change.all = true;
-    } else if (s.drawnVertices != s.shownVertices) {
-        const auto* now = reinterpret_cast<const ImDrawVert*>(s.drawnVertices.data());
-        const auto* was = reinterpret_cast<const ImDrawVert*>(s.shownVertices.data());
-        size_t base = 0;
-        for (int i = 0; i < data.CmdListsCount; ++i) {
-            const ImDrawList& list = *data.CmdLists[i];
-            for (const ImDrawCmd& c : list.CmdBuffer) {
-                for (unsigned t = 0; t + 2 < c.ElemCount; t += 3) {
-                    size_t v[3];
-                    bool differs = false;
-                    for (unsigned k = 0; k < 3; ++k) {
-                        v[k] = base + c.VtxOffset + list.IdxBuffer[static_cast<int>(c.IdxOffset + t + k)];
-                        differs = differs || std::memcmp(&now[v[k]], &was[v[k]], sizeof(ImDrawVert)) != 0;
-                    }
-                    if (!differs) continue;
-                    change.any = true;
-                    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-                    for (size_t k : v)
-                        for (const ImDrawVert* p : {&now[k], &was[k]}) {
-                            x0 = std::min(x0, p->pos.x);
-                            y0 = std::min(y0, p->pos.y);
-                            x1 = std::max(x1, p->pos.x);
-                            y1 = std::max(y1, p->pos.y);
-                        }
-                    change.x0 = std::min(change.x0, std::max(x0, c.ClipRect.x));
-                    change.y0 = std::min(change.y0, std::max(y0, c.ClipRect.y));
-                    change.x1 = std::max(change.x1, std::min(x1, c.ClipRect.z));
-                    change.y1 = std::max(change.y1, std::min(y1, c.ClipRect.w));
-                }
-            }
-            base += static_cast<size_t>(list.VtxBuffer.Size);
-        }
-    }
-    std::swap(s.drawnShape, s.shownShape);
-    std::swap(s.drawnVertices, s.shownVertices);
-    return change;
-}
-
-// Draws the widgets into the layer: all of them, or only what lies in the part that changed.
-void RedrawWidgetLayer(ImDrawData& data, const WidgetChange& change, bool whole, render::WidgetLayer& layer) {
-    const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
+// Draws the painter's frame into the layer: all of it, or only the part that changed; marks the
+// tiles its quads cover.
+void RedrawWidgetLayer(render::Painter& painter, const render::Painter::Change& change, bool whole,
+                       render::WidgetLayer& layer) {
     if (whole) {
         layer.Begin();
-        ImGui_ImplOpenGL3_RenderDrawData(&data);
-        layer.End(0);
-        MarkWidgetTiles(data, layer);
-        return;
+        painter.Render();
+    } else {
+        // Whole pixels, a pixel of margin around: the scissor then draws exactly the pixels cleared.
+        const float x0 = std::floor(change.area.x - 1), y0 = std::floor(change.area.y - 1);
+        const float x1 = std::ceil(change.area.Right() + 1), y1 = std::ceil(change.area.Bottom() + 1);
+        layer.BeginArea(x0, y0, x1, y1);
+        const render::Rect area{x0, y0, x1 - x0, y1 - y0};
+        painter.Render(&area);
     }
-    // Whole framebuffer pixels, a pixel of margin around: the clip rectangles cut to it then
-    // scissor exactly the pixels cleared.
-    auto snap = [](float v, float from, float by, bool up) {
-        const float pixel = (v - from) * by;
-        return (up ? std::ceil(pixel + 1) : std::floor(pixel - 1)) / by + from;
-    };
-    const ImVec4 area{snap(change.x0, origin.x, scale.x, false), snap(change.y0, origin.y, scale.y, false),
-                      snap(change.x1, origin.x, scale.x, true), snap(change.y1, origin.y, scale.y, true)};
-    layer.BeginArea((area.x - origin.x) * scale.x, (area.y - origin.y) * scale.y,
-                    (area.z - origin.x) * scale.x, (area.w - origin.y) * scale.y);
-    std::vector<ImVec4> clips;
-    for (int i = 0; i < data.CmdListsCount; ++i)
-        for (ImDrawCmd& c : data.CmdLists[i]->CmdBuffer) {
-            clips.push_back(c.ClipRect);
-            c.ClipRect = {std::max(c.ClipRect.x, area.x), std::max(c.ClipRect.y, area.y),
-                          std::min(c.ClipRect.z, area.z), std::min(c.ClipRect.w, area.w)};
-        }
-    ImGui_ImplOpenGL3_RenderDrawData(&data);
     layer.End(0);
-    MarkWidgetTiles(data, layer);
-    size_t k = 0;
-    for (int i = 0; i < data.CmdListsCount; ++i)
-        for (ImDrawCmd& c : data.CmdLists[i]->CmdBuffer) c.ClipRect = clips[k++];
+    painter.ForEachQuadBox(
+        [&](float x0, float y0, float x1, float y1) { layer.MarkCovered(x0, y0, x1, y1); });
 }
 
 }  // namespace
 
 void DrawFrame(WindowSession& s) {
     auto& rt = pw::Runtime::Get();
-    const View view = ViewOf(s);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    if (s.painter) s.painter->Draw(*ImGui::GetForegroundDrawList(), view.box, RealNow(s));
-    if (s.debugOverlay) DrawDebugOverlay(rt);
-    // The window's own controls go over whatever the game drew.
-    if (s.controls) s.controls->Draw(s);
-    ImGui::Render();
+    const bool first = !s.startTimes.done();
     int drawW = 0, drawH = 0;
     SDL_GL_GetDrawableSize(s.window, &drawW, &drawH);
+    if (s.frameSeconds > 0) {
+        const double fps = 1.0 / s.frameSeconds;
+        s.framesPerSecond = s.framesPerSecond <= 0 ? fps : s.framesPerSecond * 0.95 + fps * 0.05;
+    }
+    // The widgets are laid out in window pixels; a high-density drawable scales them up.
+    const render::Letterbox box =
+        render::Letterbox::Fit(static_cast<float>(drawW), static_cast<float>(drawH));
+    if (s.painter) {
+        s.painter->Begin(drawW, drawH);
+        if (s.widgets) s.widgets->Draw(box, RealNow(s));
+        if (first) s.startTimes.Mark("pictures");
+        if (s.debugOverlay) DrawDebugOverlay(*s.painter, s, rt);
+        // The window's own controls go over whatever the game drew.
+        if (s.controls) s.controls->Draw(s, *s.painter);
+    }
     // The light frame: the widgets into their layer when they changed; the layer over the world.
-    const bool layered = s.widgetLayer && s.layerWidgets;
+    const bool layered = s.painter && s.widgetLayer && s.layerWidgets;
     if (layered) {
-        const WidgetChange change = CompareWidgets(*ImGui::GetDrawData(), s);
+        const render::Painter::Change change = s.painter->CompareWithPrevious();
         const bool holds = s.widgetLayer->Holds(drawW, drawH);
-        if (!holds || change.all || change.any)
-            RedrawWidgetLayer(*ImGui::GetDrawData(), change, !holds || change.all, *s.widgetLayer);
+        if (!holds || change.any) RedrawWidgetLayer(*s.painter, change, !holds || change.all, *s.widgetLayer);
     }
     glViewport(0, 0, drawW, drawH);
     glClearColor(0, 0, 0, 1);  // the bars beside or above the letterboxed screen
@@ -537,10 +485,12 @@ void DrawFrame(WindowSession& s) {
             s.glError = error;
         glViewport(0, 0, drawW, drawH);
     }
+    if (first) s.startTimes.Mark("world");
     if (layered)
         s.widgetLayer->DrawOver();
-    else
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    else if (s.painter)
+        s.painter->Render();
+    if (first) s.startTimes.Mark("widgets");
     TakeScheduledShots(s, drawW, drawH);
 
     int w = 0, h = 0;
@@ -556,6 +506,11 @@ void DrawFrame(WindowSession& s) {
     }
     SDL_GL_SwapWindow(s.window);
     ++s.framesDrawn;
+    if (first) {
+        s.startTimes.Mark("shown");
+        s.startTimes.Finish();
+        pw::Log::Info(s.startTimes.Line());
+    }
 }
 
 void PaceFrame(WindowSession& s) {
@@ -593,13 +548,9 @@ int CloseWindow(WindowSession& s, std::ostream& out) {
         s.world->Shutdown();
         s.world.reset();
     }
-    s.painter.reset();  // its textures go while the GL context is still there
-    if (s.imgui) {
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext();
-        s.imgui = false;
-    }
+    s.widgets.reset();
+    if (s.painter) s.painter->Shutdown();  // its textures go while the GL context is still there
+    s.painter.reset();
     if (s.gl) SDL_GL_DeleteContext(s.gl);
     if (s.window) SDL_DestroyWindow(s.window);
     s.gl = nullptr;
@@ -612,9 +563,22 @@ int CloseWindow(WindowSession& s, std::ostream& out) {
 int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, bool& opened) {
     WindowSession s;
     s.options = options;
+    opened = false;
+    if (!HasDisplay()) return 1;
+    // The game loads on a thread of its own while the window and its GL driver open: neither
+    // touches the other's state until the load is taken.
+    s.cues = std::make_unique<HapticCues>();
+    auto loading = std::async(std::launch::async, LoadGame, options.scene, options.saveDir, s.cues.get());
     opened = OpenWindow(s);
-    if (!opened) return 1;
-    StartGame(s, err);
+    const GameStart game = loading.get();
+    s.startTimes.Mark("waiting for the game");
+    s.startTimes.Aside("game", game.ms);
+    if (!opened) {
+        s.cues->Detach();
+        pw::Runtime::Get().Reset();  // the caller plays headless on its own start
+        return 1;
+    }
+    StartGameWith(s, err, game);
     while (s.running) {
         PollEvents(s);
         if (!s.running) break;

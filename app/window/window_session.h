@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/start_times.h"
 #include "app/window/window_front_end.h"
 
 struct SDL_Window;
@@ -21,12 +22,13 @@ union SDL_Event;
 namespace render {
 class WorldRenderer;
 class WidgetLayer;
+class Painter;
+class WidgetPainter;
 }  // namespace render
 
 namespace app {
 
 class SoundDevice;
-class UiPainter;
 class HapticCues;
 class WindowControls;
 
@@ -34,7 +36,6 @@ struct WindowSession {
     PlayOptions options;
     SDL_Window* window = nullptr;
     void* gl = nullptr;  // SDL_GLContext
-    bool imgui = false;  // the UI toolkit's context and backends are up
     bool gameStarted = false;
     bool running = false;  // false once the player closes the window or the game quits
     int status = 0;        // the exit status of the run
@@ -48,8 +49,6 @@ struct WindowSession {
     // full frame); `layerWidgets` false draws them straight over the world instead (tests).
     std::unique_ptr<render::WidgetLayer> widgetLayer;
     bool layerWidgets = true;
-    // What the widgets submitted this frame and the one before, as bytes (shape and vertices).
-    std::vector<std::uint8_t> drawnShape, drawnVertices, shownShape, shownVertices;
     bool paused = false;     // the game was told it is paused (focus lost or minimised)
     bool minimised = false;  // nothing to draw: the loop only waits for events
     std::chrono::steady_clock::time_point nextFrame{};
@@ -58,9 +57,11 @@ struct WindowSession {
     std::unique_ptr<SoundDevice> sound;
     std::unique_ptr<HapticCues> cues;
     std::unique_ptr<WindowControls> controls;
-    std::shared_ptr<UiPainter> painter;  // the widgets: pictures, text, tap marks
-    std::string fontError;               // the game's font could not be loaded
-    bool debugOverlay = false;           // frame rate and time scale shown (F3)
+    std::shared_ptr<render::Painter> painter;        // the frame's flat drawing (widgets, controls)
+    std::shared_ptr<render::WidgetPainter> widgets;  // the game's widgets and tap marks through it
+    std::string fontError;                           // the game's font could not be loaded
+    bool debugOverlay = false;                       // frame rate and time scale shown (F3)
+    double framesPerSecond = 0;                      // a running average, for the overlay
     std::chrono::steady_clock::time_point openedAt{};
     std::chrono::steady_clock::time_point savedAt{};  // when closing had the store saved and shut
     double played = 0;  // real seconds the game has been stepped (scripted clicks and shots)
@@ -68,6 +69,7 @@ struct WindowSession {
     std::string shotError;
     bool keepFrame = false;            // tests: DrawFrame copies the frame into `frame`
     std::vector<unsigned char> frame;  // RGBA rows, bottom row first
+    StartTimes startTimes;             // from OpenWindow to the first frame shown
 
     WindowSession();
     ~WindowSession();
@@ -75,7 +77,7 @@ struct WindowSession {
     WindowSession& operator=(WindowSession&&) noexcept;
 };
 
-// Opens the window, its GL context and the UI toolkit. False when there is no display or no
+// Opens the window, its GL context and the painter. False when there is no display or no
 // window could be made (everything opened so far is closed again).
 bool OpenWindow(WindowSession& s);
 // Registers the game, opens the store and loads the scene; messages go to `err`.

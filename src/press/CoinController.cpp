@@ -4,8 +4,6 @@
 #include "audio/haptic_gate.h"
 #include "press/MyUiManager.h"
 #include "press/PoolManager.h"
-#include "state/game_data.h"
-#include "state/saturating.h"
 
 namespace Tarnwick {
 namespace {
@@ -33,8 +31,7 @@ void CoinController::OnTriggerExit(pw::Collider& other) {
     animationspeed();
     if (coinBasePoint && MyUiManager::instance)
         MyUiManager::instance->InstateEarnCanva(coinBasePoint->position());
-    if (MyUiManager::instance)
-        GameData::Coin(saturating::Add(GameData::Coin(), MyUiManager::instance->incomeCoin));
+    if (MyUiManager::instance) MyUiManager::instance->Earn(MyUiManager::instance->incomeCoin);
 }
 
 void CoinController::GetCoin() {

@@ -114,7 +114,7 @@ void MyUiManager::OnStart() {
 }
 
 void MyUiManager::OnUpdate() {
-    ShowMoney(cointext, shownCoin_, coin);
+    LoadBalance();
     ShowMoney(incomeButtonCoinText, shownIncomePrice_, _incomeButtonValue);
     ShowMoney(incomeValueButtonCoinText, shownIncome_, incomeCoin, "/Coin");
     ShowMoney(countButtonCoinText, shownCountPrice_, _countCoinValue);
@@ -153,12 +153,13 @@ void MyUiManager::OpenPlates() {
 }
 
 void MyUiManager::Income() {
+    LoadBalance();
     if (coin < _incomeButtonValue) {
         NotEnoughMoney();
     } else {
         const int32_t price = _incomeButtonValue;
-        coin = saturating::Sub(coin, price);
         GameData::Coin(saturating::Sub(GameData::Coin(), price));
+        LoadBalance();
         _incomeButtonValue = saturating::Add(_incomeButtonValue, kIncomePriceStep);
         GameData::BgmCount(saturating::Add(GameData::BgmCount(), kIncomePriceStep));
         incomeCoin = saturating::Add(incomeCoin, 1);
@@ -171,14 +172,15 @@ void MyUiManager::Income() {
 }
 
 void MyUiManager::Count() {
+    LoadBalance();
     if (platesCount >= static_cast<int32_t>(std::min<size_t>(plates.size(), INT32_MAX))) {
         if (countButton) countButton->interactable = false;
     } else if (coin < _countCoinValue) {
         NotEnoughMoney();
     } else {
         const int32_t price = _countCoinValue;
-        coin = saturating::Sub(coin, price);
         GameData::Coin(saturating::Sub(GameData::Coin(), price));
+        LoadBalance();
         _countCoinValue = saturating::Add(_countCoinValue, kCountPriceStep);
         GameData::SavePlayerSpec2(saturating::Add(GameData::SavePlayerSpec2(), kCountPriceStep));
         platesCount = saturating::Add(platesCount, 1);
@@ -193,12 +195,13 @@ void MyUiManager::Count() {
 }
 
 void MyUiManager::Speed() {
+    LoadBalance();
     if (coin < _speedCoinValue) {
         NotEnoughMoney();
     } else {
         const int32_t price = _speedCoinValue;
-        coin = saturating::Sub(coin, price);
         GameData::Coin(saturating::Sub(GameData::Coin(), price));
+        LoadBalance();
         _speedCoinValue = saturating::Add(_speedCoinValue, kSpeedPriceStep);
         GameData::SavePlayerSpec3(saturating::Add(GameData::SavePlayerSpec3(), kSpeedPriceStep));
         RaiseStored(Pref_Str3);
@@ -211,6 +214,11 @@ void MyUiManager::Speed() {
 
 void MyUiManager::InstateEarnCanva(pw::Vector3 earnCanvaPoint_position) {
     if (earnCanva) pw::CreateCopy(*earnCanva, earnCanvaPoint_position, EarnCanva);
+}
+
+void MyUiManager::Earn(int32_t amount) {
+    GameData::Coin(saturating::Add(GameData::Coin(), amount));
+    LoadBalance();
 }
 
 void MyUiManager::Settings() {
@@ -236,7 +244,12 @@ void MyUiManager::Quit() {
 void MyUiManager::BT_Direct_Add_Money_for_TEST() {
     pw::Settings::SetInt(keys::GOLD_SAVE_STRING,
                          saturating::Add(pw::Settings::GetInt(keys::GOLD_SAVE_STRING, 0), kTestMoney));
+    LoadBalance();
+}
+
+void MyUiManager::LoadBalance() {
     coin = GameData::Coin();
+    ShowMoney(cointext, shownCoin_, coin);
 }
 
 // The levels are read from the store at every refresh: the workshop raises the income and speed

@@ -2,9 +2,12 @@
 // event, the Income, Count and Speed upgrades with their prices and level labels, the plates and
 // cutter stages, the earn popup, and the settings, vibrate, quit and test buttons.
 //
-// The panel keeps working copies of the balance and prices beside the stored values. A press
-// stroke pays both, a cut pays only the stored balance, a touch pays half the income to the panel
-// and the full income to the store; the next start or the test button reloads the panel's copy.
+// The panel keeps working copies of the prices beside the stored values. Its balance is the stored
+// balance itself: every payment of the line (press stroke, cut, touch) goes into the store through
+// `Earn`, which shows it on the panel at once, every frame takes the store's figure again (the
+// market spends it too), and every purchase tests and lowers the stored balance. An earlier panel
+// kept a copy of its own that a cut never paid and a touch paid only half, so the player saw less
+// than they owned and a relaunch made the money jump.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +41,7 @@ public:
     pw::Ref<pw::Button> countButton;
     pw::Ref<pw::Image> settingPanel;
     // working
-    int32_t coin = 0;        // the panel's balance: shown, and tested by purchases
+    int32_t coin = 0;        // the panel's balance, the stored balance as of the latest payment or frame
     int32_t incomeCoin = 0;  // paid per press stroke, cut and touch
 
 private:
@@ -83,6 +86,8 @@ public:
     void Speed();
     void OpenPlates();
     void InstateEarnCanva(pw::Vector3 earnCanvaPoint_position);
+    // Pays `amount` into the stored balance and shows the new balance on the panel at once.
+    void Earn(int32_t amount);
     void Settings();
     void Resume();
     void Vibrate();
@@ -90,6 +95,7 @@ public:
     void BT_Direct_Add_Money_for_TEST();
 
 private:
+    void LoadBalance();  // `coin` and its label from the stored balance
     void LevelTextUpdate();
     void NotEnoughMoney();  // the workshop's not-enough dialog, through `UI_Manager::instance`
     void PlayEffect(const pw::Ref<pw::SceneObject>& effectObject);

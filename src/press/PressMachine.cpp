@@ -4,8 +4,6 @@
 #include "platform/services/physics.h"
 #include "platform/services/tween.h"
 #include "press/MyUiManager.h"
-#include "state/game_data.h"
-#include "state/saturating.h"
 
 namespace Tarnwick {
 namespace {
@@ -59,11 +57,7 @@ void PressMachine::OnUpdate() {
 
 void PressMachine::PressAnimation(pw::Ref<pw::Transform> press, float time, float delay,
                                   pw::Ref<pw::ParticleEffect> pressSteam) {
-    if (MyUiManager::instance) {
-        MyUiManager& panel = *MyUiManager::instance.Get();
-        panel.coin = saturating::Add(panel.coin, panel.incomeCoin);
-        GameData::Coin(saturating::Add(GameData::Coin(), panel.incomeCoin));
-    }
+    if (MyUiManager::instance) MyUiManager::instance->Earn(MyUiManager::instance->incomeCoin);
     if (!press) return;
     pw::Ref<PressMachine> self(this);
     pw::Tweens::Move(*press, _target, time).OnComplete([self, press, time, delay, pressSteam] {

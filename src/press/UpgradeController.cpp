@@ -5,8 +5,6 @@
 #include "platform/core/transform.h"
 #include "platform/services/camera.h"
 #include "press/MyUiManager.h"
-#include "state/game_data.h"
-#include "state/saturating.h"
 
 namespace Tarnwick {
 
@@ -22,11 +20,7 @@ void UpgradeController::OnUpdate() {
     touch = pw::Input::GetTouch(0);
     if (touch.phase != pw::TouchPhase::Began || pw::Input::IsPointerOverControl(touch.fingerId)) return;
 
-    if (MyUiManager::instance) {
-        MyUiManager& panel = *MyUiManager::instance.Get();
-        panel.coin = saturating::Add(panel.coin, panel.incomeCoin / 2);
-        GameData::Coin(saturating::Add(GameData::Coin(), panel.incomeCoin));
-    }
+    if (MyUiManager::instance) MyUiManager::instance->Earn(MyUiManager::instance->incomeCoin);
 
     haptics::SelectionPulse();
 

@@ -5,11 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/services/camera.h"
@@ -194,22 +190,6 @@ struct WorldRenderer::Gpu {
 WorldRenderer::WorldRenderer() = default;
 WorldRenderer::~WorldRenderer() = default;
 
-void LimitSoftwareRendererThreads() {
-    // The full frame asked for on a software renderer (screenshots) shades four times the pixels
-    // with multisampling: there a few threads hold its frame rate.
-    const char* quality = std::getenv("PUMPWORKS_QUALITY");
-    const bool full = quality && std::strcmp(quality, "full") == 0;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    ::setenv("LP_NUM_THREADS", full ? std::to_string(std::min(4u, cores)).c_str() : "0", 0);
-}
-
-void KeepFreedHeap() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-#endif
-}
-
 std::string SceneFragmentSource(bool lightFrame) {
     return std::string(lightFrame ? "#define LIGHT_FRAME 1\n" : "") + shaders::kSceneFragment;
 }
@@ -251,7 +231,6 @@ bool WorldRenderer::Init(std::string& error) {
                           std::getenv("PUMPWORKS_MSAA"), static_cast<int>(maxSamples));
     if (const char* scale = std::getenv("PUMPWORKS_WORLD_SCALE"); scale && *scale)
         quality_.worldScale = std::clamp(static_cast<float>(std::atof(scale)), 0.25f, 1.0f);
-    if (quality_.light) KeepFreedHeap();
     g.samples = quality_.samples;
     g.coarse = quality_.coarseMeshes;
     g.cull = quality_.cullUnseen;
@@ -390,20 +369,37 @@ struct Frustum {
 
 }  // namespace
 
+// Where the world pass drew: its size, and whether into the multisampled or the small frame.
+struct WorldRenderer::WorldTarget {
+    int w = 0, h = 0;
+    bool ms = false, scaled = false;
+};
+
 bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     stats_ = {};
     viewport_ = vp;
     if (!gpu_ || vp.w <= 0 || vp.h <= 0) return true;
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    const auto target = static_cast<GLuint>(bound);
+    float texel = 0;
+    const Mat4 light = Gather(static_cast<float>(vp.w) / static_cast<float>(vp.h), texel);
+    DrawShadow(light, texel);
+    const WorldTarget world = DrawWorld(vp, target);
+    Resolve(world, vp, target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(0);
+    return CheckGlError("world draw", error);
+}
+
+Mat4 WorldRenderer::Gather(float aspect, float& texel) {
     Gpu& g = *gpu_;
-    GLint target = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const pw::Camera* camera = pw::Camera::main();
-    const float aspect = static_cast<float>(vp.w) / static_cast<float>(vp.h);
     if (camera)
         CollectFrame(*camera, aspect, frame_);
     else
         frame_.Clear();
-    float texel = 0;
     const Mat4 light = LightViewProjection(frame_, quality_.shadowSize, texel);
 
     // Every instance of the frame in one buffer, per batch: the opaque ones the camera sees (nearest
@@ -456,22 +452,27 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     }
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, g.upload.data());
     stats_.instances = static_cast<int>(g.upload.size());
+    return light;
+}
 
-    auto drawList = [&](size_t batch, size_t first, size_t count) {
-        if (count == 0) return;
-        GpuMesh& mesh = g.MeshFor(frame_.batches[batch].key);
-        if (g.ranges[batch].twoSided)
-            glDisable(GL_CULL_FACE);
-        else
-            glEnable(GL_CULL_FACE);
-        glBindVertexArray(mesh.vao);
-        g.PointInstances(first);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(count));
-        ++stats_.drawCalls;
-        stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(count);
-    };
+void WorldRenderer::DrawInstances(size_t batch, size_t first, size_t count) {
+    if (count == 0) return;
+    Gpu& g = *gpu_;
+    GpuMesh& mesh = g.MeshFor(frame_.batches[batch].key);
+    if (g.ranges[batch].twoSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    glBindVertexArray(mesh.vao);
+    g.PointInstances(first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(count);
+}
 
+void WorldRenderer::DrawShadow(const Mat4& light, float texel) {
+    Gpu& g = *gpu_;
     // Shadow map: the opaque shapes (not sparks) as seen from the light. A light frame keeps the
     // map, with the light's view it was drawn with, for `shadowEvery` frames: shadows then trail
     // what moves by a frame.
@@ -496,7 +497,7 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
         glUniformMatrix4fv(Uniform(g.shadow, "uLightViewProjection"), 1, GL_FALSE, light.m);
         for (size_t i = 0; i < frame_.batches.size(); ++i) {
             const Batch& b = frame_.batches[i];
-            if (!b.key.particle) drawList(i, g.ranges[i].first, g.ranges[i].shadowOpaque);
+            if (!b.key.particle) DrawInstances(i, g.ranges[i].first, g.ranges[i].shadowOpaque);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -504,7 +505,11 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
+}
 
+WorldRenderer::WorldTarget WorldRenderer::DrawWorld(Viewport vp, GLuint target) {
+    Gpu& g = *gpu_;
+    using Ranges = Gpu::Ranges;
     // The world: into the multisampled frame when there is one, else into the small one when the
     // world is drawn below the viewport's size, else straight into the target.
     int w = vp.w, h = vp.h;
@@ -514,18 +519,21 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
         h = std::clamp(static_cast<int>(std::lround(static_cast<float>(vp.h) * quality_.worldScale)), 1,
                        vp.h);
     }
-    const bool scaled = (w != vp.w || h != vp.h) && g.EnsureSmall(w, h);
-    if (!scaled) w = vp.w, h = vp.h;
+    WorldTarget t;
+    t.scaled = (w != vp.w || h != vp.h) && g.EnsureSmall(w, h);
+    if (!t.scaled) w = vp.w, h = vp.h;
     g.EnsureMultisample(w, h);
-    const bool ms = g.samples > 0;
+    t.ms = g.samples > 0;
+    t.w = w;
+    t.h = h;
     stats_.samples = g.samples;
     stats_.width = w;
     stats_.height = h;
-    if (ms || scaled) {
-        glBindFramebuffer(GL_FRAMEBUFFER, ms ? g.msFbo : g.smallFbo);
+    if (t.ms || t.scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, t.ms ? g.msFbo : g.smallFbo);
         glViewport(0, 0, w, h);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(vp.x, vp.y, vp.w, vp.h);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vp.x, vp.y, vp.w, vp.h);
@@ -535,6 +543,7 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
 
+    const Vector3 eye = frame_.camera.position;
     glUseProgram(g.scene);
     glUniformMatrix4fv(Uniform(g.scene, "uViewProjection"), 1, GL_FALSE, frame_.camera.viewProjection.m);
     glUniformMatrix4fv(Uniform(g.scene, "uLightViewProjection"), 1, GL_FALSE, g.shadowLight.m);
@@ -555,11 +564,11 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     std::sort(g.order.begin(), g.order.end());
     for (const auto& byDistance : g.order) {
         const Ranges& r = g.ranges[byDistance.second];
-        drawList(byDistance.second, r.first, r.viewOpaque);
+        DrawInstances(byDistance.second, r.first, r.viewOpaque);
     }
     for (size_t i = 0; i < frame_.batches.size(); ++i) {
         const Ranges& r = g.ranges[i];
-        drawList(i, r.first + r.shadowOpaque, r.receivers);
+        DrawInstances(i, r.first + r.shadowOpaque, r.receivers);
     }
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
@@ -578,35 +587,36 @@ bool WorldRenderer::Draw(Viewport vp, std::string* error) {
     glDepthMask(GL_FALSE);
     for (size_t i = 0; i < frame_.batches.size(); ++i) {
         const Ranges& r = g.ranges[i];
-        drawList(i, r.first + r.shadowOpaque + r.receivers, r.blended);
+        DrawInstances(i, r.first + r.shadowOpaque + r.receivers, r.blended);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
+    return t;
+}
 
-    if (ms) {
+void WorldRenderer::Resolve(const WorldTarget& t, Viewport vp, GLuint target) {
+    Gpu& g = *gpu_;
+    const int w = t.w, h = t.h;
+    if (t.ms) {
         // Samples resolve at the same size; a scaled world is stretched from the small frame.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
-        if (scaled) {
+        if (t.scaled) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.smallFbo);
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         } else {
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
             glBlitFramebuffer(0, 0, w, h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT,
                               GL_NEAREST);
         }
     }
-    if (scaled) {
+    if (t.scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.smallFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glBlitFramebuffer(0, 0, w, h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glDisable(GL_SCISSOR_TEST);
-    glUseProgram(0);
-    return CheckGlError("world draw", error);
 }
 
 }  // namespace render

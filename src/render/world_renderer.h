@@ -3,6 +3,7 @@
 // offers it, into a viewport of the window (the letterboxed game screen).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,19 +42,6 @@ struct RenderQuality {
     bool cullUnseen = false;
 };
 
-// Call before the window (and so the GL driver) opens. Mesa's software renderer starts a
-// rasteriser thread per core; with the light frame every hand-off between them costs more CPU
-// than the threads save (measured at 60 frames a second, workshop: 4 threads 0.94 cores, none
-// 0.67; one thread draws the light frame in about 10 ms). Sets LP_NUM_THREADS=0 (Mesa draws on
-// the calling thread), or at most 4 when PUMPWORKS_QUALITY=full asks for the full frame, unless
-// the player set it; GPU drivers never read it.
-void LimitSoftwareRendererThreads();
-
-// The light frame keeps the heap that Mesa's software renderer frees each frame (megabytes of
-// vertex and bin data) instead of handing it back to the system, which would zero it anew for
-// the next frame. A glibc setting for the whole process; elsewhere nothing.
-void KeepFreedHeap();
-
 // The world's fragment shader; the light frame's looks the shadow map up once and lights from the
 // vertices' terms.
 std::string SceneFragmentSource(bool lightFrame);
@@ -88,6 +76,18 @@ public:
 
 private:
     struct Gpu;
+    struct WorldTarget;
+    // The passes of a frame, in order. Gather: the frame's shapes through the camera, the light's
+    // view (returned, with one shadow texel in world units in `texel`) and every instance in the
+    // buffer. Shadow: the shadow map from the light, when due. World: the shapes, the sky and the
+    // see-through shapes into the world's frame. Resolve: that frame onto the viewport of `target`.
+    Mat4 Gather(float aspect, float& texel);
+    void DrawShadow(const Mat4& light, float texel);
+    WorldTarget DrawWorld(Viewport viewport, GLuint target);
+    void Resolve(const WorldTarget& world, Viewport viewport, GLuint target);
+    // One instanced draw of `count` instances of a batch from `first` in the buffer.
+    void DrawInstances(size_t batch, size_t first, size_t count);
+
     std::unique_ptr<Gpu> gpu_;
     Frame frame_;
     FrameStats stats_;

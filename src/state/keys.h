@@ -16,8 +16,12 @@ inline constexpr std::string_view ZOMBIE_CURRENT_LVL = "ZOMBIE_CURRENT_LVL";  //
 inline constexpr std::string_view CURRENT_LVL_ENVIRONMENT = "CURRENT_LVL_ENVIRONMENT";  // int, 0
 inline constexpr std::string_view CURRENT_WHEEL_RIM = "CURRENT_WHEEL_RIM";              // int, 0 (0..8)
 inline constexpr std::string_view LVL_SELECTED_ZOMBIE = "LVL_SELECTED_ZOMBIE";          // int, 0 (0..5)
-inline constexpr std::string_view IS_GAMEPAUSED = "IS_GAMEPAUSED";                      // int, 0
-inline constexpr std::string_view PLAYER_SELECTED_SKIN = "PLAYER_SELECTED_SKIN";        // int, 0; seeded 1
+// The current level's progress and target, kept so that a new start goes on where the player
+// stopped; a save from before they were kept has neither and starts the level at 0.
+inline constexpr std::string_view LVL_CURRENT_KILL = "LVL_CURRENT_KILL";          // int, 0
+inline constexpr std::string_view LVL_TOTAL_KILL = "LVL_TOTAL_KILL";              // float, absent: none kept
+inline constexpr std::string_view IS_GAMEPAUSED = "IS_GAMEPAUSED";                // int, 0
+inline constexpr std::string_view PLAYER_SELECTED_SKIN = "PLAYER_SELECTED_SKIN";  // int, 0; seeded 1
 inline constexpr std::string_view FirstTime_SHOP_DEFAULT_Value_NEW =
     "FirstTime_SHOP_DEFAULT_Value_NEW";                                                 // marker
 inline constexpr std::string_view UPG_DEFAULT_VALUE_NEW_4 = "UPG_DEFAULT_VALUE_NEW_4";  // int marker

@@ -1,5 +1,7 @@
 #include "workshop/GamePlayManager.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "audio/haptic_gate.h"
@@ -61,7 +63,7 @@ void GamePlayManager::OnStart() {
         pw::Settings::SetInt(keys::ZOMBIE_CURRENT_LVL, 1);
         pw::Settings::SetInt(keys::Total_Money, 300);
     }
-    Current_LVL_Data_SET();
+    if (!Kept_LVL_Data_Load()) Current_LVL_Data_SET();
     pw::Settings::SetInt(keys::IS_GAMEPAUSED, 0);
     Player_Health = Player_Health_Init;
 }
@@ -84,17 +86,45 @@ void GamePlayManager::OnUpdate() {
 void GamePlayManager::Current_LVL_Data_SET() {
     if (LVL_Number_TXT) LVL_Number_TXT->text = std::to_string(Level());
     LVL_CurrentKill = 0;
-    const int32_t r = pw::Random::IntInRange(MIN_LVL_Target, MAX_LVL_Target);
-    LVL_TotalKill = Base_LVLTarget * static_cast<float>(Level()) + static_cast<float>(r);
-    // The first four levels are short: half the target, always whole.
-    if (Level() <= 4) LVL_TotalKill = static_cast<float>(saturating::TruncateToInt(LVL_TotalKill) / 2);
+    LVL_TotalKill = LVL_Target_For(pw::Random::IntInRange(MIN_LVL_Target, MAX_LVL_Target));
+    pw::Settings::SetInt(keys::LVL_CURRENT_KILL, 0);
+    pw::Settings::SetFloat(keys::LVL_TOTAL_KILL, LVL_TotalKill);
     if (Analytics_LVL_Data_sent_Manager::Instance)
         Analytics_LVL_Data_sent_Manager::Instance->Corvel_LVL_Start_Data_Sent(Level());
 }
 
+float GamePlayManager::LVL_Target_For(int32_t addend) const {
+    const float target = Base_LVLTarget * static_cast<float>(Level()) + static_cast<float>(addend);
+    // The first four levels are short: half the target, always whole.
+    if (Level() <= 4) return static_cast<float>(saturating::TruncateToInt(target) / 2);
+    return target;
+}
+
+// The kept target must be one the stored level can draw with today's scene, and the kept progress
+// must lie below it; anything else (a damaged value, a retuned scene) starts the level afresh.
+bool GamePlayManager::Kept_LVL_Data_Load() {
+    const float target =
+        pw::Settings::GetFloat(keys::LVL_TOTAL_KILL, std::numeric_limits<float>::quiet_NaN());
+    const int32_t highest = MAX_LVL_Target > MIN_LVL_Target ? MAX_LVL_Target - 1 : MIN_LVL_Target;
+    if (!std::isfinite(target) || target < LVL_Target_For(MIN_LVL_Target) || target > LVL_Target_For(highest))
+        return false;
+    const int32_t progress = pw::Settings::GetInt(keys::LVL_CURRENT_KILL);
+    if (progress < 0 || static_cast<float>(progress) >= target) return false;
+
+    if (LVL_Number_TXT) LVL_Number_TXT->text = std::to_string(Level());
+    LVL_CurrentKill = static_cast<float>(progress);
+    LVL_TotalKill = target;
+    if (Analytics_LVL_Data_sent_Manager::Instance)
+        Analytics_LVL_Data_sent_Manager::Instance->Corvel_LVL_Start_Data_Sent(Level());
+    return true;
+}
+
 void GamePlayManager::LVL_Kill_Data_Increase() {
     LVL_CurrentKill += 1.0f;
-    if (LVL_CurrentKill < LVL_TotalKill) return;
+    if (LVL_CurrentKill < LVL_TotalKill) {
+        pw::Settings::SetInt(keys::LVL_CURRENT_KILL, saturating::TruncateToInt(LVL_CurrentKill));
+        return;
+    }
 
     const int32_t environment = pw::Settings::GetInt(keys::CURRENT_LVL_ENVIRONMENT);
     const auto environments = static_cast<int64_t>(All_Envi_Obj.size());

@@ -3,7 +3,10 @@
 // health with its blast and rebuild, the camera shake, and the workshop's own tap-to-speed.
 //
 // Money and level live in the stored settings and are read and written at the moment they are
-// needed, so payments that overlap in time never overwrite each other.
+// needed, so payments that overlap in time never overwrite each other. The level's progress and
+// target are stored too ("LVL_CURRENT_KILL", "LVL_TOTAL_KILL") at every change, and the start hook
+// takes them back when they fit the stored level, so a relaunch goes on inside the level; without
+// them (an older save) or with values the level cannot have, the level starts at 0 with a new target.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +70,8 @@ public:
 
 private:
     void Current_LVL_Data_SET();
+    bool Kept_LVL_Data_Load();  // false when nothing usable is kept
+    float LVL_Target_For(int32_t addend) const;
     void Vibrate_Call_Strong();
     pw::Routine Wait_For_RESET_speed();
     pw::Routine Slow_Speed_Slow();

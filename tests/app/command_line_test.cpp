@@ -2,7 +2,9 @@
 // with; headless play's first and last lines; the game's own debug lines kept off the terminal.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "sim_fixture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ErrorCase {
     std::vector<std::string> args;
@@ -72,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "pumpworks report: --jobs: expected a number of runs at once, found 'many'"},
         ErrorCase{{"report", "--scene", "press", "--minutes", "0", "--out", "x"},
                   "pumpworks report: --minutes: must be from 0.05 to 10080 (a game week), found '0'"},
-        ErrorCase{{"report", "--scene", "press"}, "pumpworks: --out is required"},
+        ErrorCase{{"report", "--scene", "press"},
+                  "pumpworks report: --out is required: the folder for the report's files"},
         ErrorCase{{"sim", "--save-dir", "-"}, "pumpworks: --save-dir: expected a folder, found '-'"},
         ErrorCase{{"sim", "--bogus"}, "pumpworks: The following argument was not expected: --bogus"}));
 
@@ -120,6 +125,34 @@ TEST(CommandLineNativeTest, TheGamesDebugLinesReachTheTerminalOnlyWhenAskedFor) 
     ::unsetenv("PUMPWORKS_LOG");
     EXPECT_NE(loud.err.find("\nSELECTEDNONFOUND\n"), std::string::npos) << loud.err;
     EXPECT_NE(loud.err.find("Ads are not configured: MediationSdkKey"), std::string::npos) << loud.err;
+}
+
+// `play` without a display plays headless, through the same command line whichever executable
+// ends up running it (the window's own, in a build that has one).
+TEST_F(HeadlessPlayTest, PlayWithoutADisplayPlaysHeadless) {
+    std::string display;
+    if (const char* d = std::getenv("DISPLAY")) display = d;
+    ::unsetenv("DISPLAY");
+    const std::string save =
+        (fs::temp_directory_path() / ("pumpworks-play-" + std::to_string(::getpid()))).string();
+    const pwtest::ProgramRun o = pwtest::RunPumpworks({"play", "--scene", "press", "--save-dir", save});
+    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+    fs::remove_all(save);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("playing headless instead\n"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out.rfind("00:00  panel ", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("\nplayed 03:00 of game time in "), std::string::npos) << o.out;
+}
+
+// Only `play` loads the window's libraries: the headless commands start without them.
+TEST(CommandLine, TheHeadlessCommandsLoadNoneOfTheWindowsLibraries) {
+    ::setenv("LD_DEBUG", "libs", 1);  // the loader names every library it opens on stderr
+    const pwtest::ProgramRun o = pwtest::RunPumpworks({"--version"});
+    ::unsetenv("LD_DEBUG");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.err.find("libsqlite3"), std::string::npos) << o.err;
+    for (const char* library : {"libSDL2", "libGL", "libX11", "libimgui"})
+        EXPECT_EQ(o.err.find(library), std::string::npos) << library;
 }
 
 }  // namespace

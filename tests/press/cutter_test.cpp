@@ -87,7 +87,7 @@ TEST_F(CutterTest, SpeedHasNoCapAndWorksWithoutACutter) {
     MakeCameraRig();
     Tarnwick::MyUiManager* p = MakePanel(14);
     Frame();
-    p->coin = 1000000;
+    GameData::Coin(1000000);
     for (int i = 0; i < 40; ++i) p->Speed();
     EXPECT_EQ(pw::Settings::GetInt("UPG_SPEED_SLOT"), 40);
     EXPECT_EQ(GameData::SavePlayerSpec3(), 10 + 30 * 40);

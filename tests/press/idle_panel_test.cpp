@@ -101,16 +101,15 @@ TEST_F(IdlePanelTest, IncomeAtTenFromTwenty) {
 TEST_F(IdlePanelTest, PurchaseWithoutEnoughShowsTheDialogAndChangesNothing) {
     auto* dialogs = MakeDialogManager();
     MyUiManager* p = Start();
-    GameData::Coin(500);                        // only the panel's copy counts
+    GameData::Coin(9);                          // the store's balance is what a purchase tests
     pw::Settings::SetInt("UPG_SPEED_SLOT", 2);  // bought in the workshop meanwhile
-    p->coin = 9;
     for (void (MyUiManager::*buy)() : {&MyUiManager::Income, &MyUiManager::Count, &MyUiManager::Speed}) {
         dialogs->Not_EnoughDialog->SetActive(false);
         (p->*buy)();
         EXPECT_TRUE(dialogs->Not_EnoughDialog->activeSelf());
     }
     EXPECT_EQ(p->coin, 9);
-    EXPECT_EQ(GameData::Coin(), 500);
+    EXPECT_EQ(GameData::Coin(), 9);
     EXPECT_EQ(p->incomeCoin, 1);
     EXPECT_EQ(p->platesCount, 1);
     EXPECT_EQ(pw::Haptics::Count(pw::HapticPulse::Vibrate), 0);
@@ -124,7 +123,7 @@ TEST_F(IdlePanelTest, TheDialogIsTheOneOfTheCurrentInstance) {
     UI_Manager* second = MakeDialogManager();
     ASSERT_EQ(UI_Manager::instance.Get(), second);
     MyUiManager* p = Start();
-    p->coin = 0;
+    GameData::Coin(0);
     p->Income();
     EXPECT_TRUE(second->Not_EnoughDialog->activeSelf());
     EXPECT_FALSE(first->Not_EnoughDialog->activeSelf());
@@ -140,7 +139,7 @@ TEST_F(IdlePanelTest, TheDialogIsTheOneOfTheCurrentInstance) {
 
 TEST_F(IdlePanelTest, NoDialogManagerMeansNoDialog) {
     MyUiManager* p = Start();
-    p->coin = 0;
+    GameData::Coin(0);
     p->Income();
     EXPECT_EQ(p->incomeCoin, 1);
     EXPECT_EQ(GameData::BgmCount(), 10);
@@ -194,9 +193,10 @@ TEST_F(IdlePanelTest, CountPricesAndCutterStages) {
 
 TEST_F(IdlePanelTest, FourPurchasesFromOnePlateCostOneHundredNinety) {
     MyUiManager* p = Start(14);
-    p->coin = 190;
+    GameData::Coin(190);
     for (int i = 0; i < 4; ++i) p->Count();
     EXPECT_EQ(p->coin, 0);
+    EXPECT_EQ(GameData::Coin(), 0);
     EXPECT_EQ(p->platesCount, 5);
     EXPECT_EQ(MyUiManager::knifeIndex, 1);
     p->Count();  // 110 short: the fifth purchase is refused
@@ -286,12 +286,13 @@ protected:
     TAP_TAP_to_speedUP_Manager* tap = nullptr;
 };
 
-TEST_F(TouchTest, TouchAtIncomeOnePaysNothingToThePanelAndOneToTheStore) {
+TEST_F(TouchTest, TouchPaysTheIncomeIntoTheStoreAndThePanelShowsIt) {
     const pw::Vector2 at{540, 960};
     pw::Input::InjectTouch(0, pw::TouchPhase::Began, at);
     Frame();
-    EXPECT_EQ(panel->coin, 20);
+    EXPECT_EQ(panel->coin, 21);
     EXPECT_EQ(GameData::Coin(), 21);
+    EXPECT_EQ(panel->cointext->text, "$21");
     EXPECT_EQ(pw::Haptics::Count(pw::HapticPulse::Selection), 1);
     EXPECT_EQ(controller->touchParticle->playCount(), 1);
     const pw::Vector3 expected = camera->ScreenToWorldPoint({at.x, at.y, camera->nearClipPlane});
@@ -305,11 +306,11 @@ TEST_F(TouchTest, TouchAtIncomeOnePaysNothingToThePanelAndOneToTheStore) {
     EXPECT_EQ(TouchPopups(), 0);
 }
 
-TEST_F(TouchTest, PanelGetsHalfTheIncomeTruncated) {
+TEST_F(TouchTest, TouchPaysTheWholeIncome) {
     panel->incomeCoin = 7;
     pw::Input::Tap(0, {100, 100});
     Frames(3);
-    EXPECT_EQ(panel->coin, 23);
+    EXPECT_EQ(panel->coin, 27);
     EXPECT_EQ(GameData::Coin(), 27);
 }
 

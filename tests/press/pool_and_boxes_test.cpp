@@ -239,7 +239,7 @@ protected:
     pw::BoxCollider* blade = nullptr;
 };
 
-TEST_F(FeedStockTest, BladeEnteringSoundsAndBuzzesLeavingMakesACoinAndPaysTheStoreOnly) {
+TEST_F(FeedStockTest, BladeEnteringSoundsAndBuzzesLeavingMakesACoinAndPays) {
     BladeIn();
     EXPECT_EQ(pw::Audio::PlayCount("cut"), 1);
     EXPECT_EQ(pw::Haptics::Count(pw::HapticPulse::LightImpact), 1);
@@ -255,7 +255,7 @@ TEST_F(FeedStockTest, BladeEnteringSoundsAndBuzzesLeavingMakesACoinAndPaysTheSto
     EXPECT_EQ(feed->animator->currentState(), "Cut");
     EXPECT_EQ(EarnPopups(), popups + 1);
     EXPECT_EQ(GameData::Coin(), 21);
-    EXPECT_EQ(panel->coin, 20);  // the panel's copy lags until it reloads
+    EXPECT_EQ(panel->coin, 21);
     EXPECT_EQ(pw::Audio::PlayCount("cut"), 1);
 }
 

@@ -1,21 +1,20 @@
 // The layout of the on-screen widgets, computed without drawing: the design screen letterboxed
 // into portrait, landscape and tiny windows keeps every label inside it, the always-on-screen
 // labels apart, and text readable on the buttons it sits on.
-#include "app/window/ui_layout.h"
+#include "render/ui_layout.h"
 
 #include <gtest/gtest.h>
-#include <imgui.h>
 
 #include <string>
 #include <vector>
 
-#include "app/window/ui_draw.h"
 #include "app/window/window_controls.h"
 #include "platform/core/scene_object.h"
 #include "platform/host/settings.h"
 #include "platform/services/ui.h"
 #include "register_game_components.h"
 #include "render/letterbox.h"
+#include "render/painter.h"
 #include "scenes/scene_file.h"
 #include "support/runtime_fixture.h"
 
@@ -55,7 +54,7 @@ TEST(Letterbox, KeepsTheDesignAspectCentredInAnyWindow) {
 TEST(RichText, TagsSplitRunsAndLines) {
     const pw::Color base{1, 0.5f, 0, 0.5f};
     auto lines =
-        app::ParseRichText("watchAd\n<color=#ffffff><size=20>3/3</size></color> <b>x</b><odd>", base, 30);
+        render::ParseRichText("watchAd\n<color=#ffffff><size=20>3/3</size></color> <b>x</b><odd>", base, 30);
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_EQ(lines[0].size(), 1u);
     EXPECT_EQ(lines[0][0].text, "watchAd");
@@ -66,23 +65,18 @@ TEST(RichText, TagsSplitRunsAndLines) {
     EXPECT_EQ(lines[1][0].color, (pw::Color{1, 1, 1, 0.5f}));  // the tag's colour, the label's alpha
     EXPECT_EQ(lines[1][1].text, " x<odd>");                    // bold dropped, an unknown tag kept
     EXPECT_EQ(lines[1][1].color, base);
-    EXPECT_EQ(app::ParseRichText("<size=150%>a", base, 30)[0][0].size, 45);
+    EXPECT_EQ(render::ParseRichText("<size=150%>a", base, 30)[0][0].size, 45);
 }
 
-// The game's font at the toolkit's atlas, as the window has it.
+// The game's font baked as the window has it.
 class WindowLayout : public pwtest::RuntimeTest {
 protected:
     static void SetUpTestSuite() {
-        ImGui::CreateContext();
-        painter_ = new app::UiPainter();
+        painter_ = new render::Painter();
         std::string error;
-        ASSERT_TRUE(painter_->LoadFont(app::GameFontPath(), error)) << error;
-        ImGui::GetIO().Fonts->Build();
+        ASSERT_TRUE(painter_->LoadFont(render::GameFontPath(), error)) << error;
     }
-    static void TearDownTestSuite() {
-        delete painter_;
-        ImGui::DestroyContext();
-    }
+    static void TearDownTestSuite() { delete painter_; }
     void SetUp() override {
         RuntimeTest::SetUp();
         RegisterGameComponents();
@@ -96,21 +90,24 @@ protected:
         RunGameSeconds(1);
     }
 
+    static render::MeasureText Measure() {
+        return [](std::string_view text, float px) { return painter_->Measure(text, px); };
+    }
     struct Label {
         std::string path;
-        app::LabelLayout layout;
+        render::LabelLayout layout;
     };
     static std::vector<Label> Labels(const render::Letterbox& box) {
         std::vector<Label> out;
         for (const pw::Ui::PlacedWidget& w : pw::Ui::VisibleWidgets()) {
             if (auto* label = dynamic_cast<pw::TextLabel*>(w.widget); label && !label->text.empty())
-                out.push_back({label->gameObject().Path(),
-                               app::LayOutLabel(*label, w.rect, box, painter_->Measurer())});
+                out.push_back(
+                    {label->gameObject().Path(), render::LayOutLabel(*label, w.rect, box, Measure())});
         }
         return out;
     }
 
-    static inline app::UiPainter* painter_ = nullptr;
+    static inline render::Painter* painter_ = nullptr;
 };
 
 TEST_F(WindowLayout, LabelsStayInsideTheLetterboxAndApartAtEverySize) {
@@ -120,12 +117,12 @@ TEST_F(WindowLayout, LabelsStayInsideTheLetterboxAndApartAtEverySize) {
         Play(scene);
         for (auto [w, h] : {std::pair{540.0f, 960.0f}, {1280.0f, 720.0f}, {180.0f, 200.0f}}) {
             const render::Letterbox box = render::Letterbox::Fit(w, h);
-            const app::WindowRect screen = app::LetterboxRect(box);
+            const render::Rect screen = render::LetterboxRect(box);
             std::vector<Label> labels = Labels(box);
             ASSERT_GT(labels.size(), 10u) << scene;
             // The window's line tab sits over the game's screen too.
             const std::string line = std::string(scene).substr(0, std::string(scene).find('.'));
-            const app::LineTab tab = app::LayOutLineTab(line, box, painter_->Measurer());
+            const app::LineTab tab = app::LayOutLineTab(line, box, Measure());
             labels.push_back({"line tab", {tab.rect, tab.rect, {}}});
             for (size_t i = 0; i < labels.size(); ++i) {
                 const Label& a = labels[i];
@@ -155,7 +152,7 @@ TEST_F(WindowLayout, TextOnAColouredBackgroundHasContrast) {
             for (const pw::SceneObject* o = &label->gameObject(); o != nullptr; o = o->parent()) {
                 const auto* image = o->GetComponent<pw::Image>();
                 if (image == nullptr || !image->enabled() || image->color.a < 0.5f) continue;
-                EXPECT_GE(app::ContrastRatio(label->color, image->color), 4.5f)
+                EXPECT_GE(render::ContrastRatio(label->color, image->color), 4.5f)
                     << scene << ": " << label->gameObject().Path() << " on " << o->Path();
                 ++checked;
                 break;
@@ -206,8 +203,8 @@ TEST_F(WindowLayout, AButtonThatCannotBePressedLooksDisabled) {
         pw::SceneObject* button = pw::SceneObject::Find(std::string("UI/Buttons/Upgrades/") + name);
         ASSERT_NE(button, nullptr) << name;
         const bool off = std::string(name) == "Merge";
-        EXPECT_EQ(app::LooksDisabled(*button->GetComponent<pw::Image>()), off) << name;
-        EXPECT_EQ(app::LooksDisabled(*button->children()[1]->GetComponent<pw::TextLabel>()), off) << name;
+        EXPECT_EQ(render::LooksDisabled(*button->GetComponent<pw::Image>()), off) << name;
+        EXPECT_EQ(render::LooksDisabled(*button->children()[1]->GetComponent<pw::TextLabel>()), off) << name;
     }
 }
 

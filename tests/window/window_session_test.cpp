@@ -13,7 +13,6 @@
 
 #include "app/window/frame_pacing.h"
 #include "app/window/haptic_cues.h"
-#include "app/window/ui_draw.h"
 #include "app/window/window_controls.h"
 #include "audio/haptic_gate.h"
 #include "platform/core/runtime.h"
@@ -21,6 +20,7 @@
 #include "platform/host/settings.h"
 #include "platform/services/haptics.h"
 #include "render/letterbox.h"
+#include "render/painter.h"
 #include "workshop/GamePlayManager.h"
 
 namespace {
@@ -205,7 +205,7 @@ TEST_F(WindowTest, TabSavesTheLineItLeavesAndF11GoesFullScreen) {
     Frame();
     const app::LineTab tab = app::LayOutLineTab(
         "press", render::Letterbox::Fit(static_cast<float>(s_.width), static_cast<float>(s_.height)),
-        s_.painter->Measurer());
+        [&](std::string_view t, float px) { return s_.painter->Measure(t, px); });
     Click(static_cast<int>(tab.rect.x + tab.rect.width / 2),
           static_cast<int>(tab.rect.y + tab.rect.height / 2));
     EXPECT_EQ(pw::Runtime::Get().CurrentScene(), "workshop");

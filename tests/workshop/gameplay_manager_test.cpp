@@ -2,6 +2,7 @@
 // cycles, the tower's blast and rebuild, and the camera shake.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "platform/services/haptics.h"
@@ -116,6 +117,69 @@ TEST_F(GamePlayManagerTest, ProgressLabelNeverShowsTheReachedTarget) {
     EXPECT_EQ(g.levelNumber->text, "5");
     EXPECT_EQ(g.levelBar->fillAmount, 0.0f);
     EXPECT_EQ(g.levelUp->playCount(), 1);
+}
+
+// Progress and target are kept at every change; a new start of the workshop (a relaunch or a line
+// switch, on the same store) goes on from them.
+TEST_F(GamePlayManagerTest, ALaterStartGoesOnInsideTheLevel) {
+    pw::Settings::SetInt(keys::ZOMBIE_CURRENT_LVL, 5);
+    GameRig g = MakeGame({5, 3, 40});
+    Frame();
+    const float target = g.game->LVL_TotalKill;
+    for (int i = 0; i < 12; ++i) g.game->LVL_Kill_Data_Increase();
+    EXPECT_EQ(pw::Settings::GetInt(keys::LVL_CURRENT_KILL), 12);
+    EXPECT_EQ(pw::Settings::GetFloat(keys::LVL_TOTAL_KILL), target);
+
+    pw::Destroy(&g.game->gameObject());
+    Frame();
+    GameRig again = MakeGame({5, 3, 40});
+    Frame();
+    EXPECT_EQ(again.game->LVL_CurrentKill, 12.0f);
+    EXPECT_EQ(again.game->LVL_TotalKill, target);
+    Frame();
+    EXPECT_EQ(again.target->text, "12/" + pw::FloatText(target));
+    EXPECT_EQ(again.levelNumber->text, "5");
+    EXPECT_EQ(again.game->Player_Health, 150.0f) << "the tower starts whole";
+
+    // The level-up keeps the new level's start.
+    while (Level() == 5) again.game->LVL_Kill_Data_Increase();
+    EXPECT_EQ(pw::Settings::GetInt(keys::LVL_CURRENT_KILL), 0);
+    EXPECT_EQ(pw::Settings::GetFloat(keys::LVL_TOTAL_KILL), again.game->LVL_TotalKill);
+}
+
+// What is kept is used only when the stored level could have it: an older save without the keys,
+// and values the level cannot have, start the level at 0 with a newly drawn target.
+TEST_F(GamePlayManagerTest, KeptProgressThatDoesNotFitStartsTheLevelAfresh) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        int progress;
+        float target;  // NaN: the key is not written
+        float expectedTarget;
+        float expectedProgress;
+    } cases[] = {
+        {"an older save", 7, nan, 11, 0},
+        {"kept", 7, 11, 11, 7},
+        {"kept at 0", 0, 11, 11, 0},
+        {"target of another level", 7, 28, 11, 0},
+        {"target outside the draw", 7, 12, 11, 0},
+        {"progress at the target", 11, 11, 11, 0},
+        {"negative progress", -1, 11, 11, 0},
+        {"infinite target", 7, std::numeric_limits<float>::infinity(), 11, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pw::Runtime::Get().Reset();
+        pw::Settings::SetInt(keys::ZOMBIE_CURRENT_LVL, 4);  // (5 * 4 + 3) / 2 = 11
+        pw::Settings::SetInt(keys::LVL_CURRENT_KILL, c.progress);
+        if (!std::isnan(c.target)) pw::Settings::SetFloat(keys::LVL_TOTAL_KILL, c.target);
+        GameRig g = MakeGame({5, 3, 4});
+        Frame();
+        EXPECT_EQ(g.game->LVL_TotalKill, c.expectedTarget);
+        EXPECT_EQ(g.game->LVL_CurrentKill, c.expectedProgress);
+        EXPECT_EQ(pw::Settings::GetInt(keys::LVL_CURRENT_KILL), static_cast<int>(c.expectedProgress));
+        EXPECT_EQ(pw::Settings::GetFloat(keys::LVL_TOTAL_KILL), c.expectedTarget);
+    }
 }
 
 TEST_F(GamePlayManagerTest, LevelUpCyclesRimWalkerAndEnvironment) {

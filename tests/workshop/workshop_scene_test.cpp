@@ -2,9 +2,11 @@
 // where the camera and the player's finger find it, and long headless runs keep the economy and the
 // world sound.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -486,6 +488,54 @@ TEST_F(WorkshopSceneTest, TenIdleMinutesFromAFreshSaveLevelUpAndNeverGoIntoDebt)
     EXPECT_LT(firstLevelUp, 120.0) << "the first level-up comes within two minutes";
     // Enough for the upgrades a first purchase is made of, without any tapping.
     EXPECT_GE(moneyAtOneMinute, Price(1, "LENGTH") + Price(2, "INCOME"));
+}
+
+// Quitting inside a level and starting again on the saved game goes on where the player stopped:
+// the same level, progress and target; a save from before the progress was kept starts at 0.
+TEST_F(WorkshopSceneTest, ARelaunchGoesOnInsideTheLevel) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("pumpworks-workshop-level-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    ASSERT_TRUE(pw::Settings::Open(folder.string()));
+    Load();
+    while (pw::Time::NowExact() < 200.0 && (Level() < 2 || Game().LVL_CurrentKill < 2)) Frame();
+    ASSERT_GE(Game().LVL_CurrentKill, 2.0f);
+    const int32_t level = Level();
+    const float progress = Game().LVL_CurrentKill, target = Game().LVL_TotalKill;
+    const auto shown = [] {
+        return pw::SceneObject::Find("UI/HUD/LevelTarget")->GetComponent<pw::TextLabel>()->text;
+    };
+    const std::string before = shown();
+    EXPECT_EQ(before, pw::FloatText(progress) + "/" + pw::FloatText(target));
+
+    const auto relaunch = [&] {
+        pw::Settings::Close();
+        pw::Runtime::Get().Reset();
+        RegisterGameComponents();
+        ASSERT_TRUE(pw::Settings::Open(folder.string()));
+        Load();
+        Frames(2);
+    };
+    relaunch();
+    EXPECT_EQ(Level(), level);
+    EXPECT_EQ(Game().LVL_CurrentKill, progress);
+    EXPECT_EQ(Game().LVL_TotalKill, target);
+    EXPECT_EQ(shown(), before);
+
+    pw::Settings::Close();
+    fs::remove_all(folder);
+
+    // A save from before the progress was kept: the stored level, no progress, no target.
+    pw::Runtime::Get().Reset();
+    RegisterGameComponents();
+    pw::Settings::SetInt(keys::ZOMBIE_CURRENT_LVL, level);
+    Load();
+    Frames(2);
+    EXPECT_EQ(Level(), level);
+    EXPECT_EQ(Game().LVL_CurrentKill, 0.0f);
+    EXPECT_GT(Game().LVL_TotalKill, 0.0f);
+    EXPECT_EQ(pw::Settings::GetFloat(keys::LVL_TOTAL_KILL), Game().LVL_TotalKill);
 }
 
 // Ten minutes: the first purchases, a few levels, the truck takes the tires.

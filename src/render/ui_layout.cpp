@@ -1,4 +1,4 @@
-#include "app/window/ui_layout.h"
+#include "render/ui_layout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,11 +8,9 @@
 #include "platform/core/scene_object.h"
 #include "platform/services/camera.h"
 
-namespace app {
+namespace render {
 
 namespace {
-constexpr float kSlack = 0.5f;  // pixels of rounding allowed at an edge
-
 bool ParseHexColour(std::string_view hex, pw::Color& out) {
     if (hex.empty() || hex[0] != '#') return false;
     hex.remove_prefix(1);
@@ -48,22 +46,12 @@ float Luminance(pw::Color c) {
 }
 }  // namespace
 
-bool WindowRect::Inside(const WindowRect& outer) const {
-    return x >= outer.x - kSlack && y >= outer.y - kSlack && Right() <= outer.Right() + kSlack &&
-           Bottom() <= outer.Bottom() + kSlack;
-}
-
-bool WindowRect::Overlaps(const WindowRect& o) const {
-    return x < o.Right() - kSlack && o.x < Right() - kSlack && y < o.Bottom() - kSlack &&
-           o.y < Bottom() - kSlack;
-}
-
-WindowRect ToWindowRect(const render::Letterbox& box, const pw::ScreenRect& r) {
-    render::WindowPoint topLeft = box.ToWindow(r.x, r.y + r.height);
+Rect ToWindowRect(const Letterbox& box, const pw::ScreenRect& r) {
+    WindowPoint topLeft = box.ToWindow(r.x, r.y + r.height);
     return {topLeft.x, topLeft.y, r.width * box.scale, r.height * box.scale};
 }
 
-WindowRect LetterboxRect(const render::Letterbox& box) {
+Rect LetterboxRect(const Letterbox& box) {
     return {box.x, box.y, box.width, box.height};
 }
 
@@ -127,8 +115,8 @@ std::vector<RichLine> ParseRichText(std::string_view text, pw::Color base, float
     return lines;
 }
 
-LabelLayout LayOutLabel(const pw::TextLabel& label, const pw::ScreenRect& design,
-                        const render::Letterbox& box, const MeasureText& measure) {
+LabelLayout LayOutLabel(const pw::TextLabel& label, const pw::ScreenRect& design, const Letterbox& box,
+                        const MeasureText& measure) {
     LabelLayout out;
     out.rect = ToWindowRect(box, design);
     const std::vector<RichLine> lines = ParseRichText(label.text, label.color, label.fontSize);
@@ -213,4 +201,4 @@ float ContrastRatio(pw::Color a, pw::Color b) {
     return (la + 0.05f) / (lb + 0.05f);
 }
 
-}  // namespace app
+}  // namespace render

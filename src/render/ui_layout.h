@@ -13,21 +13,12 @@
 #include "platform/core/math.h"
 #include "platform/services/ui.h"
 #include "render/letterbox.h"
+#include "render/rect.h"
 
-namespace app {
+namespace render {
 
-// A rectangle in window pixels (origin top-left, y down).
-struct WindowRect {
-    float x = 0, y = 0, width = 0, height = 0;
-    float Right() const { return x + width; }
-    float Bottom() const { return y + height; }
-    // Within `outer`, allowing for a fraction of a pixel of rounding.
-    bool Inside(const WindowRect& outer) const;
-    bool Overlaps(const WindowRect& other) const;
-};
-
-WindowRect ToWindowRect(const render::Letterbox& box, const pw::ScreenRect& design);
-WindowRect LetterboxRect(const render::Letterbox& box);
+Rect ToWindowRect(const Letterbox& box, const pw::ScreenRect& design);
+Rect LetterboxRect(const Letterbox& box);
 
 // One piece of a label's text with one colour and size (design pixels).
 struct RichRun {
@@ -51,14 +42,14 @@ struct PlacedRun {
     float x = 0, y = 0;  // top-left, window pixels
 };
 struct LabelLayout {
-    WindowRect rect;  // the label's own rectangle
-    WindowRect box;   // what its text covers (empty text: zero size at the centre)
+    Rect rect;  // the label's own rectangle
+    Rect box;   // what its text covers (empty text: zero size at the centre)
     std::vector<PlacedRun> runs;
 };
 // The label's text centred in its rectangle; text wider or taller than the rectangle is scaled
 // down to fit it.
-LabelLayout LayOutLabel(const pw::TextLabel& label, const pw::ScreenRect& design,
-                        const render::Letterbox& box, const MeasureText& measure);
+LabelLayout LayOutLabel(const pw::TextLabel& label, const pw::ScreenRect& design, const Letterbox& box,
+                        const MeasureText& measure);
 
 // Text labels on objects of the world (no screen placement), where the main camera shows their
 // object: a band of the screen centred there, as wide as the screen, its text's size high.
@@ -75,4 +66,4 @@ bool LooksDisabled(const pw::Behaviour& widget);
 // WCAG contrast ratio of two colours (alpha ignored), 1 to 21.
 float ContrastRatio(pw::Color a, pw::Color b);
 
-}  // namespace app
+}  // namespace render
