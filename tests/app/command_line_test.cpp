@@ -128,8 +128,9 @@ TEST(CommandLineNativeTest, TheGamesDebugLinesReachTheTerminalOnlyWhenAskedFor) 
 }
 
 // `play` without a display plays headless, through the same command line whichever executable
-// ends up running it (the window's own, in a build that has one).
-TEST_F(HeadlessPlayTest, PlayWithoutADisplayPlaysHeadless) {
+// ends up running it (the window's own, in a build that has one). Runs the executable: a native test.
+class HeadlessPlayNativeTest : public HeadlessPlayTest {};
+TEST_F(HeadlessPlayNativeTest, PlayWithoutADisplayPlaysHeadless) {
     std::string display;
     if (const char* d = std::getenv("DISPLAY")) display = d;
     ::unsetenv("DISPLAY");
@@ -145,7 +146,7 @@ TEST_F(HeadlessPlayTest, PlayWithoutADisplayPlaysHeadless) {
 }
 
 // Only `play` loads the window's libraries: the headless commands start without them.
-TEST(CommandLine, TheHeadlessCommandsLoadNoneOfTheWindowsLibraries) {
+TEST(CommandLineNativeTest, TheHeadlessCommandsLoadNoneOfTheWindowsLibraries) {
     ::setenv("LD_DEBUG", "libs", 1);  // the loader names every library it opens on stderr
     const pwtest::ProgramRun o = pwtest::RunPumpworks({"--version"});
     ::unsetenv("LD_DEBUG");
