@@ -1,15 +1,9 @@
 #include "app/clip_check.h"
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
-#include "platform/core/log.h"
-#include "platform/core/runtime.h"
-#include "platform/core/scene_object.h"
-#include "scenes/scene_file.h"
 #include "sound/sound_recipe.h"
 
 namespace app {
@@ -69,49 +63,40 @@ private:
     std::set<std::string>& names_;
 };
 
-void Walk(pw::SceneObject& o, ClipFinder& finder) {
-    for (auto& c : o.components()) c->Fields(finder);
-    for (auto& child : o.children()) Walk(*child, finder);
-}
-
 }  // namespace
 
+void AddClipNames(const scenes::CheckedComponent& c, std::set<std::string>& names) {
+    ClipFinder finder(names);
+    c.component.Fields(finder);
+}
+
 std::optional<std::set<std::string>> SceneClipNames(const std::string& sceneFile, std::string& error) {
-    std::ifstream in(sceneFile, std::ios::binary);
-    if (!in) {
-        error = sceneFile + ": can not be read";
+    std::set<std::string> names;
+    if (auto problem = scenes::CheckSceneFile(
+            sceneFile, [&names](const scenes::CheckedComponent& c) { AddClipNames(c, names); })) {
+        error = *problem;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    // The scene is built in a runtime of its own for the walk; what its hooks log is not the
-    // check's business.
-    auto& rt = pw::Runtime::Get();
-    rt.Reset();
-    pw::Log::SetSink([](pw::LogLevel, std::string_view) {});
-    const bool loaded = scenes::LoadSceneText(text.str(), sceneFile, error);
-    std::set<std::string> names;
-    if (loaded) {
-        ClipFinder finder(names);
-        for (auto& root : rt.Roots()) Walk(*root, finder);
-    }
-    rt.Reset();
-    pw::Log::SetSink({});
-    if (!loaded) return std::nullopt;
     return names;
+}
+
+std::optional<std::string> MissingClipRecipes(const std::string& sceneFile,
+                                              const std::set<std::string>& names) {
+    std::string error;
+    auto recipes = sound::LoadRecipes(sound::RecipesPath(), error);
+    if (!recipes) return error;
+    std::string missing;
+    for (const std::string& name : names)
+        if (!recipes->contains(name)) missing += (missing.empty() ? "\"" : ", \"") + name + "\"";
+    if (missing.empty()) return std::nullopt;
+    return sceneFile + ": no sound recipe in " + sound::RecipesPath() + " for the clip(s) " + missing;
 }
 
 std::optional<std::string> CheckSceneClips(const std::string& sceneFile) {
     std::string error;
     auto names = SceneClipNames(sceneFile, error);
     if (!names) return error;
-    auto recipes = sound::LoadRecipes(sound::RecipesPath(), error);
-    if (!recipes) return error;
-    std::string missing;
-    for (const std::string& name : *names)
-        if (!recipes->contains(name)) missing += (missing.empty() ? "\"" : ", \"") + name + "\"";
-    if (missing.empty()) return std::nullopt;
-    return sceneFile + ": no sound recipe in " + sound::RecipesPath() + " for the clip(s) " + missing;
+    return MissingClipRecipes(sceneFile, *names);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,14 @@ public:
         minutesOpt_ = cmd_->add_option("--minutes", minutes_, "game minutes to run");
         secondsOpt_->excludes(minutesOpt_);
         cmd_->add_option("--seed", seed_, "seed of the random numbers (default 1)");
-        cmd_->add_option("--scene", sim_.scene, "scene to play (workshop, press)");
-        cmd_->add_option("--save-dir", sim_.saveDir,
-                         "folder of the saved game (default: a fresh one in memory)")
-            // "-" stands for the player's own saved game inside the runner; a sim never plays on that.
-            ->check([](const std::string& v) {
-                return v == "-" ? std::string("expected a folder, found '-'") : "";
-            });
+        sceneOpt_ = cmd_->add_option("--scene", sim_.scene, "scene to play (workshop, press)");
+        saveOpt_ =
+            cmd_->add_option("--save-dir", sim_.saveDir,
+                             "folder of the saved game (default: a fresh one in memory)")
+                // "-" stands for the player's own saved game inside the runner; a sim never plays on that.
+                ->check([](const std::string& v) {
+                    return v == "-" ? std::string("expected a folder, found '-'") : "";
+                });
         cmd_->add_option(
             "--player", sim_.player,
             "idle (only watches), tapper (taps in bursts), buyer, planner, buyer+tap, planner+tap; "
@@ -47,32 +49,39 @@ public:
 
     int Run(std::ostream& out, std::ostream& err) {
         std::string error;
-        if (!sim_.scene.empty())
+        if (*sceneOpt_)
             if (error = CheckScene("--scene", sim_.scene); !error.empty()) return Usage(err, "sim", error);
+        if (*saveOpt_)
+            if (error = CheckSaveDir("--save-dir", sim_.saveDir); !error.empty())
+                return Usage(err, "sim", error);
         if (error = CheckPlayer("--player", sim_.player); !error.empty()) return Usage(err, "sim", error);
         const auto seedValue =
             ReadNumber("--seed", seed_, {"a seed", 0, 4294967295.0, true, "4294967295"}, error);
         if (!seedValue) return Usage(err, "sim", error);
         sim_.seed = static_cast<uint32_t>(*seedValue);
         if (*minutesOpt_) {
-            const auto m =
-                ReadNumber("--minutes", minutes_,
-                           {"a number of minutes", 0, kGameWeekMinutes, false, "10080 (a game week)"}, error);
+            const auto m = ReadNumber(
+                "--minutes", minutes_,
+                {"a number of minutes", 0, kGameWeekMinutes, false, "10080 (a game week)", true}, error);
             if (!m) return Usage(err, "sim", error);
             sim_.seconds = *m * 60;
             sim_.secondsAreGame = true;
         } else if (*secondsOpt_) {
             const auto s = ReadNumber(
                 "--seconds", seconds_,
-                {"a number of seconds", 0, kGameWeekMinutes * 60, false, "604800 (a week)"}, error);
+                {"a number of seconds", 0, kGameWeekMinutes * 60, false, "604800 (a week)", true}, error);
             if (!s) return Usage(err, "sim", error);
             sim_.seconds = *s;
         }
+        if (!*sceneOpt_)
+            err << "pumpworks sim: no --scene given: stepping an empty scene (the runner alone)\n";
         return RunSim(sim_, out, err);
     }
 
 private:
     CLI::App* cmd_ = nullptr;
+    CLI::Option* sceneOpt_ = nullptr;
+    CLI::Option* saveOpt_ = nullptr;
     CLI::Option* secondsOpt_ = nullptr;
     CLI::Option* minutesOpt_ = nullptr;
     std::string seconds_, minutes_, seed_ = "1";
@@ -85,12 +94,11 @@ public:
     PlayCommand(CLI::App& cli, const WindowRunner& window) : window_(window) {
         cmd_ = cli.add_subcommand("play", "play in a window (headless when there is no display)");
         cmd_->add_option("--scene", scene_, "scene to open (workshop, press)");
-        cmd_->add_option("--save-dir", saveDir_, "folder of the saved game (default: your own)");
-        auto* shotOpt =
+        saveOpt_ = cmd_->add_option("--save-dir", saveDir_, "folder of the saved game (default: your own)");
+        shotOpt_ =
             cmd_->add_option("--screenshot", screenshot_, "play, write the window as this PNG file, quit");
         cmd_->add_option("--after", screenshotAfter_, "seconds of play before the screenshot (default 3)")
-            ->check(CLI::NonNegativeNumber)
-            ->needs(shotOpt);
+            ->needs(shotOpt_);
         cmd_->add_option("--size", windowSize_, "window size in pixels, WIDTHxHEIGHT (default 540x960)")
             ->check([](const std::string& v) {
                 int w = 0, h = 0;
@@ -103,7 +111,7 @@ public:
         cmd_->add_option("--click", clicks_,
                          "with --screenshot: click the design-screen point X,Y (1080 x 1920, from the "
                          "bottom-left) after SECONDS of play, as SECONDS:X,Y; may be repeated")
-            ->needs(shotOpt)
+            ->needs(shotOpt_)
             ->check([](const std::string& v) {
                 double t = 0;
                 float x = 0, y = 0;
@@ -117,8 +125,23 @@ public:
     bool Chosen() const { return cmd_->parsed(); }
 
     int Run(std::ostream& out, std::ostream& err) {
-        if (std::string error = CheckScene("--scene", scene_); !error.empty())
-            return Usage(err, "play", error);
+        std::string error;
+        if (error = CheckScene("--scene", scene_); !error.empty()) return Usage(err, "play", error);
+        if (*saveOpt_)
+            if (error = CheckSaveDir("--save-dir", saveDir_); !error.empty())
+                return Usage(err, "play", error);
+        const auto after = ReadNumber("--after", screenshotAfter_,
+                                      {"a number of seconds", 0, 3600, false, "3600 (an hour)"}, error);
+        if (!after) return Usage(err, "play", error);
+        after_ = *after;
+        if (*shotOpt_)
+            if (error = CheckWritableFile("--screenshot", screenshot_); !error.empty())
+                return Usage(err, "play", error);
+        // Before a window opens: the other game keeps its save, this one does not start.
+        if (error = SaveOpenElsewhere(saveDir_); !error.empty()) {
+            err << "pumpworks: " << error << "\n";
+            return 1;
+        }
         if (window_) {
             bool opened = false;
             const int status = window_(Options(), out, err, opened);
@@ -152,7 +175,7 @@ private:
         play.saveDir = saveDir_;
         play.debug = debugOverlay_;
         if (!windowSize_.empty()) std::sscanf(windowSize_.c_str(), "%dx%d", &play.width, &play.height);
-        if (!screenshot_.empty()) play.shots.push_back({screenshotAfter_, screenshot_});
+        if (!screenshot_.empty()) play.shots.push_back({after_, screenshot_});
         for (const std::string& c : clicks_) {
             PlayOptions::Click click;
             std::sscanf(c.c_str(), "%lf:%f,%f", &click.atSeconds, &click.x, &click.y);
@@ -163,10 +186,12 @@ private:
 
     const WindowRunner& window_;
     CLI::App* cmd_ = nullptr;
+    CLI::Option* saveOpt_ = nullptr;
+    CLI::Option* shotOpt_ = nullptr;
     std::string scene_ = "workshop";
     std::string saveDir_;
-    std::string screenshot_, windowSize_;
-    double screenshotAfter_ = 3;
+    std::string screenshot_, windowSize_, screenshotAfter_ = "3";
+    double after_ = 3;
     bool debugOverlay_ = false;
     std::vector<std::string> clicks_;
 };
@@ -184,16 +209,19 @@ public:
 
     int Run(std::ostream& out, std::ostream& err) const {
         RegisterAllComponents();
-        if (auto problem = scenes::CheckSceneFile(file_)) {
+        // One bounded read; the clips and pictures are checked on what it planned, nothing built.
+        std::set<std::string> clips;
+        std::string pictureProblems;
+        const std::string folder = PictureSourcesFolder();
+        auto problem = scenes::CheckSceneFile(file_, [&](const scenes::CheckedComponent& c) {
+            AddClipNames(c, clips);
+            CheckComponentPictures(c, file_, folder, pictureProblems);
+        });
+        if (!problem) problem = MissingClipRecipes(file_, clips);
+        if (!problem && !pictureProblems.empty())
+            problem = pictureProblems.substr(0, pictureProblems.size() - 1);
+        if (problem) {
             err << *problem << "\n";
-            return 1;
-        }
-        if (auto problem = CheckSceneClips(file_)) {
-            err << *problem << "\n";
-            return 1;
-        }
-        if (auto pictureProblem = CheckScenePictureFile(file_)) {
-            err << *pictureProblem << "\n";
             return 1;
         }
         out << "ok\n";
@@ -225,7 +253,7 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err, const Wind
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return cli.exit(e, out, err);  // --help, --version
-        err << "pumpworks: " << e.what() << "\nRun with --help for more information.\n";
+        err << "pumpworks: " << Shortened(e.what()) << "\nRun with --help for more information.\n";
         return kUsageStatus;
     }
     if (sceneCheck.Chosen()) return sceneCheck.Run(out, err);

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -10,7 +13,9 @@
 #include "app/tools/economy_run.h"
 #include "app/tools/expectations.h"
 #include "app/tools/players.h"
+#include "app/tools/report_compare.h"
 #include "app/tools/scene_overrides.h"
+#include "app/tools/sensitivity.h"
 #include "game_setup.h"
 #include "scenes/scene_file.h"
 
@@ -37,6 +42,11 @@ int ListSceneFields(const std::string& scene, std::ostream& out, std::ostream& e
 struct ReportCommand::Values {
     CLI::App* report = nullptr;
     CLI::App* run = nullptr;
+    CLI::App* compare = nullptr;
+    CLI::App* sensitivity = nullptr;
+    std::string compareA, compareB;
+    std::string delta = "10%", ablate, first = "20";
+    std::vector<std::string> under, fields;
     std::string scene, minutes = "60", players = "idle,tapper,buyer,planner", seeds = "8", jobs, saveDir, out;
     std::vector<std::string> sets, variants, expects;
     std::string effects = "sample:60", sweep, watchdog = "1";
@@ -50,7 +60,7 @@ struct ReportCommand::Values {
 ReportCommand::ReportCommand(CLI::App& cli) : v_(std::make_unique<Values>()) {
     Values& v = *v_;
     v.report = cli.add_subcommand("report", "measure the economy of a line: players x seeds, with charts");
-    v.report->add_option("--scene", v.scene, "the line: workshop or press")->required();
+    v.report->add_option("--scene", v.scene, "the line: workshop or press");
     v.report->add_option(
         "--set", v.sets,
         "PATH=VALUE: change an editor-set field of the scene before it loads, e.g. "
@@ -84,6 +94,22 @@ ReportCommand::ReportCommand(CLI::App& cli) : v_(std::make_unique<Values>()) {
                          "start every run from a copy of the saved game in this folder");
     v.report->add_option("--out", v.out, "folder for series.csv, purchases.csv, summary.json, index.html");
 
+    v.compare = v.report->add_subcommand(
+        "compare", "two report folders side by side: every difference larger than the spread over the seeds");
+    v.compare->add_option("A", v.compareA, "the first report's folder")->required();
+    v.compare->add_option("B", v.compareB, "the second report's folder")->required();
+    v.compare->fallthrough();
+    v.sensitivity = v.report->add_subcommand(
+        "sensitivity", "change each number of the scene by -/+ delta in turn and chart what moves most");
+    v.sensitivity->add_option("--delta", v.delta, "the change, as 10% or 0.1 (default 10%)");
+    v.sensitivity->add_option("--under", v.under,
+                              "vary the numbers whose --set path begins so (repeatable; default: the scene's "
+                              "managers, e.g. GameManagers/ and Spawners/ of the workshop)");
+    v.sensitivity->add_option("--fields", v.fields, "vary exactly these --set paths (repeatable)");
+    v.sensitivity->add_option("--first", v.first, "at most this many numbers, in file order (default 20)");
+    v.sensitivity->add_option("--ablate", v.ablate, "offers: also take each offer off the screen in turn");
+    v.sensitivity->fallthrough();
+
     // One run of a report, in a process of its own; not for people.
     v.run = cli.add_subcommand("report-run", "");
     v.run->group("");
@@ -113,6 +139,10 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
         return kUsageStatus;
     };
     const NumberRule minutesRule{"a number of minutes", 0.05, kGameWeekMinutes, false, "10080 (a game week)"};
+    auto cannotWrite = [&](const std::string& path) {
+        err << "pumpworks: cannot write " << Quoted(path) << " (" << std::strerror(errno) << ")\n";
+        return 1;
+    };
     const NumberRule seedRule{"a seed", 0, 4294967295.0, true, "4294967295"};
     if (v.run->parsed()) {
         EconomyRunOptions o;
@@ -124,6 +154,8 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
         if (!minutes || !seed) return usage(error);
         if (error = CheckScene("--scene", o.scene); !error.empty()) return usage(error);
         if (error = CheckPlayer("--player", o.player); !error.empty()) return usage(error);
+        if (!o.saveDir.empty() || v.run->count("--save-dir") > 0)
+            if (error = CheckSaveDir("--save-dir", o.saveDir); !error.empty()) return usage(error);
         o.minutes = *minutes;
         o.seed = static_cast<uint32_t>(*seed);
         o.variant = v.runVariant;
@@ -134,15 +166,14 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
             o.overrides.push_back(std::move(set));
         }
         std::ofstream series(v.series, std::ios::binary | std::ios::trunc);
+        if (!series) return cannotWrite(v.series);
         std::ofstream purchases(v.purchases, std::ios::binary | std::ios::trunc);
-        if (!series || !purchases) {
-            err << "pumpworks: cannot write " << v.series << " or " << v.purchases << "\n";
-            return 1;
-        }
+        if (!purchases) return cannotWrite(v.purchases);
         const int status = RunEconomy(o, series, purchases, err);
-        series.flush();
-        purchases.flush();
-        return status == 0 && series && purchases ? 0 : 1;
+        errno = 0;
+        if (!series.flush()) return cannotWrite(v.series);
+        if (!purchases.flush()) return cannotWrite(v.purchases);
+        return status;
     }
 
     ReportOptions o;
@@ -151,18 +182,36 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
     o.outDir = v.out;
     o.progress = ::isatty(STDERR_FILENO) == 1;
     o.force = v.force;
+    if (v.compare->parsed()) return RunCompare(v.compareA, v.compareB, v.out, out, err);
+    if (o.scene.empty()) return usage("--scene is required: workshop or press");
     if (error = CheckScene("--scene", o.scene); !error.empty()) return usage(error);
     if (v.listFields) return ListSceneFields(o.scene, out, err);
     if (o.outDir.empty()) return usage("--out is required: the folder for the report's files");
+    if (v.report->count("--save-dir") > 0) {
+        if (error = CheckSaveDir("--save-dir", o.saveDir); !error.empty()) return usage(error);
+        // The runs start from copies: a save being played would be copied halfway through a change.
+        if (error = SaveOpenElsewhere(o.saveDir); !error.empty()) {
+            err << "pumpworks: " << error << "\n";
+            return 1;
+        }
+    }
     const auto minutes = ReadNumber("--minutes", v.minutes, minutesRule, error);
     if (!minutes) return usage(error);
-    const auto players = ReadPlayers("--players", v.players, error);
+    // A sensitivity pass reads one player: the buyer on two seeds, unless told otherwise.
+    const bool pass = v.sensitivity->parsed();
+    const auto players = ReadPlayers(
+        "--players", pass && v.report->count("--players") == 0 ? std::string("buyer") : v.players, error);
     if (!players) return usage(error);
-    const auto seeds = ReadNumber("--seeds", v.seeds, {"a number of seeds", 1, 1000, true, "1000"}, error);
+    const auto seeds =
+        ReadNumber("--seeds", pass && v.report->count("--seeds") == 0 ? std::string("2") : v.seeds,
+                   {"a number of seeds", 1, 1000, true, "1000"}, error);
     if (!seeds) return usage(error);
     if (!v.jobs.empty()) {
-        const auto jobs =
-            ReadNumber("--jobs", v.jobs, {"a number of runs at once", 1, 256, true, "256"}, error);
+        // More runs at once than the machine has cores for only slows each one down.
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::string most = std::to_string(cores * 4) + " (4 per core of this machine)";
+        const auto jobs = ReadNumber("--jobs", v.jobs,
+                                     {"a number of runs at once", 1, cores * 4.0, true, most.c_str()}, error);
         if (!jobs) return usage(error);
         o.jobs = static_cast<int>(*jobs);
     }
@@ -173,7 +222,9 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
                                      {"game minutes a real second", 0.001, 100000, false, "100000"}, error);
     if (!watchdog) return usage(error);
     o.watchdogRate = *watchdog;
-    if (!ParseEffects(v.effects, o.effects, error)) return usage(error);
+    if (!ParseEffects(pass && v.report->count("--effects") == 0 ? std::string("none") : v.effects, o.effects,
+                      error))
+        return usage(error);
 
     // The variants: the base (the scene with the report's --set), each --variant beside it, or the
     // steps of a --sweep in its place. Every one is checked through the scene reader before a run.
@@ -200,8 +251,32 @@ int ReportCommand::Run(std::ostream& out, std::ostream& err) {
     RegisterAllComponents();
     std::string sceneText, scenePath;
     if (!ReadSceneOf(o.scene, sceneText, scenePath, error)) return usage(error);
+    auto sensitivity = std::make_shared<Sensitivity>();
+    if (pass) {
+        if (!v.variants.empty() || !v.sweep.empty())
+            return usage("sensitivity makes its own variants: no --variant or --sweep");
+        if (players->size() != 1) return usage("sensitivity reads one player: give one to --players");
+        if (!ParseDelta(v.delta, sensitivity->options.delta, error)) return usage(error);
+        const auto first =
+            ReadNumber("--first", v.first, {"a number of numbers", 1, 1000, true, "1000"}, error);
+        if (!first) return usage(error);
+        if (!v.ablate.empty() && v.ablate != "offers")
+            return usage("--ablate: expected offers, found \"" + v.ablate + "\"");
+        sensitivity->options.first = static_cast<int>(*first);
+        sensitivity->options.under = v.under;
+        sensitivity->options.fields = v.fields;
+        sensitivity->options.ablateOffers = v.ablate == "offers";
+        sensitivity->player = players->front();
+        std::vector<Variant> made;
+        if (!BuildSensitivity(o.scene, sceneText, scenePath, common, *sensitivity, made, error))
+            return usage(error);
+        o.variants.insert(o.variants.end(), made.begin(), made.end());
+        o.page = [sensitivity](const ReportSummary& s) { return TornadoPage(s, *sensitivity); };
+        o.table = [sensitivity](const ReportSummary& s) { return TornadoTable(s, *sensitivity); };
+    }
     for (Variant& variant : o.variants) {
-        variant.overrides.insert(variant.overrides.begin(), common.begin(), common.end());
+        if (!pass || variant.name == "base")  // the pass's own variants hold the common ones already
+            variant.overrides.insert(variant.overrides.begin(), common.begin(), common.end());
         std::string text = sceneText;
         if (!ApplyOverrides(text, scenePath, variant.overrides, error)) return usage(error);
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -348,6 +349,10 @@ std::vector<std::string> GroupedWarnings(const std::vector<Warning>& warnings) {
         out.push_back(g.player + (g.seeds.size() > 1 ? " seeds " : " seed ") + seeds + ": " + g.rest);
     }
     return out;
+}
+
+Spread SpreadOver(std::vector<double> values) {
+    return SpreadOf(std::move(values));
 }
 
 std::string GameClock(double seconds) {
@@ -762,7 +767,14 @@ std::vector<Outcome> RunJobs(const std::string& exe, const ReportOptions& o, con
         if (running.empty()) continue;
         int status = 0;
         const pid_t pid = ::waitpid(-1, &status, WNOHANG);
-        if (pid < 0) break;
+        if (pid < 0 && errno == EINTR) continue;
+        if (pid < 0) {
+            // No child left to wait for: the runs still counted as running are lost.
+            for (auto& [p, r] : running)
+                outcomes[r.job] = {false, std::string("lost (") + std::strerror(errno) + ")"};
+            while (next < order.size()) outcomes[order[next++]] = {false, "not started"};
+            break;
+        }
         if (pid == 0) {
             // None ended yet: look at the watchdog, then wait a little.
             const auto now = Clock::now();
@@ -932,10 +944,11 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     summary.provenance = o.provenance;
     summary.identicalSeeds = identical;
     summary.sweepPath = o.sweepPath;
-    const std::pair<const char*, std::string> files[] = {{"series.csv", seriesCsv},
-                                                         {"purchases.csv", purchasesCsv},
-                                                         {"summary.json", SummaryJson(summary)},
-                                                         {"index.html", ReportPage(summary, runs)}};
+    const std::pair<const char*, std::string> files[] = {
+        {"series.csv", seriesCsv},
+        {"purchases.csv", purchasesCsv},
+        {"summary.json", SummaryJson(summary)},
+        {"index.html", o.page ? o.page(summary) : ReportPage(summary, runs)}};
     for (const auto& [name, text] : files) {
         const fs::path path = fs::path(o.outDir) / name;
         std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -946,6 +959,7 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
         }
     }
     out << SummaryTable(summary);
+    if (o.table) out << "\n" << o.table(summary);
     int status = failures.empty() ? 0 : 1;
     for (const std::string& text : o.expectations) {
         Expectation e;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ struct ReportOptions {
     std::vector<std::string> expectations;  // checked once the report is written (see expectations.h)
     Provenance provenance;
     std::string sweepPath;
+    // In place of the usual page and after the usual table (a sensitivity pass's tornado).
+    std::function<std::string(const struct ReportSummary&)> page, table;
 };
 
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
@@ -135,6 +138,8 @@ std::string ReportPage(const ReportSummary& summary, const std::vector<RunData>&
 // The warnings' texts, those that differ only in the seed said once with all their seeds
 // ("planner seeds 1-8: ...").
 std::vector<std::string> GroupedWarnings(const std::vector<Warning>& warnings);
+// Lowest, median and highest of the values.
+Spread SpreadOver(std::vector<double> values);
 // "12:05", or "1:02:05" past the hour.
 std::string GameClock(double seconds);
 

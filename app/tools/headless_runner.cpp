@@ -1,5 +1,6 @@
 #include "app/tools/headless_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -54,8 +55,10 @@ bool HeadlessGame::Start(std::ostream& err) {
     std::string message;
     if (options_.saveDir.empty())
         pw::Settings::OpenInMemory();
-    else if (!OpenStore(options_.saveDir == "-" ? std::string() : options_.saveDir, message))
+    else if (!OpenStore(options_.saveDir == "-" ? std::string() : options_.saveDir, message)) {
         err << "pumpworks: " << message << "\n";
+        if (pw::Settings::OpenElsewhereBy() != 0) return false;
+    }
 
     if (!options_.scene.empty()) {
         std::string error;
@@ -82,6 +85,8 @@ bool HeadlessGame::Start(std::ostream& err) {
     // A game stopped at time scale 0 (a settings panel left open) would never get there.
     frameLimit_ = options_.secondsAreGame ? static_cast<int64_t>(options_.seconds / frame * 20) + 600
                                           : static_cast<int64_t>(std::llround(options_.seconds / frame));
+    // Any time above zero asked for runs at least its one frame.
+    if (options_.seconds > 0) frameLimit_ = std::max<int64_t>(frameLimit_, 1);
     return true;
 }
 
@@ -125,8 +130,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     char line[200];
     if (options.play) {
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        std::snprintf(line, sizeof line, "played %s of game time in %.2f s of real time (%lld frames)",
-                      Clock(pw::Time::NowExact()).c_str(), took, static_cast<long long>(game.frames()));
+        std::snprintf(line, sizeof line, "played %s of game time in %.2f s of real time (%lld frame%s)",
+                      Clock(pw::Time::NowExact()).c_str(), took, static_cast<long long>(game.frames()),
+                      game.frames() == 1 ? "" : "s");
     } else {
         std::snprintf(line, sizeof line, "frames stepped: %lld, game time reached: %.3f s, real time: %.3f s",
                       static_cast<long long>(game.frames()), pw::Time::NowExact(),

@@ -77,6 +77,13 @@ bool Player::Seen<T>::Pressable() const {
     return widget && widget->interactable && Visible();
 }
 
+std::vector<std::pair<std::string, std::string>> OfferButtons(const std::string& scene) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (const std::optional<Screen> screen = ScreenOf(scene))
+        for (const ScreenOffer& o : screen->offers) out.emplace_back(o.what, o.button);
+    return out;
+}
+
 std::optional<PlayerKind> ParsePlayer(std::string_view name) {
     PlayerKind k;
     if (name == "idle") return k;

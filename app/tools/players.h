@@ -44,6 +44,9 @@ const std::vector<std::string>& PlayerNames();
 // "999" is 999, "$12/Coin" is 12, "-40" is -40. Nothing for a text that is not an amount.
 std::optional<double> ReadAmount(std::string_view text);
 
+// The offers a scene's screen shows: the name the player gives each, and its button's path.
+std::vector<std::pair<std::string, std::string>> OfferButtons(const std::string& scene);
+
 // The object at a path of names from the top ("UI/HUD/Money"), active or not; null when absent.
 pw::SceneObject* FindPath(std::string_view path);
 

@@ -201,40 +201,34 @@ std::vector<std::string> FieldSteps(std::string_view field) {
     return steps;
 }
 
-bool Apply(Json& doc, const SceneOverride& o, const Json& value, std::string& error) {
-    // "A/B/Comp.Field": the object is everything before the last "/" ahead of the component's name;
-    // "A/B.active" is the object's own flag.
-    const size_t dot = o.path.find('.', o.path.rfind('/') == std::string::npos ? 0 : o.path.rfind('/'));
-    if (dot == std::string::npos) return false;
-    const std::string head = o.path.substr(0, dot), field = o.path.substr(dot + 1);
-    if (field == "active") {
-        if (Json* object = FindObject(doc, head)) {
-            (*object)["active"] = value;
-            return true;
+// The component a path names after an object's path: "Tarnwick.GameManager.state" on an object
+// with a Tarnwick.GameManager is that component and the field "state" (type names may hold dots).
+Json* MatchComponent(Json& object, std::string_view rest, std::string& field) {
+    if (!object.contains("components") || !object["components"].is_array()) return nullptr;
+    std::vector<std::string> seen;
+    Json* best = nullptr;
+    size_t bestLength = 0;
+    for (Json& c : object["components"]) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+        const std::string type = c["type"];
+        const auto index = std::count(seen.begin(), seen.end(), type);
+        seen.push_back(type);
+        const std::string name = index == 0 ? type : type + "[" + std::to_string(index) + "]";
+        if (rest.size() > name.size() + 1 && rest.starts_with(name) && rest[name.size()] == '.' &&
+            name.size() > bestLength) {
+            best = &c;
+            bestLength = name.size();
         }
     }
-    const size_t slash = head.rfind('/');
-    if (slash == std::string::npos) return false;
-    Json* object = FindObject(doc, head.substr(0, slash));
-    if (object == nullptr || !object->contains("components")) return false;
-    std::string type = head.substr(slash + 1);
-    size_t index = 0;
-    if (const size_t open = type.find('['); open != std::string::npos) {
-        index = std::strtoul(type.c_str() + open + 1, nullptr, 10);
-        type.resize(open);
-    }
-    Json* component = nullptr;
-    for (Json& c : (*object)["components"])
-        if (c.is_object() && c.value("type", std::string()) == type && index-- == 0) {
-            component = &c;
-            break;
-        }
-    if (component == nullptr) return false;
-    Json* at = &(*component)["fields"];
+    if (best != nullptr) field = std::string(rest.substr(bestLength + 1));
+    return best;
+}
+
+bool SetField(Json& component, const SceneOverride& o, const std::string& field, const Json& value,
+              std::string& error) {
+    Json* at = &component["fields"];
     if (at->is_null()) *at = Json::object();
-    const std::vector<std::string> steps = FieldSteps(field);
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const std::string& step = steps[i];
+    for (const std::string& step : FieldSteps(field)) {
         if (step.front() == '[') {
             const size_t n = std::strtoul(step.c_str() + 1, nullptr, 10);
             if (!at->is_array() || n >= at->size()) {
@@ -250,6 +244,27 @@ bool Apply(Json& doc, const SceneOverride& o, const Json& value, std::string& er
     }
     *at = value;
     return true;
+}
+
+bool Apply(Json& doc, const SceneOverride& o, const Json& value, std::string& error) {
+    // Object names may hold dots and type names too: try each "/" as the end of the object's path.
+    for (size_t slash = o.path.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = o.path.rfind('/', slash - 1)) {
+        Json* object = FindObject(doc, std::string_view(o.path).substr(0, slash));
+        std::string field;
+        if (object == nullptr) continue;
+        if (Json* component = MatchComponent(*object, std::string_view(o.path).substr(slash + 1), field))
+            return SetField(*component, o, field, value, error);
+    }
+    // "A/B.active": the object's own flag.
+    constexpr std::string_view kActive = ".active";
+    if (std::string_view(o.path).ends_with(kActive))
+        if (Json* object =
+                FindObject(doc, std::string_view(o.path).substr(0, o.path.size() - kActive.size()))) {
+            (*object)["active"] = value;
+            return true;
+        }
+    return false;
 }
 
 }  // namespace

@@ -176,8 +176,8 @@ std::string MinuteLine() {
             ", progress " + pw::FloatText(game->LVL_CurrentKill) + "/" + pw::FloatText(game->LVL_TotalKill);
         line += ", money " + std::to_string(Money());
         line += ", workers " + Workers();
-        line +=
-            ", tower " + pw::FloatText(game->Player_Health) + "/" + pw::FloatText(game->Player_Health_Init);
+        line += ", tower " + pw::FloatText(std::max(0.0f, game->Player_Health)) + "/" +
+                pw::FloatText(game->Player_Health_Init);
     } else {
         line += ", money " + std::to_string(Money()) + ", workers " + Workers();
     }

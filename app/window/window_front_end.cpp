@@ -219,6 +219,7 @@ struct GameStart {
     std::string storeMessage;  // the saved game could not be opened (the game runs in memory)
     std::string sceneError;    // the line's scene could not be loaded
     bool loaded = false;
+    bool saveOpenElsewhere = false;  // another process has the save: this one does not start
     double ms = 0;
 };
 
@@ -227,10 +228,13 @@ GameStart LoadGame(const std::string& scene, const std::string& saveDir, HapticC
     GameStart g;
     RegisterAllComponents();
     pw::Runtime::Get().Reset();
-    if (std::string message; !OpenStore(saveDir, message)) g.storeMessage = "pumpworks: " + message + "\n";
+    if (std::string message; !OpenStore(saveDir, message)) {
+        g.storeMessage = "pumpworks: " + message + "\n";
+        g.saveOpenElsewhere = pw::Settings::OpenElsewhereBy() != 0;
+    }
     if (cues) cues->Attach();
     std::ostringstream err;
-    g.loaded = LoadLine(scene, err);
+    g.loaded = !g.saveOpenElsewhere && LoadLine(scene, err);
     g.sceneError = err.str();
     g.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
     return g;
@@ -525,8 +529,8 @@ int CloseWindow(WindowSession& s, std::ostream& out) {
         // For whoever measures the pacing (shown with PUMPWORKS_LOG=1).
         const double seconds = std::chrono::duration<double>(FrameClock::now() - s.started).count();
         std::ostringstream line;
-        line << "Window: " << s.framesDrawn << " frames in " << seconds << " s ("
-             << static_cast<double>(s.framesDrawn) / std::max(seconds, 1e-9) << " a second, target "
+        line << "Window: " << s.framesDrawn << (s.framesDrawn == 1 ? " frame in " : " frames in ") << seconds
+             << " s (" << static_cast<double>(s.framesDrawn) / std::max(seconds, 1e-9) << " a second, target "
              << pw::Application::TargetFrameRate() << ")";
         pw::Log::Info(line.str());
     }

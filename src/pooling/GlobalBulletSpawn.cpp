@@ -11,7 +11,7 @@ namespace Halvane::Pattern {
 
 void GlobalBulletSpawn::Fields(pw::FieldVisitor& v) {
     v("itemSpanMilliseconds", itemSpanMilliseconds);
-    v("span", span, pw::Above(0));  // 0 or less would spawn every frame
+    v("span", span, pw::Wait());  // shorter would spawn every frame
     v("root", root);
     v("templateItem", templateItem);
     v("isPaused", isPaused);

@@ -47,7 +47,7 @@ public:
     void Fields(pw::FieldVisitor& v) override {
         v("itemMaxCount", itemMaxCount);
         v("itemSpanMilliseconds", itemSpanMilliseconds);
-        v("span", span, pw::Above(0));  // 0 or less would spawn every frame
+        v("span", span, pw::Wait());  // shorter would spawn every frame
         v("root", root);
         if constexpr (std::is_base_of_v<pw::Object, T>) v("templateItem", templateItem);
         v("isPaused", isPaused);

@@ -165,7 +165,14 @@ const Texture* Painter::Picture(const std::string& name) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     // Pictures are drawn much smaller than they are rasterised: mipmaps keep them smooth.
-    glGenerateMipmap(GL_TEXTURE_2D);
+    int w = t.width, h = t.height;
+    for (size_t level = 0; level < decoded.levels.size(); ++level) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGBA8, w, h, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, decoded.levels[level].data());
+    }
+    if (decoded.levels.empty()) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

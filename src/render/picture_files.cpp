@@ -8,14 +8,39 @@
 namespace render {
 namespace {
 
-PictureFiles::Pixels Decode(const std::string& file) {
+PictureFiles::Pixels Decode(const std::string& file, bool mipmaps) {
     PictureFiles::Pixels p;
     int channels = 0;
     p.rgba = {stbi_load(file.c_str(), &p.width, &p.height, &channels, 4), stbi_image_free};
+    if (!p.rgba || !mipmaps) return p;
+    const unsigned char* level = p.rgba.get();
+    for (int w = p.width, h = p.height; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        p.levels.push_back(PictureFiles::Halved(level, w, h));
+        level = p.levels.back().data();
+    }
     return p;
 }
 
 }  // namespace
+
+std::vector<unsigned char> PictureFiles::Halved(const unsigned char* rgba, int width, int height) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    const size_t dx = width > 1 ? 4 : 0, dy = height > 1 ? static_cast<size_t>(width) * 4 : 0;
+    std::vector<unsigned char> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    unsigned char* o = out.data();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* a =
+                rgba + (static_cast<size_t>(y) * (dy ? 2 : 1) * static_cast<size_t>(width) +
+                        static_cast<size_t>(x) * (dx ? 2 : 1)) *
+                           4;
+            for (size_t c = 0; c < 4; ++c) {
+                const int above = (a[c] + a[dx + c] + 1) >> 1, below = (a[dy + c] + a[dy + dx + c] + 1) >> 1;
+                *o++ = static_cast<unsigned char>((above + below + 1) >> 1);
+            }
+        }
+    return out;
+}
 
 PictureFiles::~PictureFiles() {
     Stop();
@@ -61,7 +86,7 @@ void PictureFiles::Work() {
         e.state = State::Decoding;
         const std::string file = e.file;
         lock.unlock();
-        Pixels pixels = Decode(file);
+        Pixels pixels = Decode(file, true);
         lock.lock();
         e.pixels = std::move(pixels);
         e.state = State::Done;
@@ -74,8 +99,9 @@ PictureFiles::Pixels PictureFiles::Take(const std::string& file) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.file == file; });
     if (it == entries_.end() || it->state == State::Taken || it->state == State::Waiting) {
         if (it != entries_.end()) it->state = State::Taken;
+        const bool mipmaps = !workers_.empty();  // where there are no threads the GL makes them
         lock.unlock();
-        return Decode(file);
+        return Decode(file, mipmaps);
     }
     decoded_.wait(lock, [&] { return it->state == State::Done; });
     it->state = State::Taken;

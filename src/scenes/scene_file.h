@@ -39,9 +39,15 @@
 // checked before the first object is made, so no hook of a half scene can run.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace pw {
+class Component;
+struct FieldValue;
+}  // namespace pw
 
 namespace scenes {
 
@@ -56,6 +62,22 @@ bool LoadSceneText(std::string_view text, const std::string& fileName, std::stri
 // else the message a load would give. Needs the component types registered.
 std::optional<std::string> CheckSceneFile(const std::string& path);
 std::optional<std::string> CheckSceneText(std::string_view text, const std::string& fileName);
+
+// One component of a file that passed the check, for further checks of its values: made through
+// the registry and given the file's values (handles to objects left empty), on no object, no hook
+// run. `values` holds its fields as the file writes them (a Map, fields left out absent).
+struct CheckedComponent {
+    const std::string& type;
+    const std::string& objectPath;  // "Canvas/Money", "#templates/Zombie/Head"
+    pw::Component& component;
+    const pw::FieldValue& values;
+};
+using ComponentCheck = std::function<void(const CheckedComponent&)>;
+// Checks as above (one bounded read of the file, nothing built); when the file passes, hands every
+// component to `each`, objects before templates, in file order.
+std::optional<std::string> CheckSceneFile(const std::string& path, const ComponentCheck& each);
+std::optional<std::string> CheckSceneText(std::string_view text, const std::string& fileName,
+                                          const ComponentCheck& each);
 
 // Writes every top-level object of the running game (the hidden template root's children as
 // "templates") as scene-file text. False, with `error`, when something cannot be written so

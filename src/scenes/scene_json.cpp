@@ -402,6 +402,13 @@ private:
             Fail(n, "a number within the range of a 32-bit float", DescribeJson(j));
             return false;
         }
+        // A number too small for a 32-bit float's full precision (a denormal) is no value a scene
+        // means, and it slips past a bound of "above 0".
+        if (d != 0 && std::fabs(d) < static_cast<double>(std::numeric_limits<float>::min())) {
+            Fail(n, "0 or a number of at least 1.2e-38 in size (32-bit floats are not exact below)",
+                 DescribeJson(j));
+            return false;
+        }
         f = static_cast<float>(d);
         return true;
     }

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -157,6 +158,12 @@ public:
         CheckCopyCycles();
     }
 
+    // Every planned component with its values, for the checks that follow the reading.
+    void Visit(const ComponentCheck& each) const {
+        for (const auto& o : objects_) VisitObject(o, each);
+        for (const auto& o : templates_) VisitObject(o, each);
+    }
+
     void Build() {
         pw::Runtime::BuildScope scope;
         for (auto& o : objects_) BuildObject(o, nullptr);
@@ -170,6 +177,16 @@ public:
     }
 
 private:
+    static void VisitObject(const PlannedObject& o, const ComponentCheck& each) {
+        if (!o.components.empty()) {
+            const std::string path = o.Path();
+            static const pw::FieldValue kNoValues{pw::FieldValue::Map{}};
+            for (const auto& c : o.components)
+                each(CheckedComponent{c.type, path, *c.raw, c.fields ? c.values : kNoValues});
+        }
+        for (const auto& ch : o.children) VisitObject(ch, each);
+    }
+
     // ---- messages ------------------------------------------------------------------------
 
     [[noreturn]] void Stop(const std::string& where, const std::string& text) const {
@@ -788,6 +805,8 @@ bool Guarded(const std::string& file, std::string& error, F&& f) {
         return true;
     } catch (const Fault& fault) {
         error = fault.text;
+    } catch (const std::bad_alloc&) {
+        error = file + ": could not be read: it needs more memory than there is";
     } catch (const std::exception& e) {
         error = file + ": could not be read: " + e.what();
     } catch (...) {
@@ -887,6 +906,24 @@ std::optional<std::string> CheckSceneFile(const std::string& path) {
     std::string text, error;
     if (!detail::ReadTextFile(path, path, text, error)) return error;
     return CheckSceneText(text, path);
+}
+
+std::optional<std::string> CheckSceneText(std::string_view text, const std::string& fileName,
+                                          const ComponentCheck& each) {
+    std::string error;
+    if (Guarded(fileName, error, [&] {
+            Reader reader(fileName);
+            reader.Plan(text);
+            reader.Visit(each);
+        }))
+        return std::nullopt;
+    return error;
+}
+
+std::optional<std::string> CheckSceneFile(const std::string& path, const ComponentCheck& each) {
+    std::string text, error;
+    if (!detail::ReadTextFile(path, path, text, error)) return error;
+    return CheckSceneText(text, path, each);
 }
 
 }  // namespace scenes

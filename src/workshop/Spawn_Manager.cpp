@@ -5,7 +5,7 @@
 
 void Spawn_Manager::Fields(pw::FieldVisitor& v) {
     v("Object_Template", Object_Template);
-    v("Wait_Time", Wait_Time, pw::Above(0));  // 0 or less: a copy every frame without end
+    v("Wait_Time", Wait_Time, pw::Wait());  // shorter: a copy every frame without end
     v("IS_OneTime", IS_OneTime);
     v("IS_Tutorial", IS_Tutorial);
 }

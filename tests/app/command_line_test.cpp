@@ -4,12 +4,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tools/headless_runner.h"
+#include "platform/host/settings.h"
 #include "program.h"
 #include "sim_fixture.h"
 
@@ -19,8 +22,15 @@ namespace fs = std::filesystem;
 
 struct ErrorCase {
     std::vector<std::string> args;
-    const char* message;  // the whole first line of the error output
+    std::string message;  // the whole first line of the error output
 };
+
+// The command as a test's name shows it (a long argument cut short).
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    std::string line;
+    for (const std::string& a : c.args) line += (line.empty() ? "" : " ") + a.substr(0, 20);
+    *os << line;
+}
 
 // These run the executable (a native test).
 class CommandLineNativeTest : public ::testing::TestWithParam<ErrorCase> {};
@@ -46,13 +56,51 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"sim", "--minutes", "nan"},
                   "pumpworks sim: --minutes: expected a number of minutes, found 'nan'"},
         ErrorCase{{"sim", "--minutes", "inf"},
-                  "pumpworks sim: --minutes: must be from 0 to 10080 (a game week), found 'inf'"},
+                  "pumpworks sim: --minutes: expected a number of minutes, found 'inf'"},
+        // Only plain decimals: hex and exponents would run something other than what was meant.
+        ErrorCase{{"sim", "--minutes", "0x10"},
+                  "pumpworks sim: --minutes: expected a number of minutes, found '0x10'"},
+        ErrorCase{{"sim", "--minutes", "1e-320"},
+                  "pumpworks sim: --minutes: expected a number of minutes, found '1e-320'"},
+        ErrorCase{{"sim", "--minutes", " 5"},
+                  "pumpworks sim: --minutes: expected a number of minutes, found ' 5'"},
+        ErrorCase{{"sim", "--minutes", "."},
+                  "pumpworks sim: --minutes: expected a number of minutes, found '.'"},
         ErrorCase{{"sim", "--minutes", "10081"},
-                  "pumpworks sim: --minutes: must be from 0 to 10080 (a game week), found '10081'"},
+                  "pumpworks sim: --minutes: must be above 0 and at most 10080 (a game week), found '10081'"},
         ErrorCase{{"sim", "--minutes", "-1"},
-                  "pumpworks sim: --minutes: must be from 0 to 10080 (a game week), found '-1'"},
+                  "pumpworks sim: --minutes: must be above 0 and at most 10080 (a game week), found '-1'"},
+        ErrorCase{{"sim", "--minutes", "-0"},
+                  "pumpworks sim: --minutes: must be above 0 and at most 10080 (a game week), found '-0'"},
+        ErrorCase{{"sim", "--seconds", "0"},
+                  "pumpworks sim: --seconds: must be above 0 and at most 604800 (a week), found '0'"},
         ErrorCase{{"sim", "--seconds", "1e309"},
-                  "pumpworks sim: --seconds: must be from 0 to 604800 (a week), found '1e309'"},
+                  "pumpworks sim: --seconds: expected a number of seconds, found '1e309'"},
+        ErrorCase{{"sim", "--scene", ""},
+                  "pumpworks sim: --scene: no scene ''; the scenes are press, workshop"},
+        ErrorCase{{"sim", "--scene", std::string(100000, 'w')},
+                  "pumpworks sim: --scene: no scene '" + std::string(60, 'w') +
+                      "...' (100000 bytes); the scenes are press, workshop"},
+        ErrorCase{{"sim", "--save-dir", ""}, "pumpworks sim: --save-dir: expected a folder, found ''"},
+        ErrorCase{{"sim", "--save-dir", "/dev/full"},
+                  "pumpworks sim: --save-dir: expected a folder, found '/dev/full', which is not one"},
+        ErrorCase{{"sim", "--save-dir", "/dev/full/save"},
+                  "pumpworks sim: --save-dir: cannot make the folder '/dev/full/save' (Not a directory)"},
+        ErrorCase{{"play", "--screenshot", "x.png", "--after", "-1"},
+                  "pumpworks play: --after: must be from 0 to 3600 (an hour), found '-1'"},
+        ErrorCase{
+            {"play", "--screenshot", "/nowhere/x.png"},
+            "pumpworks play: --screenshot: cannot write '/nowhere/x.png': there is no folder '/nowhere'"},
+        ErrorCase{{"play", "--screenshot", "/proc"},
+                  "pumpworks play: --screenshot: '/proc' is a folder, not a file"},
+        ErrorCase{{"play", "--save-dir", "/dev/full"},
+                  "pumpworks play: --save-dir: expected a folder, found '/dev/full', which is not one"},
+        ErrorCase{{"report", "--scene", "press", "--jobs", "100000", "--out", "x"},
+                  "pumpworks report: --jobs: must be from 1 to " +
+                      std::to_string(4 * std::max(1u, std::thread::hardware_concurrency())) +
+                      " (4 per core of this machine), found '100000'"},
+        ErrorCase{{"report", "--scene", "press", "--save-dir", "/dev/full", "--out", "x"},
+                  "pumpworks report: --save-dir: expected a folder, found '/dev/full', which is not one"},
         ErrorCase{{"sim", "--seed", "1.5"},
                   "pumpworks sim: --seed: expected a whole number from 0 to 4294967295, found '1.5'"},
         ErrorCase{{"sim", "--seed", "4294967296"},
@@ -79,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"report", "--scene", "press"},
                   "pumpworks report: --out is required: the folder for the report's files"},
         ErrorCase{{"sim", "--save-dir", "-"}, "pumpworks: --save-dir: expected a folder, found '-'"},
-        ErrorCase{{"sim", "--bogus"}, "pumpworks: The following argument was not expected: --bogus"}));
+        ErrorCase{{"sim", "--bogus"}, "pumpworks: The following argument was not expected: --bogus"},
+        ErrorCase{{"sim", std::string(1000, 'b')},
+                  "pumpworks: The following argument was not expected: " + std::string(159, 'b') +
+                      "... (1041 bytes)"}));
 
 TEST(CommandLineNativeTest, BarePumpworksPrintsTheHelpAndExitsWithTheUsageStatus) {
     const pwtest::ProgramRun o = pwtest::RunPumpworks({});
@@ -88,6 +139,41 @@ TEST(CommandLineNativeTest, BarePumpworksPrintsTheHelpAndExitsWithTheUsageStatus
     for (const char* command : {"sim", "play", "report", "scene"})
         EXPECT_NE(o.err.find(std::string("  ") + command + " "), std::string::npos) << command;
     EXPECT_EQ(o.err.find("report-run"), std::string::npos) << "the per-run command is not for people";
+}
+
+// A run whose output cannot be written says so and fails, rather than exiting 1 without a word.
+TEST(CommandLineNativeTest, AReportRunOnAFullDiskNamesTheFileItCouldNotWrite) {
+    const pwtest::ProgramRun o =
+        pwtest::RunPumpworks({"report-run", "--scene", "press", "--minutes", "0.1", "--player", "idle",
+                              "--seed", "1", "--series", "/dev/full", "--purchases", "/dev/null"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("pumpworks: cannot write '/dev/full' (No space left on device)"), std::string::npos)
+        << o.err;
+}
+
+// A second game on a save that is open elsewhere (here: in this test's process) stops at once with
+// one line naming the holder, before it runs anything or opens a window.
+TEST(CommandLineNativeTest, ASaveOpenInAnotherProcessIsRefusedWithItsProcessId) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("pumpworks-locked-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    pw::Settings::ResetForTests();
+    ASSERT_TRUE(pw::Settings::Open(folder.string()));
+    const std::string line = "pumpworks: this saved game is open in another pumpworks, process " +
+                             std::to_string(::getpid()) + "\n";
+    const std::vector<std::vector<std::string>> commands{
+        {"sim", "--scene", "press", "--minutes", "1", "--save-dir", folder.string()},
+        {"play", "--scene", "press", "--save-dir", folder.string()},
+        {"report", "--scene", "press", "--minutes", "1", "--seeds", "1", "--save-dir", folder.string(),
+         "--out", (folder / "report").string()}};
+    for (const auto& args : commands) {
+        const pwtest::ProgramRun o = pwtest::RunPumpworks(args);
+        EXPECT_EQ(o.status, 1) << args[0];
+        EXPECT_NE(o.err.find(line), std::string::npos) << args[0] << ": " << o.err;
+        EXPECT_EQ(o.out, "") << args[0];
+    }
+    pw::Settings::ResetForTests();
+    fs::remove_all(folder);
 }
 
 class HeadlessPlayTest : public pwtest::SimTest {};

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "game_setup.h"
+#include "platform/core/runtime.h"
 #include "scenes/scene_file.h"
 #include "support/runtime_fixture.h"
 
@@ -17,14 +19,20 @@ std::string SceneFile(const char* name) {
     return scenes::ScenePath(name);
 }
 
-TEST(PictureCheck, BothGameScenesNameOnlyPicturesThatExist) {
+// The pictures are checked on the scene check's own reading, which makes the components.
+class PictureCheck : public ::testing::Test {
+protected:
+    void SetUp() override { app::RegisterAllComponents(); }
+};
+
+TEST_F(PictureCheck, BothGameScenesNameOnlyPicturesThatExist) {
     for (const char* scene : {"workshop.json", "press.json"}) {
         EXPECT_EQ(app::CheckScenePictureFile(SceneFile(scene)), std::nullopt) << scene;
     }
 }
 
 // Each picture field, one missing name each: one line, naming the object, component and field.
-TEST(PictureCheck, AMissingPictureIsOneLineNamingObjectAndField) {
+TEST_F(PictureCheck, AMissingPictureIsOneLineNamingObjectAndField) {
     struct Case {
         const char* component;
         const char* expectedWhere;
@@ -53,7 +61,7 @@ TEST(PictureCheck, AMissingPictureIsOneLineNamingObjectAndField) {
     }
 }
 
-TEST(PictureCheck, EmptyNamesPassNamesInTemplatesAndPathsDoNot) {
+TEST_F(PictureCheck, EmptyNamesPassNamesInTemplatesAndPathsDoNot) {
     const std::string text = R"({"scene": "t",
         "objects": [{"name": "Plain", "components": [{"type": "Image", "fields": {"sprite": ""}}]}],
         "templates": [{"name": "Slot", "children": [{"name": "Pic",
@@ -87,6 +95,24 @@ TEST_F(SceneCheckCommand, ReportsTheMissingPictureAndFails) {
     const char* argv2[] = {"pumpworks", "scene", "check", workshop.c_str()};
     EXPECT_EQ(app::Main(4, const_cast<char**>(argv2), out2, err2), 0) << err2.str();
     EXPECT_EQ(out2.str(), "ok\n");
+}
+
+// The check reads the file once with the scene reader's own rules (comments included) and builds
+// nothing: a pool of 100,000 copies made at start costs the check no copy at all.
+TEST_F(SceneCheckCommand, AFileWithCommentsAndABigPoolIsCheckedWithoutBuildingIt) {
+    const auto path = std::filesystem::temp_directory_path() / "pumpworks-comment-check-test.json";
+    std::ofstream(path) << R"(// a hand-written scene
+{ /* the line */ "scene": "t",
+  "objects": [{"name": "Pools", "components": [{"type": "Tarnwick.PoolManager", // many copies
+      "fields": {"pools": [{"poolSize": 100000, "objectTemplate": "#templates/Coin"}]}}]}],
+  "templates": [{"name": "Coin", "components": [{"type": "Image", "fields": {"sprite": "coin"}}]}]})";
+    std::ostringstream out, err;
+    std::string file = path.string();
+    const char* argv[] = {"pumpworks", "scene", "check", file.c_str()};
+    EXPECT_EQ(app::Main(4, const_cast<char**>(argv), out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "ok\n");
+    EXPECT_TRUE(pw::Runtime::Get().Roots().empty());
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -249,3 +249,52 @@ TEST(WorkbenchWarnings, SayWhereTheIncomeFellAndWherePurchasesStoppedMattering) 
 }
 
 }  // namespace
+
+namespace {
+
+class WorkbenchCompareTest : public pwtest::SimTest {};
+
+// Two folders of the same report differ nowhere; a variant that takes the speed offer away
+// differs from its base, and the sensitivity pass charts it.
+TEST_F(WorkbenchCompareTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsItsOwn) {
+    const std::string a = Folder(), b = Folder(), page = Folder();
+    const std::vector<std::string> args{"report", "--scene", "workshop", "--minutes", "2",   "--players",
+                                        "buyer",  "--seeds", "2",        "--effects", "none"};
+    auto into = [&](const std::string& out) {
+        std::vector<std::string> v = args;
+        v.insert(v.end(), {"--out", out});
+        return v;
+    };
+    ASSERT_EQ(pwtest::RunPumpworks(into(a)).status, 0);
+    ASSERT_EQ(pwtest::RunPumpworks(into(b)).status, 0);
+    const pwtest::ProgramRun same = pwtest::RunPumpworks({"report", "compare", a, b, "--out", page});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find("no difference larger than the spread over the seeds"), std::string::npos)
+        << same.out;
+    EXPECT_NE(same.out.find("time to level 2"), std::string::npos) << same.out;
+    EXPECT_TRUE(fs::exists(fs::path(page) / "index.html"));
+    EXPECT_EQ(ReadFile(fs::path(page) / "compare.csv").find(",yes\n"), std::string::npos);
+
+    const std::string pass = Folder();
+    const pwtest::ProgramRun tornado = pwtest::RunPumpworks(
+        {"report", "sensitivity", "--scene", "workshop", "--minutes", "2", "--seeds", "1", "--fields",
+         "GameManagers/Upgrades/Upgrade_Manage.Increase_Val", "--ablate", "offers", "--out", pass});
+    ASSERT_EQ(tornado.status, 0) << tornado.err;
+    EXPECT_NE(tornado.out.find("GameManagers/Upgrades/Upgrade_Manage.Increase_Val"), std::string::npos)
+        << tornado.out;
+    EXPECT_NE(tornado.out.find("no speed"), std::string::npos) << tornado.out;
+    const std::string html = ReadFile(fs::path(pass) / "index.html");
+    EXPECT_NE(html.find("<svg id=\"tornado-level\""), std::string::npos);
+    EXPECT_NE(html.find("<svg id=\"tornado-income\""), std::string::npos);
+
+    const std::string c = Folder();
+    std::vector<std::string> noSpeed = into(c);
+    noSpeed.insert(noSpeed.end(), {"--set", "UI/Buttons/Upgrades/Speed.active=false"});
+    ASSERT_EQ(pwtest::RunPumpworks(noSpeed).status, 0);
+    const pwtest::ProgramRun differ = pwtest::RunPumpworks({"report", "compare", a, c});
+    ASSERT_EQ(differ.status, 0) << differ.err;
+    EXPECT_NE(differ.out.find("rows differ by more than the spread over the seeds"), std::string::npos)
+        << differ.out;
+}
+
+}  // namespace

@@ -198,6 +198,42 @@ TEST_F(SettingsDamageTest, ValuesThatFailTheirChecksumAreNamedAndEveryOtherValue
     EXPECT_TRUE(pw::Log::Captured().empty());
 }
 
+// A save far past what this game writes (a value of 2 MB, a hundred thousand and one rows) opens
+// within bounds: the file is set aside as damaged, the values within the bounds are kept, and the
+// line names what was left out.
+TEST_F(SettingsDamageTest, AHugeValueOrTooManyRowsIsSetAsideKeepingWhatIsWithinBounds) {
+    {
+        const std::string folder = MakeFolder();
+        const std::string path = StoreWithProgress(folder);
+        RunSql(path, "INSERT INTO settings VALUES ('Huge', 'string', zeroblob(2000000), NULL);");
+        ASSERT_TRUE(S::Open(folder));
+        EXPECT_FALSE(S::HasKey("Huge"));
+        EXPECT_EQ(S::GetString("NickName"), "tester");
+        EXPECT_EQ(SetAsideFiles(folder).size(), 1u);
+        ASSERT_EQ(pw::Log::Captured().size(), 1u);
+        EXPECT_NE(pw::Log::Captured()[0].find("longer than 1 MiB"), std::string::npos)
+            << pw::Log::Captured()[0];
+        EXPECT_NE(pw::Log::Captured()[0].find("left out the too long \"Huge\""), std::string::npos)
+            << pw::Log::Captured()[0];
+        S::Close();
+    }
+    pw::Log::ClearCaptured();
+    pw::Log::StartCapture();
+    {
+        const std::string folder = MakeFolder();
+        const std::string path = StoreWithProgress(folder);
+        RunSql(path,
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100001) "
+               "INSERT INTO settings SELECT 'row' || i, 'int', i, NULL FROM n;");
+        ASSERT_TRUE(S::Open(folder));
+        EXPECT_EQ(SetAsideFiles(folder).size(), 1u);
+        ASSERT_EQ(pw::Log::Captured().size(), 1u);
+        EXPECT_NE(pw::Log::Captured()[0].find("it holds more than 100000 values"), std::string::npos)
+            << pw::Log::Captured()[0];
+        S::Close();
+    }
+}
+
 TEST_F(SettingsDamageTest, ASaveFromBeforeTheChecksumsLoadsAndGetsThem) {
     const std::string folder = MakeFolder();
     const std::string path = folder + "/settings.db";

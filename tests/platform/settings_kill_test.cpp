@@ -142,4 +142,47 @@ TEST_F(SettingsSigkillNativeTest, SigkillAtRandomMoments200TimesLosesNoSavedValu
     EXPECT_GE(stored, kills / 2);
 }
 
+// One game per save: while a process has the save open, another one's Open refuses and names it,
+// and the holder's progress stays as it saved it; a kill of the holder frees the save at once.
+TEST_F(SettingsSigkillTest, ASecondProcessIsRefusedWhileTheFirstHoldsTheSaveAndAKillFreesIt) {
+    const std::string folder = MakeFolder();
+    S::ResetForTests();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        S::ResetForTests();
+        if (!S::Open(folder)) _exit(2);
+        S::SetInt("level", 30);
+        S::SetInt("money", 167704);
+        if (!S::Save()) _exit(3);
+        const char ready = 1;
+        if (write(fds[1], &ready, 1) != 1) _exit(4);
+        for (;;) pause();
+    }
+    close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(read(fds[0], &ready, 1), 1) << "the holder did not open the save";
+    close(fds[0]);
+
+    EXPECT_FALSE(S::Open(folder));
+    EXPECT_EQ(S::OpenElsewhereBy(), static_cast<long>(child));
+    EXPECT_EQ(S::OpenElsewhereIn(folder), static_cast<long>(child));
+    EXPECT_EQ(S::FilePath(), "");
+    S::SetInt("money", 12286);  // the refused one plays in memory at most: nothing reaches the file
+
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(S::OpenElsewhereIn(folder), 0);
+    S::ResetForTests();
+    ASSERT_TRUE(S::Open(folder));
+    EXPECT_EQ(S::OpenElsewhereBy(), 0);
+    EXPECT_EQ(S::GetInt("level"), 30);
+    EXPECT_EQ(S::GetInt("money"), 167704);
+    S::ResetForTests();
+}
+
 }  // namespace

@@ -122,17 +122,27 @@ TEST_F(HostileScenes, FieldBoundsRefuseStallsAndFloods) {
     const std::vector<Hostile> cases = {
         {"spawner wait 0",
          OneComponent("Spawn_Manager", R"({"Wait_Time": 0})"),
-         {"object \"Spawner\", component Spawn_Manager, field Wait_Time", "expected a number above 0",
+         {"object \"Spawner\", component Spawn_Manager, field Wait_Time", "expected a number at least 0.025",
           "found a whole number 0"}},
         {"spawner wait -1",
          OneComponent("Spawn_Manager", R"({"Wait_Time": -1.0})"),
-         {"field Wait_Time", "above 0", "found a number -1"}},
+         {"field Wait_Time", "at least 0.025", "found a number -1"}},
+        // Above 0 but far below a frame: a copy on every frame until the object cap.
+        {"spawner wait 1e-30",
+         OneComponent("Spawn_Manager", R"({"Wait_Time": 1e-30})"),
+         {"field Wait_Time", "at least 0.025", "found a number 1e-30"}},
+        {"spawner wait a denormal",
+         OneComponent("Spawn_Manager", R"({"Wait_Time": 1e-40})"),
+         {"field Wait_Time", "expected 0 or a number of at least 1.2e-38 in size", "found a number 1e-40"}},
+        {"a denormal in a position",
+         R"({"objects": [{"name": "Spawner", "transform": {"position": [0, -4e-45, 0]}}]})",
+         {"transform, field position", "at least 1.2e-38 in size"}},
         {"spawn point span 0",
          OneComponent("Halvane.Pattern.SceneObjectSpawnPoint", R"({"span": 0})"),
-         {"field span", "above 0"}},
+         {"field span", "at least 0.025"}},
         {"global bullet span negative",
          OneComponent("Halvane.Pattern.GlobalBulletSpawn", R"({"span": -0.2})"),
-         {"field span", "above 0"}},
+         {"field span", "at least 0.025"}},
         {"huge pool",
          OneComponent("Tarnwick.PoolManager", R"({"pools": [{"poolSize": 2000000000}]})"),
          {"field pools[0].poolSize", "a whole number from 0 to 100000", "found the whole number 2000000000"}},
@@ -168,7 +178,7 @@ TEST_F(HostileScenes, FieldBoundsRefuseStallsAndFloods) {
 
 // The values the game itself uses sit inside the bounds.
 TEST_F(HostileScenes, BoundsAcceptTheEdgesTheyState) {
-    for (const char* fields : {R"({"Wait_Time": 0.001})", R"({"Wait_Time": 14})"})
+    for (const char* fields : {R"({"Wait_Time": 0.025})", R"({"Wait_Time": 14})"})
         EXPECT_EQ(scenes::CheckSceneText(OneComponent("Spawn_Manager", fields), "ok.json"), std::nullopt)
             << fields;
     EXPECT_EQ(scenes::CheckSceneText(OneComponent("Tarnwick.PoolManager",
@@ -336,13 +346,13 @@ TEST_F(HostileScenesNativeTest, EachHostileFileGetsItsOwnShortMessageAndBuildsNo
          {at + "Wait_Time: expected a number within the range of a 32-bit float, found a number 1e+39"}},
         {"a wait of 0",
          Text(SpawnerFields(R"({"Wait_Time": 0})")),
-         {at + "Wait_Time: expected a number above 0, found a whole number 0"}},
+         {at + "Wait_Time: expected a number at least 0.025, found a whole number 0"}},
         {"a wait of -1",
          Text(SpawnerFields(R"({"Wait_Time": -1})")),
-         {at + "Wait_Time: expected a number above 0, found a whole number -1"}},
+         {at + "Wait_Time: expected a number at least 0.025, found a whole number -1"}},
         {"a spawn span of 0",
          Text(OneComponent("Halvane.Pattern.BulletSpawn", R"({"span": 0.0})")),
-         {"component Halvane.Pattern.BulletSpawn, field span: expected a number above 0"}},
+         {"component Halvane.Pattern.BulletSpawn, field span: expected a number at least 0.025"}},
         {"a huge pool",
          Text(OneComponent("Tarnwick.PoolManager", R"({"pools": [{"poolSize": 2147483647}]})")),
          {"field pools[0].poolSize: expected a whole number from 0 to 100000, found the whole number "
@@ -451,6 +461,44 @@ TEST_F(HostileScenes, ACopyLoopStopsAtTheCapWithOneLineAndTheFrameGoesOn) {
                 HasSubstr("no copy of \"Breeder\" made (asked by Spawn_Manager on 'Breeder' in "
                           "Wait_For_New_Spawn): 300 scene objects are live, and 1 more would pass the "
                           "most the game holds (300)"));
+}
+
+// A pool of a "fat" template (many children with long lists): few objects, many bytes. The cap
+// on the bytes of copies stops it with one line, where a count of objects would not.
+TEST_F(HostileScenes, AFatPoolStopsAtTheByteCapWithOneLine) {
+    std::string keys = "[";
+    for (int i = 0; i < 200; ++i)
+        keys += (i ? "," : "") + std::string(R"({"time": )") + std::to_string(i) + "}";
+    keys += "]";
+    std::string children;
+    for (int i = 0; i < 40; ++i)
+        children += std::string(i ? "," : "") + R"({"name": "Part", "components": [{"type": "Animation",)" +
+                    R"( "fields": {"playAutomatically": false, "clips": [{"name": "a", "keys": )" + keys +
+                    "}]}}]}";
+    const std::string text =
+        R"({"objects": [{"name": "Pools", "components": [{"type": "Tarnwick.PoolManager", "fields":)"
+        R"( {"pools": [{"poolSize": 100000, "objectTemplate": "#templates/Fat"}]}}]}],)"
+        R"( "templates": [{"name": "Fat", "active": false, "children": [)" +
+        children + "]}]}";
+    pw::Runtime& rt = pw::Runtime::Get();
+    constexpr size_t kCap = size_t{8} << 20;
+    rt.SetCopyByteCap(kCap);
+    heap::peak = heap::live.load();
+    const long long before = heap::live.load();
+    std::string error;
+    ASSERT_TRUE(scenes::LoadSceneText(text, "fat.json", error)) << error;
+    RunGameSeconds(0.5);
+    EXPECT_LE(rt.LiveCopyBytes(), kCap);
+    EXPECT_GT(rt.LiveCopyBytes(), kCap / 2);
+    EXPECT_LT(heap::peak.load() - before, 3 * static_cast<long long>(kCap))
+        << "copies take about what they count";
+    int lines = 0;
+    for (auto& line : pw::Log::Captured())
+        if (line.find("no copy of \"__templates/Fat\" made") != std::string::npos) {
+            ++lines;
+            EXPECT_THAT(line, HasSubstr("more would pass the most the game holds (8 MiB)"));
+        }
+    EXPECT_EQ(lines, 1);
 }
 
 class Failing : public pw::Behaviour {

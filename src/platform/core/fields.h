@@ -6,7 +6,7 @@
 //       v("Target", Target);          // Ref<T>: a scene object or a component
 //       v("Labels", Labels);          // std::vector of any of these
 //       v("Stats", Stats);            // a struct with its own `void Fields(pw::FieldVisitor&)`
-//       v("Wait_Time", Wait_Time, pw::Above(0));         // a number that drives a timer, loop,
+//       v("Wait_Time", Wait_Time, pw::Wait());           // a number that drives a timer, loop,
 //       v("poolSize", poolSize, pw::Range(0, 100000));   // count or size states its valid values
 //       v("pools", pools, pw::MaxItems(1000));           // and a list its most items
 //   }
@@ -70,6 +70,13 @@ constexpr FieldBounds AtLeast(double min, double max = std::numeric_limits<doubl
 // More than `min` (up to `max`): a wait or a span, where 0 would mean every frame without end.
 constexpr FieldBounds Above(double min, double max = std::numeric_limits<double>::infinity()) {
     return FieldBounds{min, max, true, std::numeric_limits<size_t>::max()};
+}
+// The shortest wait or span between repeated acts a field may ask for: one frame of 1/60 s at a
+// time scale of 1.5 (the game runs at most at 1.4), so no value makes a spawner act on every frame.
+inline constexpr double kShortestWaitSeconds = 0.025;
+// A wait or span between repeated acts: at least kShortestWaitSeconds (up to `max`).
+constexpr FieldBounds Wait(double max = std::numeric_limits<double>::infinity()) {
+    return AtLeast(kShortestWaitSeconds, max);
 }
 // A list of at most `n` items.
 constexpr FieldBounds MaxItems(size_t n) {

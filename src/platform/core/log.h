@@ -19,7 +19,9 @@ void Error(std::string_view line);
 void Write(LogLevel level, std::string_view line);
 
 // Replaces the sink; an empty sink restores the default (warnings and errors to stderr,
-// info lines too when PUMPWORKS_LOG=1 is set).
+// info lines too when PUMPWORKS_LOG=1 is set). The default sink limits repeating lines: of each
+// kind of line (its text with any run of digits counted as one), the first 5 are written in full,
+// then at most one a second, saying how many like it were held back since the last one shown.
 void SetSink(Sink sink);
 
 // Keeps every line in memory from now on (in addition to the sink) until the runtime is reset.

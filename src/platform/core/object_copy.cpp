@@ -113,9 +113,10 @@ void CopyFieldsThroughValues(Component* src, Component* dst, const CopyMap& map)
 }
 }  // namespace
 
-bool Runtime::CopyWithinCap(const SceneObject& original) {
+bool Runtime::CopyWithinCap(const SceneObject& original, size_t bytes) {
     const size_t size = TreeSize(original);
-    if (liveObjects_ + size <= liveObjectCap_) {
+    const bool bytesFit = liveCopyBytes_ + bytes <= copyByteCap_;
+    if (liveObjects_ + size <= liveObjectCap_ && bytesFit) {
         copyRefused_ = false;
         return true;
     }
@@ -123,16 +124,21 @@ bool Runtime::CopyWithinCap(const SceneObject& original) {
         copyRefused_ = true;
         std::string by = caller_.who ? caller_.who->Describe() : std::string("the engine");
         if (caller_.what) by += std::string(" in ") + caller_.what;
-        Log::Error("no copy of \"" + original.Path() + "\" made (asked by " + by + "): " +
-                   std::to_string(liveObjects_) + " scene objects are live, and " + std::to_string(size) +
-                   " more would pass the most the game holds (" + std::to_string(liveObjectCap_) +
-                   "); the copy reads absent (said once until a copy is made again)");
+        const std::string why =
+            bytesFit ? std::to_string(liveObjects_) + " scene objects are live, and " + std::to_string(size) +
+                           " more would pass the most the game holds (" + std::to_string(liveObjectCap_) + ")"
+                     : "copies take " + std::to_string(liveCopyBytes_ >> 10) + " KiB, and " +
+                           std::to_string(bytes >> 10) + " KiB more would pass the most the game holds (" +
+                           std::to_string(copyByteCap_ >> 20) + " MiB)";
+        Log::Error("no copy of \"" + original.Path() + "\" made (asked by " + by + "): " + why +
+                   "; the copy reads absent (said once until a copy is made again)");
     }
     return false;
 }
 
 SceneObject* Runtime::CreateCopy(const SceneObject& original, SceneObject* parent) {
-    if (!CopyWithinCap(original)) return nullptr;
+    const size_t bytes = detail::TreeCopy::Bytes(original) + detail::TreeCopy::ListRoom(original);
+    if (!CopyWithinCap(original, bytes)) return nullptr;
     BuildScope scope;
     // The working lists are kept from copy to copy; a copy made while one is being filled in
     // (nothing does that today) gets lists of its own.
@@ -144,8 +150,10 @@ SceneObject* Runtime::CreateCopy(const SceneObject& original, SceneObject* paren
     copying_ = true;
     map.clear();
     pairs.clear();
-    detail::PlacementScope placed(detail::TreeCopy::Bytes(original) + detail::TreeCopy::ListRoom(original));
+    detail::PlacementScope placed(bytes);
     SceneObject* copy = detail::TreeCopy::Objects(original, parent, map, pairs);
+    copy->copyBytes_ = bytes;
+    liveCopyBytes_ += bytes;
     std::sort(map.begin(), map.end());
     {
         // The lists the fields fill go into the block too, as far as the room learned holds.

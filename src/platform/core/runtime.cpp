@@ -220,6 +220,7 @@ void Runtime::DestroyTreeHooks(SceneObject* root) {
 void Runtime::ForgetTree(SceneObject* root) {
     WalkTree(root, [this](SceneObject* o) {
         --liveObjects_;
+        liveCopyBytes_ -= std::min(liveCopyBytes_, o->copyBytes_);
         for (auto& c : o->components())
             if (auto* b = BehaviourIn(c)) DetachBehaviour(b);
     });
@@ -622,6 +623,8 @@ void Runtime::Reset() {
     buildDepth_ = 0;
     liveObjects_ = 0;
     liveObjectCap_ = kMaxLiveObjects;
+    liveCopyBytes_ = 0;
+    copyByteCap_ = kMaxCopyBytes;
     copyRefused_ = false;
     caller_ = {};
     gameNow_ = gameFrame_ = realNow_ = realFrame_ = fixedNow_ = 0;

@@ -97,6 +97,13 @@ public:
     static constexpr size_t kMaxLiveObjects = 1'000'000;
     void SetLiveObjectCap(size_t cap) { liveObjectCap_ = cap; }
     size_t LiveObjectCap() const { return liveObjectCap_; }
+    // The same in bytes, which a count cannot bound (a copy of a template of many children and
+    // long lists): past this many bytes of live copies, counted from the room each copy takes,
+    // CreateCopy makes nothing, with the same one line. 256 MiB fits a phone; a reset restores it.
+    static constexpr size_t kMaxCopyBytes = size_t{256} << 20;
+    void SetCopyByteCap(size_t cap) { copyByteCap_ = cap; }
+    size_t CopyByteCap() const { return copyByteCap_; }
+    size_t LiveCopyBytes() const { return liveCopyBytes_; }
 
     // The hook or timed routine running now and its behaviour, for the engine's messages.
     struct Caller {
@@ -219,9 +226,11 @@ private:
     int buildDepth_ = 0;
     size_t liveObjects_ = 0;
     size_t liveObjectCap_ = kMaxLiveObjects;
+    size_t liveCopyBytes_ = 0;
+    size_t copyByteCap_ = kMaxCopyBytes;
     bool copyRefused_ = false;  // the cap's line is written once until a copy is made again
     Caller caller_;
-    bool CopyWithinCap(const SceneObject& original);
+    bool CopyWithinCap(const SceneObject& original, size_t bytes);
     friend struct CallerScope;
 };
 

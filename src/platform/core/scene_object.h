@@ -117,6 +117,7 @@ private:
     // The room the lists in a copy's fields take (object_copy.cpp).
     static constexpr size_t kListRoomUnknown = static_cast<size_t>(-1);
     mutable size_t copyListRoom_ = kListRoomUnknown;
+    size_t copyBytes_ = 0;  // the top of a copy: the bytes its copy took (the runtime's byte cap)
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     SceneObject* parent_ = nullptr;

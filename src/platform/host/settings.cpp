@@ -16,6 +16,7 @@
 #include "platform/core/runtime.h"
 #include "platform/host/settings_database.h"
 #include "platform/host/settings_flusher.h"
+#include "platform/host/settings_lock.h"
 
 namespace pw::Settings {
 namespace {
@@ -24,6 +25,7 @@ using settings_detail::Kind;
 using settings_detail::LoadedRow;
 using settings_detail::OpenFindings;
 using settings_detail::PendingRow;
+using settings_detail::SaveFolderLock;
 using settings_detail::SettingsDatabase;
 using settings_detail::SettingsFlusher;
 using settings_detail::StoredValue;
@@ -55,6 +57,8 @@ struct Store {
     std::vector<Map::value_type*> dirty;
     std::vector<PendingRow> rows;  // reused by every save
     SettingsDatabase db;
+    SaveFolderLock lock;  // held while a store on disk is open
+    long openElsewhereBy = 0;
     std::string filePath;
     int64_t lastSaveMs = 0;
     std::function<int64_t()> autosaveClock;
@@ -368,13 +372,14 @@ std::string AsideLine(const std::string& path, const OpenFindings& f, const std:
         return "Stored settings file " + path + " is not a save of this game (" + f.reason + ")" + moved +
                " and started fresh";
     std::string line = "Stored settings file " + path;
-    if (!f.unreadable && (!f.failedKeys.empty() || f.unnamedFailures > 0)) {
+    if (!f.unreadable && f.oversized.empty() && (!f.failedKeys.empty() || f.unnamedFailures > 0)) {
         line += " holds values that fail their checksum" + moved;
     } else {
         line += " could not be read (" + f.reason + ")" + moved;
     }
     if (f.rows.empty()) return line + " and started fresh";
     line += "; kept the " + std::to_string(f.rows.size()) + " values that could be read";
+    if (!f.oversized.empty()) line += "; left out the too long " + Quoted(f.oversized);
     if (!f.failedKeys.empty()) line += "; lost " + Quoted(f.failedKeys);
     if (f.unnamedFailures > 0)
         line += (f.failedKeys.empty() ? "; lost " : " and ") + std::to_string(f.unnamedFailures) +
@@ -387,6 +392,7 @@ std::string AsideLine(const std::string& path, const OpenFindings& f, const std:
 bool Open(const std::string& directory) {
     Store& s = S();
     Close();
+    s.openElsewhereBy = 0;
     if (directory.empty()) {
         Log::Error("Stored settings: no folder to keep them in; the game runs without saving");
         return false;
@@ -396,6 +402,10 @@ bool Open(const std::string& directory) {
     if (ec) {
         Log::Error("Stored settings: cannot create the folder " + directory + " (" + ec.message() +
                    "); the game runs without saving");
+        return false;
+    }
+    if (const long holder = s.lock.Take(directory); holder != 0) {
+        s.openElsewhereBy = holder;  // the caller says so: mixing two games' progress loses both
         return false;
     }
     const std::string path = (std::filesystem::path(directory) / kFileName).string();
@@ -418,6 +428,7 @@ bool Open(const std::string& directory) {
             Log::Error("Stored settings file " + path + " could not be read (" + found.reason +
                        ") nor moved aside (" + error + "); the game runs without saving");
             s.filePath.clear();
+            s.lock.Release();
             return false;
         }
         Log::Error(AsideLine(path, found, aside));
@@ -446,6 +457,7 @@ bool Open(const std::string& directory) {
         Log::Error("Stored settings file " + path + " could not be opened (" + found.reason +
                    "); the game runs without saving");
         s.filePath.clear();
+        s.lock.Release();
         return false;
     }
 
@@ -472,8 +484,17 @@ void Close() {
     ReportUnsaved(true);
     s.flusher.Stop();
     s.db.Close();
+    s.lock.Release();
     s.filePath.clear();
     s.failing = false;
+}
+
+long OpenElsewhereBy() {
+    return S().openElsewhereBy;
+}
+
+long OpenElsewhereIn(const std::string& directory) {
+    return SaveFolderLock::HolderOf(directory);
 }
 
 bool WaitForDiskForTests(int timeoutMs) {

@@ -44,6 +44,13 @@ bool Save();
 // damaged journal is copied aside. On a full or read-only disk the save is loaded as it is and saving is
 // retried. Returns false only when no store could be opened at all (then the game runs in memory).
 bool Open(const std::string& directory);
+// One game per save: while a store on disk is open, its folder is locked (settings.lock), and an
+// Open of that folder from another process returns false and sets OpenElsewhereBy() to the
+// holder's process id (-1 when it cannot be known); any other outcome of Open sets it to 0. A kill
+// of the holder frees the folder at once. Where the file system has no locks, nothing is locked.
+long OpenElsewhereBy();
+// The id of another process that has the save in `directory` open (-1: one does, id unknown), or 0.
+long OpenElsewhereIn(const std::string& directory);
 // An empty store kept in memory only, nothing read or written on disk (an open store is saved and
 // closed first).
 void OpenInMemory();

@@ -29,6 +29,11 @@ constexpr int64_t kLayoutVersion = 2;
 // A real SQLite file is at least one page of 512 bytes; anything shorter was cut off.
 constexpr off_t kSmallestDatabase = 512;
 constexpr int kBusyTimeoutMs = 2000;
+// A save of this game holds a few hundred values of a few bytes each. Far past these it is not a
+// save of this game as it was written (or it would take the game's memory): it is set aside as
+// damaged, keeping the values within the bounds.
+constexpr int kMostStoredBytes = 1 << 20;  // of one key or one value
+constexpr size_t kMostStoredValues = 100000;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE settings ("
@@ -331,7 +336,11 @@ void SettingsDatabase::Close() {
 }
 
 SettingsDatabase::OpenStatus SettingsDatabase::Fail(int rc, const std::string& what, OpenFindings& findings) {
-    findings.reason = what + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    // SQLite calls a full disk met while it sets up its journal a plain "disk I/O error".
+    const bool full = (rc & 0xff) == SQLITE_FULL || (db_ != nullptr && sqlite3_system_errno(db_) == ENOSPC);
+    findings.reason = what + ": " +
+                      (full ? std::string("the disk is full")
+                            : std::string(db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
     Abandon();
     return IsDamage(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
 }
@@ -557,7 +566,20 @@ SettingsDatabase::OpenStatus SettingsDatabase::CheckLayout(int64_t& layout, Open
 
 SettingsDatabase::OpenStatus SettingsDatabase::ReadRows(int64_t layout, OpenFindings& findings) {
     std::map<std::string, LoadedRow> byKey;
+    size_t seen = 0;
     auto onRow = [&](sqlite3_stmt* s) {
+        if (++seen > kMostStoredValues) {
+            if (seen == kMostStoredValues + 1) {
+                findings.unreadable = true;
+                findings.reason = "it holds more than " + std::to_string(kMostStoredValues) +
+                                  " values, far more than a save of this game";
+            }
+            return;
+        }
+        if (sqlite3_column_bytes(s, 0) > kMostStoredBytes || sqlite3_column_bytes(s, 2) > kMostStoredBytes) {
+            findings.oversized.push_back(std::string(ColumnBytes(s, 0), 0, 60));
+            return;
+        }
         LoadedRow row;
         row.key = ColumnBytes(s, 0);
         if (byKey.count(row.key) != 0) return;
@@ -624,7 +646,11 @@ SettingsDatabase::OpenStatus SettingsDatabase::ReadRows(int64_t layout, OpenFind
     // A key read twice (once before a damaged spot, once after) counts as read.
     std::erase_if(findings.failedKeys, [&](const std::string& k) { return byKey.count(k) != 0; });
     for (auto& [key, row] : byKey) findings.rows.push_back(std::move(row));
-    if (findings.unreadable || !findings.failedKeys.empty()) {
+    if (!findings.oversized.empty() && findings.reason.empty())
+        findings.reason = "the values of " + std::to_string(findings.oversized.size()) +
+                          " keys are longer than " + std::to_string(kMostStoredBytes >> 20) +
+                          " MiB, far more than a save of this game holds";
+    if (findings.unreadable || !findings.failedKeys.empty() || !findings.oversized.empty()) {
         if (findings.reason.empty()) findings.reason = "some values fail their checksum";
         Abandon();
         return OpenStatus::Damaged;

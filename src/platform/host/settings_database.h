@@ -49,6 +49,7 @@ struct OpenFindings {
     std::vector<LoadedRow> rows;
     std::vector<std::string> failedKeys;  // values that failed their checksum; not in `rows`
     int unnamedFailures = 0;              // rows so damaged that not even their key can be read
+    std::vector<std::string> oversized;   // keys (cut short) whose key or value is past the size bound
     bool unreadable = false;              // the file's structure is damaged; `rows` is what could be read
     bool foreign = false;                 // not a save of this game (another program's file)
     bool empty = false;                   // a file of 0 bytes

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace pw {
 namespace {
 constexpr float kPi = 3.14159265f;
 constexpr double kTimeSlack = Time::kSlackSeconds;
+// The most loops one step of a tween counts: far more than any frame can show, and within an int.
+constexpr double kMostLoopsAStep = 1e9;
 
 float OutBounce(float t) {
     constexpr float n1 = 7.5625f, d1 = 2.75f;
@@ -284,8 +287,11 @@ private:
             if (more) {
                 double n = std::floor((s.elapsed + kTimeSlack) / s.duration);
                 if (s.loops >= 0) n = std::min(n, static_cast<double>(s.loops - 1 - s.loopsDone));
+                // A loop far shorter than a frame: bounded before it becomes an int.
+                n = std::min(n, kMostLoopsAStep);
                 NextLoops(s, static_cast<int32_t>(n));
                 s.elapsed = std::max(0.0, s.elapsed - n * s.duration);
+                if (s.elapsed + kTimeSlack >= s.duration) s.elapsed = std::fmod(s.elapsed, s.duration);
             }
             finished = s.loops >= 0 && s.loopsDone + 1 >= s.loops && s.elapsed + kTimeSlack >= s.duration;
         }
@@ -338,6 +344,8 @@ private:
 
     static void NextLoops(Slot& s, int32_t n) {
         if (n <= 0) return;
+        // An endless loop only needs the count's parity (a yoyo's direction): it never overflows.
+        if (s.loopsDone > std::numeric_limits<int32_t>::max() - n) s.loopsDone %= 2;
         s.loopsDone += n;
         if (s.kind == Kind::Shake) StartShake(s);
         if (s.loopType != LoopType::Incremental) return;
