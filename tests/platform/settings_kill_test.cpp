@@ -144,7 +144,7 @@ TEST_F(SettingsSigkillNativeTest, SigkillAtRandomMoments200TimesLosesNoSavedValu
 
 // One game per save: while a process has the save open, another one's Open refuses and names it,
 // and the holder's progress stays as it saved it; a kill of the holder frees the save at once.
-TEST_F(SettingsSigkillTest, ASecondProcessIsRefusedWhileTheFirstHoldsTheSaveAndAKillFreesIt) {
+TEST_F(SettingsSigkillNativeTest, ASecondProcessIsRefusedWhileTheFirstHoldsTheSaveAndAKillFreesIt) {
     const std::string folder = MakeFolder();
     S::ResetForTests();
     int fds[2];
