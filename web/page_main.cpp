@@ -332,12 +332,7 @@ int main() {
     }
     // WebGL names no renderer ("WebKit WebGL"); the unmasked name tells a software one (SwiftShader,
     // llvmpipe), which draws the light frame.
-    if (!std::getenv("PUMPWORKS_QUALITY") && EM_ASM_INT({
-            const gl = Module.canvas.getContext("webgl2");
-            const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
-            const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
-            return / swiftshader | llvmpipe | softpipe / i.test(name) ? 1 : 0;
-        }))
+    if (!std::getenv("PUMPWORKS_QUALITY") && EM_ASM_INT({ return Module.pwSoftwareGl(); }))
         setenv("PUMPWORKS_QUALITY", "light", 1);
     std::string error;
     s.world = std::make_unique<render::WorldRenderer>();

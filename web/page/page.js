@@ -177,6 +177,12 @@
       }
     },
     pwMessage: (text) => message(text),
+    pwSoftwareGl: () => {
+      const gl = canvas.getContext('webgl2');
+      const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+      const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+      return /swiftshader|llvmpipe|softpipe/i.test(name) ? 1 : 0;
+    },
     pwNoWebGL2: () => fatal('This game needs WebGL2, which this browser does not offer here.'),
     pwGlError: (text) => { stats.glError = text; console.error(text); },
     pwGesture: startAudio,
