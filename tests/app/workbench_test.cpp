@@ -252,11 +252,12 @@ TEST(WorkbenchWarnings, SayWhereTheIncomeFellAndWherePurchasesStoppedMattering) 
 
 namespace {
 
-class WorkbenchCompareTest : public pwtest::SimTest {};
+// These run the executable (a native test).
+class WorkbenchCompareNativeTest : public pwtest::SimTest {};
 
 // Two folders of the same report differ nowhere; a variant that takes the speed offer away
 // differs from its base, and the sensitivity pass charts it.
-TEST_F(WorkbenchCompareTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsItsOwn) {
+TEST_F(WorkbenchCompareNativeTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsItsOwn) {
     const std::string a = Folder(), b = Folder(), page = Folder();
     const std::vector<std::string> args{"report", "--scene", "workshop", "--minutes", "2",   "--players",
                                         "buyer",  "--seeds", "2",        "--effects", "none"};
