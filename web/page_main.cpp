@@ -119,6 +119,12 @@ pw::Vector2 ToGame(float x, float y) {
     return {p.x, p.y};
 }
 
+// A tap at design point `p` (canvas pixel x, y) as the window's: true when a control took it.
+bool Tap(pw::Vector2 p, float x, float y) {
+    Page& s = P();
+    return s.widgets ? s.widgets->Tap(p, render::WindowPoint{x, y}, Box(), RealNow()) : pw::Ui::TapAt(p);
+}
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     Page& s = P();
     const double dpr = emscripten_get_device_pixel_ratio();
@@ -132,11 +138,12 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
             if (!Box().Contains(x, y)) continue;  // the bars beside the screen touch nothing
             const pw::Vector2 p = ToGame(x, y);
-            if (pw::Ui::TapAt(p)) {
+            // A touch on a control is the control's (the painter's answer to it included);
+            // anywhere else it touches the play area.
+            if (Tap(p, x, y)) {
                 s.onControls.push_back(id);
             } else {
                 pw::Input::InjectTouch(id, pw::TouchPhase::Began, p);
-                if (s.widgets) s.widgets->AddTapMark({x, y}, RealNow());
             }
         } else if (control != s.onControls.end()) {
             if (type != EMSCRIPTEN_EVENT_TOUCHMOVE) s.onControls.erase(control);
@@ -157,10 +164,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
         EM_ASM({ Module.pwGesture(); });
         if (e->button != 0 || !Box().Contains(x, y)) return EM_TRUE;
         const pw::Vector2 p = ToGame(x, y);
-        if (!pw::Ui::TapAt(p)) {
-            pw::Input::FeedMouseButton(true, p);
-            if (P().widgets) P().widgets->AddTapMark({x, y}, RealNow());
-        }
+        if (!Tap(p, x, y)) pw::Input::FeedMouseButton(true, p);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
         if (e->button == 0) pw::Input::FeedMouseButton(false, ToGame(x, y));
     } else {
