@@ -303,11 +303,12 @@ TEST_F(WorkbenchCompareNativeTest, IdenticalFoldersShowNoDifferenceAndAVariantSh
 
 namespace {
 
-class WorkbenchSeedsTest : public pwtest::SimTest {};
+// Runs the executable (a native test).
+class WorkbenchSeedsNativeTest : public pwtest::SimTest {};
 
 // The press line draws no random numbers: its seeds are said once to stand for all, unless the
 // player's habits come from the seed (+jitter). Every run's milestones are written.
-TEST_F(WorkbenchSeedsTest, IdenticalSeedsAreSaidOnceAndJitterMakesThemDiffer) {
+TEST_F(WorkbenchSeedsNativeTest, IdenticalSeedsAreSaidOnceAndJitterMakesThemDiffer) {
     const std::string out = Folder();
     const pwtest::ProgramRun run =
         pwtest::RunPumpworks({"report", "--scene", "press", "--minutes", "2", "--players",
