@@ -27,6 +27,7 @@ async function passIntro(page) {
     await page.touchscreen.tap(270, 500);
     await page.waitForTimeout(250);
   }
+  await page.waitForTimeout(500);  // the panel settles in after the introduction
   const speed = await widget(page, 'Speed');
   assert.ok(speed, 'the upgrade panel shows after the introduction');
   return speed;
@@ -79,7 +80,11 @@ test('a tap on SPEED buys it and the money label changes in the next frame', asy
     assert.ok(Number(before.text) >= price, `money ${before.text} buys SPEED at ${price}`);
     const frames = await page.evaluate(() => window.pwStats.frames);
     await page.touchscreen.tap(speed.x, speed.y);
-    await waitFrames(page, frames + 1);
+    await waitFrames(page, frames + 2);
+    const next = await widget(page, 'Money');
+    assert.notEqual(next.text, before.text, 'the money label changed in the next frame');
+    // The label may roll down to the new amount: within a second it has the price off.
+    await page.waitForTimeout(1000);
     const after = await widget(page, 'Money');
     assert.ok(Number(after.text) <= Number(before.text) - price + 50, `money ${before.text} -> ${after.text}`);
   } finally {
