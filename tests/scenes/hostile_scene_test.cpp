@@ -230,7 +230,7 @@ std::string SpawnerFields(const std::string& fields) {
 
 // Every file of the table is refused with its own message, naming the file and the place, with
 // at most 600 characters, within 10 s (a hang or a quadratic read would take minutes) and with
-// at most 64 times its size plus 8 MiB of heap at the peak; and nothing is built.
+// at most 8 times its size plus 32 MiB of heap at the peak; and nothing is built.
 TEST_F(HostileScenes, EachHostileFileGetsItsOwnShortMessageAndBuildsNothing) {
     const std::string at = "object \"Spawner\", component Spawn_Manager, field ";
     const std::string big(2'000'000, 'x');
@@ -254,10 +254,10 @@ TEST_F(HostileScenes, EachHostileFileGetsItsOwnShortMessageAndBuildsNothing) {
          [](const std::string& dir) {
              std::string path = dir + "/huge.json";
              std::ofstream(path) << "{}";
-             std::filesystem::resize_file(path, (64u << 20) + 1);
+             std::filesystem::resize_file(path, (16u << 20) + 1);
              return path;
          },
-         {"huge.json: the file is 67108865 bytes, more than a scene file may be (64 MiB)"}},
+         {"huge.json: the file is 16777217 bytes, more than a scene file may be (16 MiB)"}},
         {"NUL after the document",
          Text(std::string("{\"objects\": []}\n\0{\"objects\": 5}", 31)),
          {"line 2, column 1: a NUL byte"}},
@@ -306,13 +306,13 @@ TEST_F(HostileScenes, EachHostileFileGetsItsOwnShortMessageAndBuildsNothing) {
         {"a text of 100 KB for a number",
          Text(SpawnerFields("{\"Wait_Time\": \"" + longText + "\"}")),
          {at + "Wait_Time: expected a number, found text \"xxx", "(100000 bytes)\""}},
-        {"100001 components on one object",
-         Text(R"({"objects": [{"name": "A", "components": [)" + Repeat(100000, R"({"type": "Shape"},)") +
+        {"10001 components on one object",
+         Text(R"({"objects": [{"name": "A", "components": [)" + Repeat(10000, R"({"type": "Shape"},)") +
               R"({"type": "Shape"}]}]})"),
-         {"object \"A\": \"components\": a list of 100001 components; an object holds at most 100000"}},
-        {"a list of 1000001 items",
-         Text(SpawnerFields("{\"Wait_Time\": [" + Repeat(1000000, "0,") + "0]}")),
-         {"at objects[0].components[0].fields.Wait_Time: not a valid scene: a list of more than 1000000 "
+         {"object \"A\": \"components\": a list of 10001 components; an object holds at most 10000"}},
+        {"a list of 100001 items",
+         Text(SpawnerFields("{\"Wait_Time\": [" + Repeat(100000, "0,") + "0]}")),
+         {"at objects[0].components[0].fields.Wait_Time: not a valid scene: a list of more than 100000 "
           "items"}},
         {"a key twice at the top",
          Text(R"({"objects": [], "objects": []})"),
@@ -358,10 +358,10 @@ TEST_F(HostileScenes, EachHostileFileGetsItsOwnShortMessageAndBuildsNothing) {
         {"a count past 32 bits",
          Text(OneComponent("Tarnwick.PoolManager", R"({"pools": [{"poolSize": 1e30}]})")),
          {"field pools[0].poolSize: expected a whole number from 0 to 100000, found a number 1e+30"}},
-        {"a blade list of 200000",
-         Text(OneComponent("Rotate_OBJ_Y_Knif_Manager",
-                           "{\"All_Blade_Obj\": " + ListOf(200000, "null") + "}")),
-         {"field All_Blade_Obj: expected a list of at most 1000 items, found a list of 200000 items"}},
+        {"a blade list of 20000",
+         Text(
+             OneComponent("Rotate_OBJ_Y_Knif_Manager", "{\"All_Blade_Obj\": " + ListOf(20000, "null") + "}")),
+         {"field All_Blade_Obj: expected a list of at most 1000 items, found a list of 20000 items"}},
         {"a template that copies itself",
          Text(WithTemplates(SpawningTemplate("A", "A"))),
          {"template \"A\": it copies itself, so every copy would make another without end: \"A\" -> \"A\"",
@@ -419,8 +419,8 @@ TEST_F(HostileScenes, EachHostileFileGetsItsOwnShortMessageAndBuildsNothing) {
         for (auto& e : f.expected) EXPECT_THAT(*problem, HasSubstr(e));
         EXPECT_LE(problem->size(), 600u) << *problem;
         EXPECT_LT(took, std::chrono::seconds(10));
-        const auto readable = std::min<uintmax_t>(size, 64u << 20);
-        EXPECT_LE(used, static_cast<long long>(64 * readable + (8 << 20))) << "bytes at the peak";
+        const auto readable = std::min<uintmax_t>(size, 16u << 20);
+        EXPECT_LE(used, static_cast<long long>(8 * readable + (32 << 20))) << "bytes at the peak";
         EXPECT_TRUE(messages.insert(*problem).second) << "the same message as another file: " << *problem;
         std::string error;
         EXPECT_FALSE(scenes::LoadSceneFile(path, error));
