@@ -1,11 +1,13 @@
 #include "app/tools/economy_report.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -17,6 +19,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
+
+#include "app/tools/expectations.h"
+#include "app/tools/players.h"
 
 extern char** environ;
 
@@ -30,8 +35,15 @@ constexpr double kSlowLevelFactor = 3;      // a level taking this many times th
 constexpr int64_t kSlowLevelAtLeast = 60;   // game seconds: a quicker level is never slow
 constexpr int64_t kMoneyStalled = 10 * 60;  // game seconds without the money growing
 
+constexpr double kIncomeDrop = 0.25;       // income a minute falling by more than this share
+constexpr int64_t kDeadStretch = 10 * 60;  // game seconds in which every purchase is dead
+constexpr int64_t kTreadmill = 60 * 60;    // game seconds of purchases at one steady gap
+constexpr double kTreadmillSlack = 0.05;   // gaps within this share of each other are one gap
+
 struct Job {
-    std::string player;
+    std::string player;  // as the run's process is told
+    std::string label;   // as the report shows it (the variant's name first when there are several)
+    size_t variant = 0;
     uint32_t seed = 0;
     std::string base;  // the run's files in the scratch folder, without their endings
 };
@@ -61,38 +73,20 @@ std::vector<std::string> Split(const std::string& line) {
     return cells;
 }
 
-// One run's rows as its process wrote them (scene, player, seed, then the values).
-RunData ReadRun(const Job& job, const std::string& series, const std::string& purchases) {
-    RunData r;
-    r.player = job.player;
-    r.seed = job.seed;
-    std::istringstream s(series);
-    for (std::string line; std::getline(s, line);) {
-        const std::vector<std::string> c = Split(line);
-        if (c.size() != 10) continue;
-        SeriesPoint p;
-        p.second = std::stoll(c[3]);
-        p.money = std::stoll(c[4]);
-        p.income = std::stoll(c[5]);
-        p.level = std::stoi(c[6]);
-        p.progress = std::stod(c[7]);
-        p.purchases = std::stoi(c[8]);
-        p.scale = std::stod(c[9]);
-        r.series.push_back(p);
+// The share of the measured spend that was dead or harmful, second by second.
+void FillDeadShare(RunData& r) {
+    size_t next = 0;
+    int64_t measured = 0, wasted = 0;
+    for (SeriesPoint& p : r.series) {
+        while (next < r.purchases.size() &&
+               r.purchases[next].second <= static_cast<double>(p.second) + 1e-9) {
+            const PurchasePoint& b = r.purchases[next++];
+            if (!b.measured) continue;
+            measured += b.price;
+            if (b.with <= b.without) wasted += b.price;
+        }
+        p.deadShare = measured > 0 ? static_cast<double>(wasted) / static_cast<double>(measured) : 0;
     }
-    std::istringstream b(purchases);
-    for (std::string line; std::getline(b, line);) {
-        const std::vector<std::string> c = Split(line);
-        if (c.size() != 8) continue;
-        PurchasePoint p;
-        p.second = std::stod(c[3]);
-        p.what = c[4];
-        p.price = std::stoll(c[5]);
-        p.before = std::stoll(c[6]);
-        p.after = std::stoll(c[7]);
-        r.purchases.push_back(p);
-    }
-    return r;
 }
 
 std::string SelfExecutable() {
@@ -108,7 +102,13 @@ pid_t Spawn(const std::string& exe, const ReportOptions& o, const Job& job, std:
                                   "--player",    job.player,
                                   "--seed",      std::to_string(job.seed),
                                   "--series",    job.base + ".series",
-                                  "--purchases", job.base + ".purchases"};
+                                  "--purchases", job.base + ".purchases",
+                                  "--variant",   o.variants[job.variant].name,
+                                  "--effects",   EffectsText(o.effects)};
+    for (const SceneOverride& set : o.variants[job.variant].overrides) {
+        args.push_back("--set");
+        args.push_back(set.text);
+    }
     if (!o.saveDir.empty()) {
         args.push_back("--save-dir");
         args.push_back(job.base + ".save");
@@ -175,8 +175,87 @@ std::string Span(int64_t from, int64_t to) {
            " to " + GameClock(static_cast<double>(to));
 }
 
-bool IsBuyer(const std::string& player) {
+bool IsBuyer(std::string player) {
+    if (const size_t slash = player.find('/'); slash != std::string::npos) player.erase(0, slash + 1);
     return player == "buyer" || player.rfind("buyer+", 0) == 0;
+}
+
+// Income a minute falling by more than a quarter from one minute to the next: the money earned
+// (spending put back), so a purchase is never the reason.
+void WarnAboutIncome(const RunData& run, std::vector<Warning>& out) {
+    const std::vector<SeriesPoint>& s = run.series;
+    const std::string who = run.player + " seed " + std::to_string(run.seed) + ": ";
+    for (size_t t = 120; t < s.size(); ++t) {
+        const int64_t before = s[t - 60].income, now = s[t].income;
+        if (before <= 0 || static_cast<double>(now) >= (1 - kIncomeDrop) * static_cast<double>(before))
+            continue;
+        // The deepest point of this fall, within the next minute.
+        size_t low = t;
+        for (size_t u = t; u < std::min(s.size(), t + 60); ++u)
+            if (static_cast<double>(s[u].income) * static_cast<double>(s[low - 60].income) <
+                static_cast<double>(s[low].income) * static_cast<double>(s[u - 60].income))
+                low = u;
+        const int64_t from = s[low - 60].income, to = s[low].income;
+        const int drop =
+            static_cast<int>(std::lround(100.0 * static_cast<double>(from - to) / static_cast<double>(from)));
+        out.push_back({"income drop", run.player, run.seed, s[low].second - 60, s[low].second,
+                       who + "income fell by " + std::to_string(drop) + " % in a game minute, from " +
+                           std::to_string(from) + " to " + std::to_string(to) + " a minute, at level " +
+                           std::to_string(s[low].level) + " (" +
+                           GameClock(static_cast<double>(s[low].second)) + ")"});
+        t = low + 60;
+    }
+}
+
+// Purchases measured dead or harmful one after another over a long stretch; and a steady gap
+// between purchases for an hour (buying, but nothing changes).
+void WarnAboutPurchases(const RunData& run, int64_t end, std::vector<Warning>& out) {
+    const std::string who = run.player + " seed " + std::to_string(run.seed) + ": ";
+    const std::vector<PurchasePoint>& b = run.purchases;
+    for (size_t i = 0; i < b.size();) {
+        if (!b[i].measured || !(b[i].Dead() || b[i].Harmful())) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        int64_t spent = 0;
+        while (j < b.size() && b[j].measured && (b[j].Dead() || b[j].Harmful())) spent += b[j++].price;
+        const auto from = static_cast<int64_t>(b[i].second);
+        const auto to = j < b.size() ? static_cast<int64_t>(b[j].second) : end;
+        if (to - from > kDeadStretch && j - i >= 2)
+            out.push_back({"dead stretch", run.player, run.seed, from, to,
+                           who + std::to_string(j - i) + " purchases in a row changed nothing (" +
+                               std::to_string(spent) + " spent) for " + Span(from, to)});
+        i = j;
+    }
+    for (size_t i = 1; i + 1 < b.size();) {
+        const double gap = b[i].second - b[i - 1].second;
+        size_t j = i + 1;
+        while (j < b.size() && gap > 0 &&
+               std::fabs((b[j].second - b[j - 1].second) - gap) <= kTreadmillSlack * gap)
+            ++j;
+        const auto from = static_cast<int64_t>(b[i - 1].second), to = static_cast<int64_t>(b[j - 1].second);
+        if (to - from >= kTreadmill) {
+            out.push_back({"treadmill", run.player, run.seed, from, to,
+                           who + "a purchase every " + GameClock(gap) + " for " + Span(from, to)});
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// The content ends: the press line complete (every plate open, nothing left to reach).
+void WarnAboutContent(const RunData& run, const std::string& scene, std::vector<Warning>& out) {
+    if (scene != "press") return;
+    for (const SeriesPoint& p : run.series)
+        if (p.progress >= 1 && p.second > 0) {
+            out.push_back({"content ended", run.player, run.seed, p.second, p.second,
+                           run.player + " seed " + std::to_string(run.seed) + ": the line was complete at " +
+                               GameClock(static_cast<double>(p.second)) + " (level " +
+                               std::to_string(p.level) + "); nothing was left to reach"});
+            return;
+        }
 }
 
 void WarnAbout(const RunData& run, int64_t end, std::vector<Warning>& out) {
@@ -272,6 +351,10 @@ std::vector<std::string> GroupedWarnings(const std::vector<Warning>& warnings) {
     return out;
 }
 
+Spread SpreadOver(std::vector<double> values) {
+    return SpreadOf(std::move(values));
+}
+
 std::string GameClock(double seconds) {
     const auto s = static_cast<long long>(std::floor(seconds + 1e-6));
     char buf[32];
@@ -294,10 +377,33 @@ ReportSummary Summarise(const std::string& scene, double minutes, int seeds,
         ps.player = name;
         std::map<int32_t, std::vector<double>> levelTimes;
         std::vector<std::string> kinds;
-        std::vector<double> total, wait, money, level;
+        std::vector<double> total, wait, money, level, dead, harmful, income;
         for (const RunData& r : runs) {
             if (r.player != name) continue;
             if (!r.purchases.empty()) ps.buys = true;
+            int64_t measuredSpend = 0, deadSpend = 0, harmfulSpend = 0;
+            for (const PurchasePoint& p : r.purchases) {
+                auto it = std::find_if(ps.offers.begin(), ps.offers.end(),
+                                       [&](const PlayerSummary::OfferShare& o) { return o.what == p.what; });
+                if (it == ps.offers.end()) it = ps.offers.insert(ps.offers.end(), {p.what});
+                if (!p.measured) continue;
+                ps.measured = true;
+                ++it->measured;
+                it->spent += p.price;
+                measuredSpend += p.price;
+                if (p.Dead()) {
+                    it->dead += p.price;
+                    deadSpend += p.price;
+                } else if (p.Harmful()) {
+                    it->harmful += p.price;
+                    harmfulSpend += p.price;
+                }
+            }
+            if (measuredSpend > 0) {
+                dead.push_back(static_cast<double>(deadSpend) / static_cast<double>(measuredSpend));
+                harmful.push_back(static_cast<double>(harmfulSpend) / static_cast<double>(measuredSpend));
+            }
+            income.push_back(r.series.empty() ? 0 : static_cast<double>(r.series.back().income));
             int32_t seen = r.series.empty() ? 0 : r.series.front().level;
             for (const SeriesPoint& p : r.series)
                 while (p.level > seen) levelTimes[++seen].push_back(static_cast<double>(p.second));
@@ -328,11 +434,19 @@ ReportSummary Summarise(const std::string& scene, double minutes, int seeds,
         ps.longestWait = SpreadOf(wait);
         ps.moneyAtEnd = SpreadOf(money);
         ps.levelAtEnd = SpreadOf(level);
+        ps.deadShare = SpreadOf(dead);
+        ps.harmfulShare = SpreadOf(harmful);
+        ps.incomeAtEnd = SpreadOf(income);
         summary.players.push_back(std::move(ps));
     }
     for (const std::string& name : players)
         for (const RunData& r : runs)
-            if (r.player == name) WarnAbout(r, end, summary.warnings);
+            if (r.player == name) {
+                WarnAbout(r, end, summary.warnings);
+                WarnAboutIncome(r, summary.warnings);
+                WarnAboutPurchases(r, end, summary.warnings);
+                WarnAboutContent(r, scene, summary.warnings);
+            }
     return summary;
 }
 
@@ -353,13 +467,26 @@ std::string SummaryJson(const ReportSummary& s) {
         }
         ordered_json kinds = ordered_json::object();
         for (const auto& [kind, v] : p.purchases) kinds[kind] = spread(v);
+        ordered_json offers = ordered_json::object();
+        for (const PlayerSummary::OfferShare& o : p.offers)
+            offers[o.what] = {
+                {"measured", o.measured},
+                {"spent", o.spent},
+                {"dead_share",
+                 o.spent > 0 ? static_cast<double>(o.dead) / static_cast<double>(o.spent) : 0.0},
+                {"harmful_share",
+                 o.spent > 0 ? static_cast<double>(o.harmful) / static_cast<double>(o.spent) : 0.0}};
         players.push_back({{"player", p.player},
                            {"seconds_to_level", levels},
                            {"purchases", kinds},
                            {"purchases_in_all", spread(p.totalPurchases)},
                            {"longest_wait_seconds", p.buys ? spread(p.longestWait) : ordered_json()},
                            {"money_at_end", spread(p.moneyAtEnd)},
-                           {"level_at_end", spread(p.levelAtEnd)}});
+                           {"income_last_minute_at_end", spread(p.incomeAtEnd)},
+                           {"level_at_end", spread(p.levelAtEnd)},
+                           {"dead_spend_share", p.measured ? spread(p.deadShare) : ordered_json()},
+                           {"harmful_spend_share", p.measured ? spread(p.harmfulShare) : ordered_json()},
+                           {"effects_by_offer", offers}});
     }
     ordered_json warnings = ordered_json::array();
     for (const Warning& w : s.warnings)
@@ -369,9 +496,27 @@ std::string SummaryJson(const ReportSummary& s) {
                             {"from_second", w.from},
                             {"to_second", w.to},
                             {"text", w.text}});
+    ordered_json variants = ordered_json::array();
+    for (const Variant& v : s.variants) {
+        ordered_json sets = ordered_json::array();
+        for (const SceneOverride& o : v.overrides) sets.push_back(o.text);
+        variants.push_back({{"name", v.name}, {"overrides", sets}});
+    }
+    ordered_json hashes = ordered_json::object();
+    for (const auto& [file, hash] : s.provenance.sceneHashes) hashes[file] = hash;
+    const ordered_json made{
+        {"version", s.provenance.version},
+        {"revision", s.provenance.revision.empty() ? ordered_json() : ordered_json(s.provenance.revision)},
+        {"scene_files_fnv1a64", hashes},
+        {"command_line", s.provenance.commandLine}};
     const ordered_json doc{{"scene", s.scene},
                            {"minutes", s.minutes},
                            {"seeds", s.seeds},
+                           {"made_by", made},
+                           {"variants", variants},
+                           {"effects", s.effects},
+                           {"sweep", s.sweepPath.empty() ? ordered_json() : ordered_json(s.sweepPath)},
+                           {"identical_seeds", s.identicalSeeds},
                            {"players", players},
                            {"warnings", warnings}};
     return doc.dump(2) + "\n";
@@ -397,18 +542,41 @@ std::string SummaryTable(const ReportSummary& s) {
     };
     std::ostringstream out;
     out << s.scene << ", " << number(s.minutes) << " game minutes, " << s.seeds
-        << " seeds a player: median (lowest-highest) over the seeds\n\n";
+        << " seeds a player: median (lowest-highest) over the seeds\n";
+    if (s.variants.size() > 1 || !s.variants.front().overrides.empty()) {
+        for (const Variant& v : s.variants) {
+            std::string sets;
+            for (const SceneOverride& o : v.overrides) sets += (sets.empty() ? "" : ", ") + o.text;
+            out << "variant " << v.name << ": " << (sets.empty() ? "the scene as its file has it" : sets)
+                << "\n";
+        }
+    }
+    for (const std::string& line : s.identicalSeeds) out << "note: " << line << "\n";
+    if (s.effects.rfind("sample:", 0) == 0)
+        out << "dead spend: of the money spent on the purchases measured (" << s.effects
+            << ": the first purchase of each " << s.effects.substr(7)
+            << " game seconds), the share that changed nothing over the next game minute\n";
+    out << "\n";
     size_t w = 6;
     for (const PlayerSummary& p : s.players) w = std::max(w, p.player.size());
+    auto percent = [](const Spread& v) {
+        char buf[48];
+        if (std::lround(v.low * 100) == std::lround(v.high * 100))
+            std::snprintf(buf, sizeof buf, "%.0f %%", v.median * 100);
+        else
+            std::snprintf(buf, sizeof buf, "%.0f %% (%.0f-%.0f)", v.median * 100, v.low * 100, v.high * 100);
+        return std::string(buf);
+    };
     out << cell("player", w) << cell("level at end", 14) << cell("money at end", 26) << cell("purchases", 16)
-        << cell("longest wait", 20) << "bought\n";
+        << cell("longest wait", 20) << cell("dead spend", 16) << "bought\n";
     for (const PlayerSummary& p : s.players) {
         std::string kinds;
         for (const auto& [kind, v] : p.purchases)
             kinds += (kinds.empty() ? "" : ", ") + kind + " " + number(v.median);
         out << cell(p.player, w) << cell(spread(p.levelAtEnd, false), 14)
             << cell(spread(p.moneyAtEnd, false), 26) << cell(spread(p.totalPurchases, false), 16)
-            << cell(p.buys ? spread(p.longestWait, true) : "-", 20) << (kinds.empty() ? "-" : kinds) << "\n";
+            << cell(p.buys ? spread(p.longestWait, true) : "-", 20)
+            << cell(p.measured ? percent(p.deadShare) : "-", 16) << (kinds.empty() ? "-" : kinds) << "\n";
     }
     int32_t top = 0;
     for (const PlayerSummary& p : s.players)
@@ -441,6 +609,210 @@ std::string SummaryTable(const ReportSummary& s) {
     return out.str();
 }
 
+const char* WarningMeaning(const std::string& kind) {
+    if (kind == "long wait") return "The buyer had nothing it could afford for over five game minutes.";
+    if (kind == "slow level")
+        return "A level took more than three times the one before it: the curve steepens there.";
+    if (kind == "money stalled")
+        return "The money did not grow for ten game minutes while nothing was bought.";
+    if (kind == "income drop")
+        return "What the player earns a minute fell by more than a quarter with nothing spent to explain it: "
+               "the game got harder under the player (a new level's tires, say).";
+    if (kind == "dead stretch")
+        return "Every purchase for over ten game minutes changed nothing: the player paid for upgrades that "
+               "no longer do anything (a capped income, a cutter already at top speed).";
+    if (kind == "treadmill")
+        return "Purchases came at one steady gap for an hour: the prices rise exactly as fast as the income, "
+               "so nothing feels like progress.";
+    if (kind == "content ended")
+        return "Nothing was left to reach: every plate bought (or every offer maxed).";
+    if (kind == "failed run") return "A run crashed or was stopped by the watchdog; its seed is left out.";
+    return "";
+}
+
+RunData ReadRunRows(const std::string& series, const std::string& purchases) {
+    RunData r;
+    std::istringstream s(series);
+    for (std::string line; std::getline(s, line);) {
+        const std::vector<std::string> c = Split(line);
+        if (c.size() != 11) continue;
+        r.variant = c[1];
+        r.player = c[2];
+        r.seed = static_cast<uint32_t>(std::stoul(c[3]));
+        SeriesPoint p;
+        p.second = std::stoll(c[4]);
+        p.money = std::stoll(c[5]);
+        p.income = std::stoll(c[6]);
+        p.level = std::stoi(c[7]);
+        p.progress = std::stod(c[8]);
+        p.purchases = std::stoi(c[9]);
+        p.scale = std::stod(c[10]);
+        r.series.push_back(p);
+    }
+    std::istringstream b(purchases);
+    for (std::string line; std::getline(b, line);) {
+        const std::vector<std::string> c = Split(line);
+        if (c.size() != 14) continue;
+        PurchasePoint p;
+        p.second = std::stod(c[4]);
+        p.what = c[5];
+        p.levelBefore = c[6].empty() ? 0 : std::stoi(c[6]);
+        p.levelAfter = c[7].empty() ? 0 : std::stoi(c[7]);
+        p.price = std::stoll(c[8]);
+        p.before = std::stoll(c[9]);
+        p.after = std::stoll(c[10]);
+        p.measured = !c[11].empty() && !c[12].empty();
+        if (p.measured) {
+            p.with = std::stoll(c[11]);
+            p.without = std::stoll(c[12]);
+        }
+        r.purchases.push_back(p);
+    }
+    FillDeadShare(r);
+    return r;
+}
+
+std::string TextHash(const std::string& text) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+namespace {
+
+// The rows of a run with its seed taken out: two seeds whose rows match so ran the same.
+std::string WithoutSeed(const std::string& rows) {
+    std::string out;
+    std::istringstream in(rows);
+    for (std::string line; std::getline(in, line);) {
+        size_t comma = 0;
+        for (int i = 0; i < 3 && comma != std::string::npos; ++i) comma = line.find(',', comma + (i ? 1 : 0));
+        const size_t next = comma == std::string::npos ? comma : line.find(',', comma + 1);
+        out += comma == std::string::npos || next == std::string::npos
+                   ? line
+                   : line.substr(0, comma) + line.substr(next);
+        out += '\n';
+    }
+    return out;
+}
+
+// The same rows for another seed.
+std::string AsSeed(const std::string& rows, uint32_t seed) {
+    std::string out;
+    std::istringstream in(rows);
+    for (std::string line; std::getline(in, line);) {
+        size_t comma = 0;
+        for (int i = 0; i < 3 && comma != std::string::npos; ++i) comma = line.find(',', comma + (i ? 1 : 0));
+        const size_t next = comma == std::string::npos ? comma : line.find(',', comma + 1);
+        if (comma == std::string::npos || next == std::string::npos) continue;
+        out += line.substr(0, comma + 1) + std::to_string(seed) + line.substr(next) + "\n";
+    }
+    return out;
+}
+
+// What an out folder may hold of an earlier report; anything else there is someone's own.
+bool IsReportFile(const std::string& name) {
+    static const char* const kFiles[] = {"series.csv", "purchases.csv",  "summary.json",
+                                         "index.html", "milestones.csv", ".runs"};
+    return std::find_if(std::begin(kFiles), std::end(kFiles), [&](const char* f) { return name == f; }) !=
+           std::end(kFiles);
+}
+
+struct Outcome {
+    bool ok = true;
+    std::string why;  // for a failed run: crashed, stopped by the watchdog, could not start
+};
+
+// Runs the jobs a few at a time, the longest first; a run that crashes or outlives the watchdog
+// is stopped and reported, and the others go on.
+std::vector<Outcome> RunJobs(const std::string& exe, const ReportOptions& o, const std::vector<Job>& jobs,
+                             const std::vector<size_t>& which, Progress& progress, size_t& done) {
+    std::vector<Outcome> outcomes(jobs.size());
+    const int parallel =
+        o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    // A buying player grows the line (more to step each frame), one that taps too grows it faster.
+    auto weight = [](const std::string& player) {
+        const std::optional<PlayerKind> k = ParsePlayer(player);
+        if (!k) return 0;
+        return (k->buying != PlayerKind::Buying::None ? 2 : 0) + (k->taps ? 1 : 0);
+    };
+    std::vector<size_t> order = which;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return weight(jobs[a].player) > weight(jobs[b].player); });
+    using Clock = std::chrono::steady_clock;
+    const double limit = 30 + o.minutes / std::max(o.watchdogRate, 1e-3);
+    struct Running {
+        size_t job;
+        Clock::time_point began;
+    };
+    std::map<pid_t, Running> running;
+    size_t next = 0;
+    while (next < order.size() || !running.empty()) {
+        while (next < order.size() && static_cast<int>(running.size()) < parallel) {
+            const size_t job = order[next++];
+            std::string error;
+            const pid_t pid = Spawn(exe, o, jobs[job], error);
+            if (pid < 0) {
+                outcomes[job] = {false, error};
+                progress.Show(++done);
+                continue;
+            }
+            running[pid] = {job, Clock::now()};
+        }
+        if (running.empty()) continue;
+        int status = 0;
+        const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+        if (pid < 0 && errno == EINTR) continue;
+        if (pid < 0) {
+            // No child left to wait for: the runs still counted as running are lost.
+            for (auto& [p, r] : running)
+                outcomes[r.job] = {false, std::string("lost (") + std::strerror(errno) + ")"};
+            while (next < order.size()) outcomes[order[next++]] = {false, "not started"};
+            break;
+        }
+        if (pid == 0) {
+            // None ended yet: look at the watchdog, then wait a little.
+            const auto now = Clock::now();
+            for (auto& [p, r] : running)
+                if (std::chrono::duration<double>(now - r.began).count() > limit) {
+                    ::kill(p, SIGKILL);
+                    char why[160];
+                    std::snprintf(why, sizeof why, "stopped by the watchdog after %.0f s of real time",
+                                  limit);
+                    outcomes[r.job] = {false, why};
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        auto it = running.find(pid);
+        if (it == running.end()) continue;
+        const size_t job = it->second.job;
+        running.erase(it);
+        progress.Show(++done);
+        if (!outcomes[job].ok) continue;  // the watchdog's
+        if (WIFSIGNALED(status)) {
+            outcomes[job] = {false, std::string("crashed (") + strsignal(WTERMSIG(status)) + ")"};
+        } else if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            outcomes[job] = {false, "failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")"};
+        }
+    }
+    return outcomes;
+}
+
+std::string LastLine(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    const size_t nl = t.rfind('\n');
+    return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+}  // namespace
+
 int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     const std::string exe = o.executable.empty() ? SelfExecutable() : o.executable;
     if (exe.empty()) {
@@ -448,6 +820,15 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
     std::error_code ec;
+    if (fs::is_directory(o.outDir, ec) && !o.force) {
+        for (const auto& entry : fs::directory_iterator(o.outDir, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (IsReportFile(name)) continue;
+            err << "pumpworks report: --out " << o.outDir << " holds " << name
+                << ", which is not part of a report; give --force to write there anyway\n";
+            return 2;
+        }
+    }
     fs::create_directories(o.outDir, ec);
     if (ec || !fs::is_directory(o.outDir)) {
         err << "pumpworks: cannot make the folder " << o.outDir << " (" << ec.message() << ")\n";
@@ -467,73 +848,107 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
     }
 
     std::vector<Job> jobs;
-    for (const std::string& player : o.players)
-        for (int seed = 1; seed <= o.seeds; ++seed) {
-            Job j{player, static_cast<uint32_t>(seed), (scratch / std::to_string(jobs.size())).string()};
-            if (!o.saveDir.empty()) {
-                // Every run starts from its own copy of the saved game; the folder given stays as it was.
-                fs::create_directories(j.base + ".save", ec);
-                fs::copy_file(savedGame, fs::path(j.base + ".save") / "settings.db", ec);
-                if (ec) {
-                    err << "pumpworks: cannot copy " << savedGame.string() << " (" << ec.message() << ")\n";
-                    return 1;
+    std::vector<std::string> labels;
+    const bool several = o.variants.size() > 1;
+    for (size_t v = 0; v < o.variants.size(); ++v)
+        for (const std::string& player : o.players) {
+            const std::string label = several ? o.variants[v].name + "/" + player : player;
+            labels.push_back(label);
+            for (int seed = 1; seed <= o.seeds; ++seed) {
+                Job j{player, label, v, static_cast<uint32_t>(seed),
+                      (scratch / std::to_string(jobs.size())).string()};
+                if (!o.saveDir.empty()) {
+                    // Every run starts from its own copy of the saved game; the folder given stays as it was.
+                    fs::create_directories(j.base + ".save", ec);
+                    fs::copy_file(savedGame, fs::path(j.base + ".save") / "settings.db", ec);
+                    if (ec) {
+                        err << "pumpworks: cannot copy " << savedGame.string() << " (" << ec.message()
+                            << ")\n";
+                        return 1;
+                    }
                 }
+                jobs.push_back(std::move(j));
             }
-            jobs.push_back(std::move(j));
         }
 
-    const int parallel =
-        o.jobs > 0 ? o.jobs : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    // Seeds 1 and 2 of every player first: where they come out the same byte for byte, the line
+    // has no chance in it for that player and the other seeds would only be copies.
     Progress progress(o.progress, jobs.size());
     progress.Show(0);
-    std::map<pid_t, size_t> running;
-    size_t next = 0, done = 0;
-    int failed = -1;
-    while (done < jobs.size()) {
-        while (failed < 0 && next < jobs.size() && static_cast<int>(running.size()) < parallel) {
-            std::string error;
-            const pid_t pid = Spawn(exe, o, jobs[next], error);
-            if (pid < 0) {
-                err << "pumpworks: " << error << "\n";
-                failed = static_cast<int>(next);
-                break;
-            }
-            running[pid] = next++;
-        }
-        if (running.empty()) break;
-        int status = 0;
-        const pid_t pid = ::waitpid(-1, &status, 0);
-        if (pid < 0) break;
-        auto it = running.find(pid);
-        if (it == running.end()) continue;
-        const size_t index = it->second;
-        running.erase(it);
-        ++done;
-        progress.Show(done);
-        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && failed < 0) failed = static_cast<int>(index);
+    size_t done = 0;
+    std::vector<size_t> first, rest;
+    for (size_t i = 0; i < jobs.size(); ++i) (jobs[i].seed <= 2 ? first : rest).push_back(i);
+    std::vector<Outcome> outcomes = RunJobs(exe, o, jobs, first, progress, done);
+    std::vector<std::string> series(jobs.size()), purchases(jobs.size());
+    auto read = [&](size_t i) {
+        series[i] = ReadAll(jobs[i].base + ".series");
+        purchases[i] = ReadAll(jobs[i].base + ".purchases");
+    };
+    for (size_t i : first) read(i);
+    std::vector<std::string> identical;
+    std::vector<bool> same(jobs.size(), false);  // by the job of seed 1
+    for (size_t one = 0; one + 1 < jobs.size(); ++one) {
+        const size_t two = one + 1;
+        if (jobs[one].seed != 1 || jobs[two].seed != 2 || !outcomes[one].ok || !outcomes[two].ok) continue;
+        same[one] = WithoutSeed(series[one]) == WithoutSeed(series[two]) &&
+                    WithoutSeed(purchases[one]) == WithoutSeed(purchases[two]);
+        if (same[one])
+            identical.push_back(
+                o.scene + " is deterministic for " + jobs[one].label +
+                ": 1 seed stands for all (seeds 1 and 2 ran the same byte for byte" +
+                (o.seeds > 2 ? "; seeds 3-" + std::to_string(o.seeds) + " are copies of seed 1, not run)"
+                             : std::string(")")));
     }
-    if (failed >= 0) {
-        const Job& j = jobs[static_cast<size_t>(failed)];
-        err << "pumpworks: the run of " << j.player << " on seed " << j.seed << " failed\n"
-            << ReadAll(j.base + ".log");
-        fs::remove_all(scratch, ec);
-        return 1;
+    std::vector<size_t> copies, toRun;
+    for (size_t i : rest) (same[i - (jobs[i].seed - 1)] ? copies : toRun).push_back(i);
+    const std::vector<Outcome> later = RunJobs(exe, o, jobs, toRun, progress, done);
+    for (size_t i : toRun) {
+        outcomes[i] = later[i];
+        read(i);
+    }
+    for (size_t i : copies) {
+        const size_t one = i - (jobs[i].seed - 1);
+        series[i] = AsSeed(series[one], jobs[i].seed);
+        purchases[i] = AsSeed(purchases[one], jobs[i].seed);
+        progress.Show(++done);
     }
 
-    std::string series = std::string(kSeriesHeader) + "\n", purchases = std::string(kPurchasesHeader) + "\n";
+    std::string seriesCsv = std::string(kSeriesHeader) + "\n",
+                purchasesCsv = std::string(kPurchasesHeader) + "\n";
     std::vector<RunData> runs;
-    for (const Job& j : jobs) {
-        const std::string s = ReadAll(j.base + ".series"), p = ReadAll(j.base + ".purchases");
-        series += s;
-        purchases += p;
-        runs.push_back(ReadRun(j, s, p));
+    std::vector<Warning> failures;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const Job& j = jobs[i];
+        if (!outcomes[i].ok) {
+            const std::string log = LastLine(ReadAll(j.base + ".log"));
+            const std::string text = j.label + " seed " + std::to_string(j.seed) + ": the run " +
+                                     outcomes[i].why + " (variant " + o.variants[j.variant].name + ")" +
+                                     (log.empty() ? "" : ": " + log);
+            err << "pumpworks: " << text << "\n";
+            failures.push_back({"failed run", j.label, j.seed, 0, 0, text});
+            continue;
+        }
+        seriesCsv += series[i];
+        purchasesCsv += purchases[i];
+        RunData r = ReadRunRows(series[i], purchases[i]);
+        r.player = j.label;
+        r.variant = o.variants[j.variant].name;
+        r.seed = j.seed;
+        runs.push_back(std::move(r));
     }
     fs::remove_all(scratch, ec);
-    const ReportSummary summary = Summarise(o.scene, o.minutes, o.seeds, o.players, runs);
-    const std::pair<const char*, std::string> files[] = {{"series.csv", series},
-                                                         {"purchases.csv", purchases},
-                                                         {"summary.json", SummaryJson(summary)},
-                                                         {"index.html", ReportPage(summary, runs)}};
+    ReportSummary summary = Summarise(o.scene, o.minutes, o.seeds, labels, runs);
+    summary.warnings.insert(summary.warnings.begin(), failures.begin(), failures.end());
+    summary.variants = o.variants;
+    summary.effects = o.saveDir.empty() ? EffectsText(o.effects) : "none (runs from a saved game)";
+    summary.provenance = o.provenance;
+    summary.identicalSeeds = identical;
+    summary.sweepPath = o.sweepPath;
+    const std::pair<const char*, std::string> files[] = {
+        {"series.csv", seriesCsv},
+        {"purchases.csv", purchasesCsv},
+        {"summary.json", SummaryJson(summary)},
+        {"index.html", o.page ? o.page(summary) : ReportPage(summary, runs)}};
     for (const auto& [name, text] : files) {
         const fs::path path = fs::path(o.outDir) / name;
         std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -544,7 +959,18 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
         }
     }
     out << SummaryTable(summary);
-    return 0;
+    if (o.table) out << "\n" << o.table(summary);
+    int status = failures.empty() ? 0 : 1;
+    for (const std::string& text : o.expectations) {
+        Expectation e;
+        std::string error;
+        if (!ParseExpectation(text, e, error)) continue;  // checked before the runs
+        if (std::optional<std::string> failed = FailedExpectation(e, runs)) {
+            err << "pumpworks: expectation failed: " << *failed << "\n";
+            status = 1;
+        }
+    }
+    return status;
 }
 
 }  // namespace app

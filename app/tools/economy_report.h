@@ -4,13 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/tools/economy_run.h"
+#include "app/tools/scene_overrides.h"
 
 namespace app {
+
+// What produced a report, for summary.json.
+struct Provenance {
+    std::string version, revision, commandLine;
+    std::vector<std::pair<std::string, std::string>> sceneHashes;  // file, FNV-1a 64 of its text
+};
 
 struct ReportOptions {
     std::string scene;
@@ -22,6 +30,17 @@ struct ReportOptions {
     std::string outDir;
     std::string executable;  // empty: this program
     bool progress = false;   // a progress bar on standard error
+    std::vector<Variant> variants{Variant{}};
+    EffectsMode effects;
+    bool force = false;  // write into an out folder that holds something other than a report
+    // The watchdog: a run slower than this many game minutes a real second (after a grace of
+    // half a minute) is stopped and reported.
+    double watchdogRate = 1;
+    std::vector<std::string> expectations;  // checked once the report is written (see expectations.h)
+    Provenance provenance;
+    std::string sweepPath;
+    // In place of the usual page and after the usual table (a sensitivity pass's tornado).
+    std::function<std::string(const struct ReportSummary&)> page, table;
 };
 
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
@@ -31,13 +50,24 @@ struct SeriesPoint {
     int64_t second = 0, money = 0, income = 0;
     int32_t level = 0, purchases = 0;
     double progress = 0, scale = 1;
+    double deadShare =
+        0;  // of the money spent so far on purchases measured, the share that was dead or harmful
 };
 struct PurchasePoint {
     double second = 0;
     std::string what;
+    int32_t levelBefore = 0, levelAfter = 0;  // 0: the button shows none
     int64_t price = 0, before = 0, after = 0;
+    bool measured = false;
+    int64_t with = 0, without = 0;  // money earned over the next game minute with and without it
+    int64_t Effect() const { return with - without; }
+    bool Dead() const { return measured && with == without; }
+    bool Harmful() const { return measured && with < without; }
 };
 struct RunData {
+    std::string variant = "base";
+    // The player, after its variant's name and a "/" when the report has more than one variant
+    // ("no-speed/buyer"): the name every table, chart and warning shows.
     std::string player;
     uint32_t seed = 0;
     std::vector<SeriesPoint> series;
@@ -59,9 +89,21 @@ struct PlayerSummary {
     std::vector<LevelTime> levels;
     std::vector<std::pair<std::string, Spread>> purchases;  // by kind, in the order first bought
     Spread totalPurchases, longestWait, moneyAtEnd, levelAtEnd;
+    // Of the money spent on purchases whose effect was measured: the share spent on dead and on
+    // harmful ones, over the seeds; and per offer (the spend of all seeds together).
+    bool measured = false;
+    Spread deadShare, harmfulShare, incomeAtEnd;
+    struct OfferShare {
+        std::string what;
+        int64_t spent = 0, dead = 0, harmful = 0;
+        int measured = 0;
+    };
+    std::vector<OfferShare> offers;
 };
 struct Warning {
-    std::string kind;  // "long wait", "slow level", "money stalled"
+    // "long wait", "slow level", "money stalled", "income drop", "dead stretch", "treadmill",
+    // "content ended", "failed run"
+    std::string kind;
     std::string player;
     uint32_t seed = 0;
     int64_t from = 0, to = 0;  // game seconds
@@ -73,7 +115,20 @@ struct ReportSummary {
     int seeds = 0;
     std::vector<PlayerSummary> players;
     std::vector<Warning> warnings;
+    std::vector<Variant> variants{Variant{}};
+    std::string effects = "every";
+    Provenance provenance;
+    // Seeds whose runs came out byte for byte the same as another seed's, by player.
+    std::vector<std::string> identicalSeeds;
+    std::string sweepPath;  // the path a --sweep varied; the variants are then its steps
 };
+
+// What each kind of warning means, in a sentence for the page.
+const char* WarningMeaning(const std::string& kind);
+// The runs' rows read back: one run's lines of series.csv and purchases.csv (no headers).
+RunData ReadRunRows(const std::string& series, const std::string& purchases);
+// FNV-1a, 64 bits, as 16 hex digits: the scene files' hashes in summary.json.
+std::string TextHash(const std::string& text);
 
 ReportSummary Summarise(const std::string& scene, double minutes, int seeds,
                         const std::vector<std::string>& players, const std::vector<RunData>& runs);
@@ -83,6 +138,8 @@ std::string ReportPage(const ReportSummary& summary, const std::vector<RunData>&
 // The warnings' texts, those that differ only in the seed said once with all their seeds
 // ("planner seeds 1-8: ...").
 std::vector<std::string> GroupedWarnings(const std::vector<Warning>& warnings);
+// Lowest, median and highest of the values.
+Spread SpreadOver(std::vector<double> values);
 // "12:05", or "1:02:05" past the hour.
 std::string GameClock(double seconds);
 

@@ -14,6 +14,7 @@
 #include "platform/core/wall_clock.h"
 #include "platform/host/application.h"
 #include "platform/host/settings.h"
+#include "scenes/scene_file.h"
 
 namespace app {
 namespace {
@@ -61,6 +62,19 @@ bool HeadlessGame::Start(std::ostream& err) {
 
     if (!options_.scene.empty()) {
         std::string error;
+        // The scene as the file has it, or as changed by the overrides: registered again at each
+        // start, so that one run's changes never reach the next one of the same process.
+        if (options_.overrides.empty()) {
+            scenes::RegisterSceneFile(options_.scene, options_.scene + ".json");
+        } else {
+            rt.RegisterScene(options_.scene,
+                             [scene = options_.scene, overrides = options_.overrides](std::string& message) {
+                                 std::string text, path;
+                                 if (!ReadSceneOf(scene, text, path, message)) return false;
+                                 if (!ApplyOverrides(text, path, overrides, message)) return false;
+                                 return scenes::LoadSceneText(text, path, message);
+                             });
+        }
         if (!rt.LoadScene(options_.scene, &error)) {
             err << "pumpworks: " << error << "\n";
             return false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/tools/players.h"
+#include "app/tools/scene_overrides.h"
 
 namespace app {
 
@@ -18,6 +19,8 @@ struct SimOptions {
     std::string scene;            // empty: an empty scene
     std::string saveDir;          // empty: a fresh store in memory; "-": the player's own
     std::string player = "idle";  // a name of PlayerNames()
+    // Changes to the scene's fields before it loads (`--set`); checked already by the caller.
+    std::vector<SceneOverride> overrides;
     double frameSeconds = 1.0 / 60;
     // Headless play: the state as loaded before the first minute, and the machine's own time at
     // the end beside the game time.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/core/runtime.h"
@@ -48,13 +49,40 @@ std::optional<Screen> ScreenOf(const std::string& scene) {
     return std::nullopt;
 }
 
+}  // namespace
+
 template <class T>
-pw::Ref<T> ComponentAt(std::string_view path) {
+Player::Seen<T> Player::See(std::string_view path) {
+    Seen<T> s;
     pw::SceneObject* o = FindPath(path);
-    return pw::Ref<T>(o ? o->GetComponent<T>() : nullptr);
+    if (o == nullptr) return s;
+    s.widget = pw::Ref<T>(o->GetComponent<T>());
+    s.placed = o->GetComponent<pw::RectPlacement>() != nullptr;
+    for (const pw::SceneObject* up = o; up != nullptr; up = up->parent())
+        for (const auto& c : up->components())
+            if (auto* canvas = dynamic_cast<pw::Canvas*>(c.get())) s.canvases.emplace_back(canvas);
+    return s;
 }
 
-}  // namespace
+template <class T>
+bool Player::Seen<T>::Visible() const {
+    const T* w = widget.Get();
+    if (w == nullptr || !w->enabled() || !placed || !w->gameObject().activeInHierarchy()) return false;
+    return std::none_of(canvases.begin(), canvases.end(),
+                        [](const pw::Ref<pw::Canvas>& c) { return c && !c->enabled(); });
+}
+
+template <class T>
+bool Player::Seen<T>::Pressable() const {
+    return widget && widget->interactable && Visible();
+}
+
+std::vector<std::pair<std::string, std::string>> OfferButtons(const std::string& scene) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (const std::optional<Screen> screen = ScreenOf(scene))
+        for (const ScreenOffer& o : screen->offers) out.emplace_back(o.what, o.button);
+    return out;
+}
 
 std::optional<PlayerKind> ParsePlayer(std::string_view name) {
     PlayerKind k;
@@ -153,16 +181,22 @@ pw::SceneObject* FindPath(std::string_view path) {
 }
 
 void Player::Begin(const std::string& scene) {
+    scene_ = scene;
+    loadedScene_ = pw::Runtime::Get().CurrentScene();
     offers_.clear();
     dialogs_.clear();
+    money_ = {};
+    sawMoney_ = false;
     const std::optional<Screen> screen = ScreenOf(scene);
     if (!screen) return;
-    money_ = ComponentAt<pw::TextLabel>(screen->money);
+    money_ = See<pw::TextLabel>(screen->money).widget;
+    sawMoney_ = static_cast<bool>(money_);
     for (const ScreenOffer& s : screen->offers) {
         Offer o;
         o.what = s.what;
-        o.button = ComponentAt<pw::Button>(s.button);
-        o.price = ComponentAt<pw::TextLabel>(std::string(s.button) + "/Price");
+        o.button = See<pw::Button>(s.button);
+        o.price = See<pw::TextLabel>(std::string(s.button) + "/Price");
+        o.level = See<pw::TextLabel>(std::string(s.button) + "/Level");
         offers_.push_back(std::move(o));
     }
     if (kind_.skins && scene == "workshop") {
@@ -170,9 +204,9 @@ void Player::Begin(const std::string& scene) {
         for (int n = 2; n <= 4; ++n) {
             Offer o;
             o.what = "skin " + std::to_string(n);
-            o.look = ComponentAt<pw::Button>("UI/Buttons/Shop/Skin_" + std::to_string(n));
-            o.button = ComponentAt<pw::Button>("UI/Buttons/Shop/Buy");
-            o.price = ComponentAt<pw::TextLabel>("UI/Buttons/Shop/Price");
+            o.look = See<pw::Button>("UI/Buttons/Shop/Skin_" + std::to_string(n));
+            o.button = See<pw::Button>("UI/Buttons/Shop/Buy");
+            o.price = See<pw::TextLabel>("UI/Buttons/Shop/Price");
             offers_.push_back(std::move(o));
         }
     }
@@ -183,8 +217,12 @@ void Player::Begin(const std::string& scene) {
 std::string Player::Act(int64_t frame) {
     if (kind_.taps) Tap(frame);
     // Before the first frame the screen has not been drawn yet: nothing on it to go by.
-    if (kind_.buying == PlayerKind::Buying::None || !money_ || frame == 0) return {};
-    const std::string moneyText = pw::Ui::PlainText(money_->text);
+    if (kind_.buying == PlayerKind::Buying::None || frame == 0) return {};
+    // A scene loaded since (another, or the same one again): what was found went with the old one.
+    if (pw::Runtime::Get().CurrentScene() != loadedScene_ || (sawMoney_ && !money_)) Begin(scene_);
+    if (!money_) return {};
+    moneyText_ = pw::Ui::PlainText(money_->text);
+    const std::string& moneyText = moneyText_;
     const std::optional<double> money = ReadAmount(moneyText);
     if (!money) return {};
     if (frame % kSampleEvery == 0) earned_.emplace_back(frame, Earned(*money));
@@ -208,19 +246,29 @@ std::string Player::Act(int64_t frame) {
     return offers_[*choice].what;
 }
 
+std::optional<int32_t> Player::LevelShown(const std::string& what) const {
+    for (const Offer& o : offers_) {
+        if (o.what != what || !o.level) continue;
+        const std::string text = pw::Ui::PlainText(o.level->text);
+        const size_t digit = text.find_first_of("0123456789");
+        if (digit == std::string::npos) return std::nullopt;
+        return static_cast<int32_t>(std::strtol(text.c_str() + digit, nullptr, 10));
+    }
+    return std::nullopt;
+}
+
 bool Player::DialogUp() const {
     return std::any_of(dialogs_.begin(), dialogs_.end(),
                        [](const pw::Ref<pw::SceneObject>& d) { return d && d->activeInHierarchy(); });
 }
 
 bool Player::Pressable(const Offer& o) const {
-    const pw::Ref<pw::Button>& b = IsSkin(o) ? o.look : o.button;
-    return !o.owned && b && b->IsPressable() && pw::Ui::IsVisible(*b);
+    return !o.owned && (IsSkin(o) ? o.look : o.button).Pressable();
 }
 
 std::optional<double> Player::Price(const Offer& o) const {
     if (IsSkin(o)) return o.seenPrice;
-    if (!o.price || !pw::Ui::IsVisible(*o.price)) return std::nullopt;
+    if (!o.price.Visible()) return std::nullopt;
     return ReadAmount(pw::Ui::PlainText(o.price->text));
 }
 
@@ -235,7 +283,7 @@ void Player::LookAt(size_t offer) {
 void Player::SeeShop() {
     if (!lookingAt_) return;
     Offer& o = offers_[*lookingAt_];
-    if (o.price && pw::Ui::IsVisible(*o.price)) o.seenPrice = ReadAmount(pw::Ui::PlainText(o.price->text));
+    if (o.price.Visible()) o.seenPrice = ReadAmount(pw::Ui::PlainText(o.price->text));
     o.owned = !(o.button && o.button->gameObject().activeInHierarchy());
 }
 
@@ -318,7 +366,7 @@ std::optional<size_t> Player::Choose(double money, int64_t frame) {
         if (!price) continue;
         double score;
         if (!planner) {
-            if (*price > money || refusedAt_[i] == pw::Ui::PlainText(money_->text)) continue;
+            if (*price > money || refusedAt_[i] == moneyText_) continue;
             score = *price;
         } else {
             // Seconds until it has paid for itself: the wait to afford it, then the price over the
@@ -336,7 +384,7 @@ std::optional<size_t> Player::Choose(double money, int64_t frame) {
     if (!best || !planner) return best;
     // The planner saves for its choice: it presses only once the money on screen covers the price.
     const std::optional<double> price = Price(offers_[*best]);
-    if (!price || *price > money || refusedAt_[*best] == pw::Ui::PlainText(money_->text)) return std::nullopt;
+    if (!price || *price > money || refusedAt_[*best] == moneyText_) return std::nullopt;
     return best;
 }
 
@@ -356,6 +404,7 @@ bool Player::Press(size_t offer, const std::string& moneyText) {
     p.moneyText = moneyText;
     p.priceText = pw::Ui::PlainText(o.price->text);
     p.price = price.value_or(0);
+    if (beforePress && !beforePress(o.what)) return false;
     if (!pw::Ui::TapAt({r.x + r.width / 2, r.y + r.height / 2})) return false;
     pending_ = p;
     return true;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ const std::vector<std::string>& PlayerNames();
 // "999" is 999, "$12/Coin" is 12, "-40" is -40. Nothing for a text that is not an amount.
 std::optional<double> ReadAmount(std::string_view text);
 
+// The offers a scene's screen shows: the name the player gives each, and its button's path.
+std::vector<std::pair<std::string, std::string>> OfferButtons(const std::string& scene);
+
 // The object at a path of names from the top ("UI/HUD/Money"), active or not; null when absent.
 pw::SceneObject* FindPath(std::string_view path);
 
@@ -50,27 +54,57 @@ class Player {
 public:
     explicit Player(PlayerKind kind) : kind_(kind) {}
 
-    // Finds what the player looks at on the scene's screen; call once the scene has loaded.
+    // Finds what the player looks at on the scene's screen; call once the scene has loaded. The
+    // widgets are found once per scene: a later look that finds the scene changed finds them anew.
     void Begin(const std::string& scene);
     // One look at the screen before the frame step `frame` (60 a second of real time), with at
     // most one press on a button. Returns the offer pressed, empty when none.
     std::string Act(int64_t frame);
+
+    // Asked right before each press on a panel offer or a skin's BUY, with the offer's name: false
+    // keeps the player's hands off that once (the press is not made). The report forks its
+    // what-if runs here.
+    std::function<bool(const std::string& what)> beforePress;
+    // From now on the player buys nothing (it still taps, if it taps).
+    void StopBuying() { kind_.buying = PlayerKind::Buying::None; }
+    // The level an offer's button shows ("LVL 7" is 7); nothing when it shows none.
+    std::optional<int32_t> LevelShown(const std::string& what) const;
 
     int taps() const { return taps_; }
     // Offers pressed that the game took (the price label moved on).
     int purchases() const { return purchases_; }
 
 private:
+    // A widget as found once per scene: the widget, whether it is placed on the screen, and the
+    // canvases above it (any of them disabled hides it). Looking at it then costs a few flags, not
+    // a walk up the tree asking each component what it is.
+    template <class T>
+    struct Seen {
+        pw::Ref<T> widget;
+        std::vector<pw::Ref<pw::Canvas>> canvases;
+        bool placed = false;
+
+        explicit operator bool() const { return static_cast<bool>(widget); }
+        T* operator->() const { return widget.Get(); }
+        // As pw::Ui::IsVisible: enabled, active, placed and under no disabled canvas.
+        bool Visible() const;
+        // As pw::Button::IsPressable, and visible.
+        bool Pressable() const;
+    };
+    template <class T>
+    static Seen<T> See(std::string_view path);
+
     struct Offer {
         std::string what;
-        pw::Ref<pw::Button> button;
-        pw::Ref<pw::TextLabel> price;
+        Seen<pw::Button> button;
+        Seen<pw::TextLabel> price;
+        Seen<pw::TextLabel> level;
         // What the planner has learnt: the share by which a purchase raised the income.
         std::optional<double> gain;
         int64_t boughtAt = 0;  // frame
         // A skin: its slot in the shop, tapped to look at it (`button` is then the shop's BUY and
         // `price` the shop's price label), and what the player has seen of it.
-        pw::Ref<pw::Button> look;
+        Seen<pw::Button> look;
         std::optional<double> seenPrice;
         bool owned = false;
     };
@@ -100,7 +134,10 @@ private:
     void SeeShop();
 
     PlayerKind kind_;
+    std::string scene_, loadedScene_;  // the screen's scene; the runtime's scene when it was found
+    bool sawMoney_ = false;
     pw::Ref<pw::TextLabel> money_;
+    std::string moneyText_;  // what the money label shows at this look
     std::vector<pw::Ref<pw::SceneObject>> dialogs_;
     std::vector<Offer> offers_;
     std::optional<Pending> pending_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -82,8 +83,15 @@ double NiceStep(double top, int count) {
 
 struct Frame {
     double end = 1, top = 1;
+    double bottom = 1;  // the log axis's lowest value (a power of ten)
+    bool log = false;
     double X(double second) const { return kLeft + (kWidth - kLeft - kRight) * second / end; }
-    double Y(double v) const { return kHeight - kBottom - (kHeight - kTop - kBottom) * v / top; }
+    double Y(double v) const {
+        const double share = log ? (std::log10(std::max(v, bottom)) - std::log10(bottom)) /
+                                       (std::log10(top) - std::log10(bottom))
+                                 : v / top;
+        return kHeight - kBottom - (kHeight - kTop - kBottom) * share;
+    }
 };
 
 // Minutes between the labels of a time axis that long: at most ten labels.
@@ -115,9 +123,12 @@ void TimeAxis(std::ostringstream& svg, const Frame& f, double bottom) {
 using Value = std::function<double(const SeriesPoint&)>;
 
 // One chart of a value over game time: per player the seeds' range as a band and their median
-// as a line.
-std::string Chart(const std::string& id, const std::string& label, const std::vector<std::string>& players,
-                  const std::vector<RunData>& runs, double end, const Value& value) {
+// as a line. `unit` names the vertical axis. Where the players' medians differ by more than 20
+// times (the idle player's savings beside a buyer's spent-down money), the axis is logarithmic.
+std::string Chart(const std::string& id, const std::string& label, const std::string& unit,
+                  const std::vector<std::string>& players, const std::vector<RunData>& runs, double end,
+                  const Value& value, bool mayLog = false, const std::vector<size_t>& colours = {}) {
+    auto colour = [&](size_t p) { return ColourOf(p < colours.size() ? colours[p] : p); };
     const auto last = static_cast<int64_t>(end);
     const int64_t step = std::max<int64_t>(1, last / 480);
     std::vector<int64_t> seconds;
@@ -148,20 +159,39 @@ std::string Chart(const std::string& id, const std::string& label, const std::ve
             top = std::max(top, v.back());
         }
     }
+    // The medians' range over the second half of the run, where the players have drawn apart.
+    double lowMedian = 0, highMedian = 0;
+    for (const auto& l : lines)
+        for (size_t i = l.median.size() / 2; i < l.median.size(); ++i) {
+            if (l.median[i] > 0 && (lowMedian == 0 || l.median[i] < lowMedian)) lowMedian = l.median[i];
+            highMedian = std::max(highMedian, l.median[i]);
+        }
+    f.log = mayLog && lowMedian > 0 && highMedian / lowMedian > 20;
     const double tick = NiceStep(top, 5);
     f.top = std::max(tick, std::ceil(top / tick) * tick);
+    std::vector<double> ticks;
+    if (f.log) {
+        f.bottom = std::pow(10.0, std::floor(std::log10(std::max(1.0, lowMedian / 3))));
+        f.top = std::pow(10.0, std::ceil(std::log10(std::max(top, f.bottom * 10))));
+        for (double v = f.bottom; v <= f.top * 1.0001; v *= 10) ticks.push_back(v);
+    } else {
+        for (double v = 0; v <= f.top + 1e-9; v += tick) ticks.push_back(v);
+    }
 
     std::ostringstream svg;
     svg << "<svg id=\"" << id << "\" viewBox=\"0 0 " << kWidth << " " << kHeight + 6
         << "\" role=\"img\" aria-label=\"" << Escape(label) << "\">";
     svg << "<g class=\"grid\">";
-    for (double v = 0; v <= f.top + 1e-9; v += tick) {
+    for (double v : ticks) {
         const double y = f.Y(v);
         svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << Fixed(y) << "\" y2=\""
             << Fixed(y) << "\"/><text x=\"" << kLeft - 6 << "\" y=\"" << Fixed(y + 4)
             << "\" text-anchor=\"end\">" << Short(v) << "</text>";
     }
     svg << "</g>";
+    svg << "<text class=\"unit\" x=\"12\" y=\"" << Fixed((kTop + kHeight - kBottom) / 2)
+        << "\" transform=\"rotate(-90 12 " << Fixed((kTop + kHeight - kBottom) / 2)
+        << ")\" text-anchor=\"middle\">" << Escape(unit + (f.log ? ", log scale" : "")) << "</text>";
     TimeAxis(svg, f, kHeight - kBottom);
     for (size_t p = 0; p < players.size(); ++p) {
         const Line& l = lines[p];
@@ -176,9 +206,9 @@ std::string Chart(const std::string& id, const std::string& label, const std::ve
             median << (i ? "L" : "M") << Fixed(f.X(static_cast<double>(seconds[i]))) << ","
                    << Fixed(f.Y(l.median[i]));
         const std::string who = Escape(players[p]);
-        svg << "<path class=\"band\" data-player=\"" << who << "\" fill=\"" << ColourOf(p) << "\" d=\""
+        svg << "<path class=\"band\" data-player=\"" << who << "\" fill=\"" << colour(p) << "\" d=\""
             << band.str() << "\"/>";
-        svg << "<path class=\"median\" data-player=\"" << who << "\" stroke=\"" << ColourOf(p) << "\" d=\""
+        svg << "<path class=\"median\" data-player=\"" << who << "\" stroke=\"" << colour(p) << "\" d=\""
             << median.str() << "\"><title>" << who << ": median of the seeds</title></path>";
     }
     svg << "</svg>";
@@ -211,7 +241,9 @@ std::string PurchaseStrip(const std::vector<std::string>& players, const std::ve
     }
     if (rows.empty()) return "<p>No player bought anything.</p>";
     constexpr double kRow = 20;
-    const double left = 170;
+    size_t longest = 0;
+    for (const Row& r : rows) longest = std::max(longest, players[r.player].size() + r.what.size() + 2);
+    const double left = std::clamp(7.0 * static_cast<double>(longest) + 12, 170.0, 420.0);
     const double height = kTop + kRow * static_cast<double>(rows.size()) + kBottom;
     Frame f;
     f.end = std::max(1.0, end);
@@ -224,11 +256,33 @@ std::string PurchaseStrip(const std::vector<std::string>& players, const std::ve
         const double y = kTop + kRow * static_cast<double>(i);
         svg << "<text x=\"" << left - 8 << "\" y=\"" << Fixed(y + 14) << "\" text-anchor=\"end\">"
             << Escape(players[r.player]) << ": " << Escape(r.what) << "</text>";
-        std::ostringstream d;
-        for (double s : r.at) d << "M" << Fixed(x(s)) << "," << Fixed(y + 3) << "V" << Fixed(y + kRow - 3);
-        svg << "<path class=\"marks\" data-player=\"" << Escape(players[r.player]) << "\" stroke=\""
-            << ColourOf(r.player) << "\" d=\"" << d.str() << "\"><title>" << Escape(players[r.player]) << ": "
-            << r.at.size() << " purchases of " << Escape(r.what) << " over all seeds</title></path>";
+        // Ticks while they stand apart; where they would touch, the purchases a game minute as shade.
+        const double width = kWidth - left - kRight;
+        if (static_cast<double>(r.at.size()) * 3 < width) {
+            std::ostringstream d;
+            for (double s : r.at)
+                d << "M" << Fixed(x(s)) << "," << Fixed(y + 3) << "V" << Fixed(y + kRow - 3);
+            svg << "<path class=\"marks\" data-player=\"" << Escape(players[r.player]) << "\" stroke=\""
+                << ColourOf(r.player) << "\" d=\"" << d.str() << "\"><title>" << Escape(players[r.player])
+                << ": " << r.at.size() << " purchases of " << Escape(r.what)
+                << " over all seeds</title></path>";
+        } else {
+            const auto bins = static_cast<size_t>(std::max(1.0, std::ceil(f.end / 60)));
+            std::vector<int> count(bins, 0);
+            for (double s : r.at) ++count[std::min(bins - 1, static_cast<size_t>(s / 60))];
+            const int most = *std::max_element(count.begin(), count.end());
+            const double w = width / static_cast<double>(bins);
+            svg << "<g class=\"density\" data-player=\"" << Escape(players[r.player]) << "\" fill=\""
+                << ColourOf(r.player) << "\"><title>" << Escape(players[r.player]) << ": " << r.at.size()
+                << " purchases of " << Escape(r.what)
+                << " over all seeds; darker: more a game minute (at most " << most << ")</title>";
+            for (size_t b = 0; b < bins; ++b)
+                if (count[b] > 0)
+                    svg << "<rect x=\"" << Fixed(left + w * static_cast<double>(b)) << "\" y=\""
+                        << Fixed(y + 3) << "\" width=\"" << Fixed(w + 0.3) << "\" height=\"" << kRow - 6
+                        << "\" fill-opacity=\"" << Fixed(0.1 + 0.9 * count[b] / most) << "\"/>";
+            svg << "</g>";
+        }
     }
     // The time axis of the strip, drawn with the strip's own left edge.
     const double bottom = height - kBottom;
@@ -254,6 +308,73 @@ std::string SpreadText(const Spread& v, bool clock) {
     return f(v.median) + " <span class=\"range\">(" + f(v.low) + "&ndash;" + f(v.high) + ")</span>";
 }
 
+// A chart of one metric against the swept value: a line per player through the medians.
+std::string SweepChart(const std::string& id, const std::string& unit, const ReportSummary& s,
+                       const std::function<double(const PlayerSummary&)>& metric) {
+    std::vector<std::string> players;
+    std::vector<double> values;
+    for (const Variant& v : s.variants)
+        values.push_back(std::strtod(v.name.substr(v.name.rfind('=') + 1).c_str(), nullptr));
+    for (const PlayerSummary& p : s.players) {
+        const std::string who = p.player.substr(p.player.find('/') + 1);
+        if (std::find(players.begin(), players.end(), who) == players.end()) players.push_back(who);
+    }
+    double top = 0;
+    for (const PlayerSummary& p : s.players) top = std::max(top, metric(p));
+    const double tick = NiceStep(top, 5);
+    const double yTop = std::max(tick, std::ceil(top / tick) * tick);
+    const double lo = values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+    const double hi = values.empty() ? 1 : *std::max_element(values.begin(), values.end());
+    auto X = [&](double v) {
+        return kLeft + (kWidth - kLeft - kRight) * (hi > lo ? (v - lo) / (hi - lo) : 0.5);
+    };
+    auto Y = [&](double v) { return kHeight - kBottom - (kHeight - kTop - kBottom) * v / yTop; };
+    std::ostringstream svg;
+    svg << "<svg id=\"" << id << "\" viewBox=\"0 0 " << kWidth << " " << kHeight + 6
+        << "\" role=\"img\" aria-label=\"" << Escape(unit) << "\"><g class=\"grid\">";
+    for (double v = 0; v <= yTop + 1e-9; v += tick)
+        svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << Fixed(Y(v))
+            << "\" y2=\"" << Fixed(Y(v)) << "\"/><text x=\"" << kLeft - 6 << "\" y=\"" << Fixed(Y(v) + 4)
+            << "\" text-anchor=\"end\">" << Short(v) << "</text>";
+    svg << "</g><g class=\"axis\">";
+    for (double v : values)
+        svg << "<text x=\"" << Fixed(X(v)) << "\" y=\"" << kHeight - kBottom + 18
+            << "\" text-anchor=\"middle\">" << Short(v) << "</text>";
+    svg << "<text x=\"" << kWidth - kRight << "\" y=\"" << kHeight - 3 << "\" text-anchor=\"end\">"
+        << Escape(s.sweepPath) << "</text></g><text class=\"unit\" x=\"12\" y=\""
+        << Fixed((kTop + kHeight - kBottom) / 2) << "\" transform=\"rotate(-90 12 "
+        << Fixed((kTop + kHeight - kBottom) / 2) << ")\" text-anchor=\"middle\">" << Escape(unit)
+        << "</text>";
+    for (size_t p = 0; p < players.size(); ++p) {
+        std::ostringstream d;
+        size_t n = 0;
+        for (size_t v = 0; v < s.variants.size(); ++v)
+            for (const PlayerSummary& ps : s.players)
+                if (ps.player == s.variants[v].name + "/" + players[p] ||
+                    (s.variants.size() == 1 && ps.player == players[p]))
+                    d << (n++ ? "L" : "M") << Fixed(X(values[v])) << "," << Fixed(Y(metric(ps)));
+        svg << "<path class=\"median\" stroke=\"" << ColourOf(p) << "\" d=\"" << d.str() << "\"><title>"
+            << Escape(players[p]) << "</title></path>";
+    }
+    svg << "</svg>";
+    return svg.str();
+}
+
+std::string SweepCharts(const ReportSummary& s) {
+    std::ostringstream h;
+    h << "<h2>Sweep of " << Escape(s.sweepPath)
+      << "</h2>\n<p class=\"note\">Medians over the seeds at the end of the "
+         "runs, one line per player, against the value swept.</p>\n";
+    h << SweepChart("sweep-level", "level at the end", s,
+                    [](const PlayerSummary& p) { return p.levelAtEnd.median; });
+    h << SweepChart("sweep-income", "money a game minute at the end", s,
+                    [](const PlayerSummary& p) { return p.incomeAtEnd.median; });
+    h << SweepChart("sweep-dead", "dead or harmful, % of spend", s, [](const PlayerSummary& p) {
+        return (p.deadShare.median + p.harmfulShare.median) * 100;
+    });
+    return h.str();
+}
+
 }  // namespace
 
 std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs) {
@@ -265,10 +386,12 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
     const std::string title = "pumpworks economy: " + s.scene + ", " + minutes + " game minutes";
 
     std::ostringstream h;
-    h << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << Escape(title)
+    h << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
+      << Escape(title)
       << "</title>\n<style>\n"
          "body{font:15px/1.45 system-ui,sans-serif;margin:24px "
-         "auto;max-width:1000px;color:#222;background:#fff}\n"
+         "auto;max-width:1000px;padding:0 10px;color:#222;background:#fff}\n"
          "h1{font-size:22px}h2{font-size:17px;margin:22px 0 4px}\n"
          "svg{width:100%;height:auto;display:block}svg text{font-size:12px;fill:#444}\n"
          ".grid line{stroke:#e4e4e4}.axis line{stroke:#888}\n"
@@ -279,7 +402,12 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
          "margin:0 6px 3px 0;vertical-align:middle}\n"
          "table{border-collapse:collapse;margin-top:6px}td,th{padding:3px 10px;border-bottom:1px solid #ddd;"
          "text-align:right}th:first-child,td:first-child{text-align:left}.range{color:#777;font-size:13px}\n"
-         "p.note{color:#555;margin:2px 0 8px}\n"
+         "p.note{color:#555;margin:2px 0 8px}h3{font-size:15px;margin:12px 0 2px}tr.total "
+         "td{font-weight:600}\n"
+         ".unit{font-size:12px;fill:#666}code{font-size:12px;word-break:break-all}\n"
+         ".wide{overflow-x:auto}\n"
+         "@media (max-width:600px){body{margin:10px;font-size:14px}td,th{padding:2px 4px;font-size:12px}"
+         "svg text{font-size:24px}.unit{font-size:22px}}\n"
          "</style>\n</head>\n<body>\n";
     h << "<h1>" << Escape(title) << "</h1>\n";
     h << "<p class=\"note\">Each player played " << s.seeds
@@ -289,24 +417,80 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
         h << "<span><i style=\"background:" << ColourOf(p) << "\"></i>" << Escape(players[p]) << "</span>";
     h << "</p>\n";
     h << "<h2>Money on screen</h2>\n"
-      << Chart("money", "money over game time", players, runs, end,
-               [](const SeriesPoint& p) { return static_cast<double>(p.money); })
+      << Chart(
+             "money", "money over game time", "money on screen", players, runs, end,
+             [](const SeriesPoint& p) { return static_cast<double>(p.money); }, true)
       << "\n";
     h << "<h2>Income over the last game minute</h2>\n"
-      << Chart("income", "income over the last minute over game time", players, runs, end,
-               [](const SeriesPoint& p) { return static_cast<double>(p.income); })
+      << Chart(
+             "income", "income over the last minute over game time", "money a game minute", players, runs,
+             end, [](const SeriesPoint& p) { return static_cast<double>(p.income); }, true)
       << "\n";
     // The workshop's way to the next level is its progress bar; the press line's is a share of a
     // price, which would only make its steps jagged.
     const bool partLevels = s.scene == "workshop";
     h << "<h2>Level</h2>\n"
-      << Chart("level", "level over game time", players, runs, end,
+      << Chart("level", "level over game time", "level", players, runs, end,
                [partLevels](const SeriesPoint& p) { return p.level + (partLevels ? p.progress : 0.0); })
       << "\n<p class=\"note\">"
       << (partLevels ? "The level, with the way to the next one as its fraction."
                      : "The line's level: the plates bought, plus 1 (16 plates: level 16 is the whole line).")
       << "</p>\n";
     h << "<h2>Purchases</h2>\n" << PurchaseStrip(players, runs, end) << "\n";
+    const bool measured =
+        std::any_of(s.players.begin(), s.players.end(), [](const PlayerSummary& p) { return p.measured; });
+    if (measured) {
+        std::vector<std::string> buyers;
+        std::vector<size_t> colours;
+        std::vector<RunData> buying;
+        for (size_t i = 0; i < s.players.size(); ++i)
+            if (s.players[i].measured) {
+                buyers.push_back(s.players[i].player);
+                colours.push_back(i);
+            }
+        for (const RunData& r : runs)
+            if (std::find(buyers.begin(), buyers.end(), r.player) != buyers.end()) buying.push_back(r);
+        h << "<h2>What the purchases did</h2>\n<p class=\"note\">Each purchase measured ("
+          << Escape(s.effects)
+          << ") is played twice from the frame it was made, once with it and once without, for a game "
+             "minute: the "
+             "difference in money earned is what it did. <b>Dead</b>: no difference; <b>harmful</b>: less "
+             "with it. The chart: of the money spent so far on the purchases measured, the share that was "
+             "dead or harmful.</p>\n"
+          << Chart(
+                 "dead", "dead or harmful share of the measured spend over game time",
+                 "dead or harmful, % of spend", buyers, buying, end,
+                 [](const SeriesPoint& p) { return p.deadShare * 100; }, false, colours)
+          << "\n<table>\n<tr><th>player</th><th>offer</th><th>measured</th><th>spent on "
+             "them</th><th>dead</th>"
+             "<th>harmful</th></tr>\n";
+        auto share = [](int64_t part, int64_t whole) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.0f %%",
+                          whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0);
+            return std::string(buf);
+        };
+        for (const PlayerSummary& p : s.players) {
+            if (!p.measured) continue;
+            int64_t spent = 0, dead = 0, harmful = 0;
+            int count = 0;
+            for (const PlayerSummary::OfferShare& o : p.offers) {
+                if (o.measured == 0) continue;
+                h << "<tr><td>" << Escape(p.player) << "</td><td>" << Escape(o.what) << "</td><td>"
+                  << o.measured << "</td><td>" << o.spent << "</td><td>" << share(o.dead, o.spent)
+                  << "</td><td>" << share(o.harmful, o.spent) << "</td></tr>\n";
+                spent += o.spent;
+                dead += o.dead;
+                harmful += o.harmful;
+                count += o.measured;
+            }
+            h << "<tr class=\"total\"><td>" << Escape(p.player) << "</td><td>all</td><td>" << count
+              << "</td><td>" << spent << "</td><td>" << share(dead, spent) << "</td><td>"
+              << share(harmful, spent) << "</td></tr>\n";
+        }
+        h << "</table>\n";
+    }
+    if (!s.sweepPath.empty()) h << SweepCharts(s);
 
     h << "<h2>Summary</h2>\n<p class=\"note\">Median over the seeds, lowest&ndash;highest in brackets.</p>\n"
          "<table>\n<tr><th>player</th><th>level at end</th><th>money at end</th><th>purchases</th>"
@@ -356,12 +540,42 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
     if (s.warnings.empty()) {
         h << "<p>None.</p>\n";
     } else {
-        h << "<ul>\n";
-        for (const std::string& w : GroupedWarnings(s.warnings)) h << "<li>" << Escape(w) << "</li>\n";
-        h << "</ul>\n";
+        // By kind, each with what it means.
+        std::vector<std::string> kinds;
+        for (const Warning& w : s.warnings)
+            if (std::find(kinds.begin(), kinds.end(), w.kind) == kinds.end()) kinds.push_back(w.kind);
+        for (const std::string& kind : kinds) {
+            std::vector<Warning> these;
+            for (const Warning& w : s.warnings)
+                if (w.kind == kind) these.push_back(w);
+            h << "<h3>" << Escape(kind) << " (" << these.size() << ")</h3>\n<p class=\"note\">"
+              << Escape(WarningMeaning(kind)) << "</p>\n<ul>\n";
+            for (const std::string& w : GroupedWarnings(these)) h << "<li>" << Escape(w) << "</li>\n";
+            h << "</ul>\n";
+        }
     }
+    h << "<h2>What made this report</h2>\n<p class=\"note\">";
+    for (const std::string& line : s.identicalSeeds) h << Escape(line) << ".<br>";
+    for (const Variant& v : s.variants) {
+        std::string sets;
+        for (const SceneOverride& o : v.overrides) sets += (sets.empty() ? "" : ", ") + o.text;
+        h << "Variant <b>" << Escape(v.name)
+          << "</b>: " << Escape(sets.empty() ? "the scene as its file has it" : sets) << ".<br>";
+    }
+    h << "pumpworks " << Escape(s.provenance.version)
+      << (s.provenance.revision.empty() ? "" : " (" + Escape(s.provenance.revision) + ")");
+    for (const auto& [file, hash] : s.provenance.sceneHashes)
+        h << "; " << Escape(file) << " " << Escape(hash);
+    if (!s.provenance.commandLine.empty()) h << "<br><code>" << Escape(s.provenance.commandLine) << "</code>";
+    h << "</p>\n";
     h << "</body>\n</html>\n";
-    return h.str();
+    // Tables scroll sideways on a narrow screen instead of pushing the page wider.
+    std::string page = h.str();
+    for (size_t at = 0; (at = page.find("<table>", at)) != std::string::npos; at += 24)
+        page.insert(at, "<div class=\"wide\">");
+    for (size_t at = 0; (at = page.find("</table>", at)) != std::string::npos; at += 14)
+        page.insert(at + 8, "</div>");
+    return page;
 }
 
 }  // namespace app

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 #include "platform/core/log.h"
 
 namespace app {
@@ -17,17 +19,32 @@ void Feed(void* userdata, Uint8* stream, int bytes) {
 
 SoundDevice::~SoundDevice() {
     Close();
+    if (making_.valid()) making_.wait();
+}
+
+SoundDevice::Made SoundDevice::Make() {
+    const auto begun = std::chrono::steady_clock::now();
+    Made made;
+    auto recipes = sound::LoadRecipes(sound::RecipesPath(), made.error);
+    if (!recipes) return made;
+    made.bank = std::make_unique<sound::SoundBank>(std::move(*recipes), 48000);
+    made.bank->MakeAll();
+    made.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    return made;
+}
+
+void SoundDevice::Prepare() {
+    if (!making_.valid()) making_ = std::async(std::launch::async, &SoundDevice::Make);
 }
 
 void SoundDevice::Open(std::ostream& err) {
-    std::string error;
-    auto recipes = sound::LoadRecipes(sound::RecipesPath(), error);
-    if (!recipes) {
-        err << "pumpworks: " << error << "; playing without sound\n";
+    Made made = making_.valid() ? making_.get() : Make();
+    madeInMs_ = made.ms;
+    if (!made.bank) {
+        err << "pumpworks: " << made.error << "; playing without sound\n";
         return;
     }
-    bank_ = std::make_unique<sound::SoundBank>(std::move(*recipes), 48000);
-    bank_->MakeAll();
+    bank_ = std::move(made.bank);
     mixer_ = std::make_unique<sound::Mixer>(*bank_);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         // No sound system at all: the dummy driver keeps the same path running, silently.

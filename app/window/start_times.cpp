@@ -16,6 +16,9 @@ std::string StartTimes::Line() const {
     for (size_t i = 0; i < parts_.size(); ++i)
         line +=
             (i ? ", " : "") + std::string(parts_[i].what) + " " + std::to_string(std::lround(parts_[i].ms));
+    for (size_t i = 0; i < asides_.size(); ++i)
+        line += (i ? ", " : "; alongside: ") + std::string(asides_[i].what) + " " +
+                std::to_string(std::lround(asides_[i].ms));
     return line + ")";
 }
 

@@ -14,7 +14,10 @@ public:
     StartTimes() : begun_(Clock::now()), last_(begun_) {}
     // Ends the part named `what` (a short lower-case name) now.
     void Mark(const char* what);
-    // "Window start: 212 ms to the first frame (display and GL 80, ...)", once all parts are marked.
+    // A part done on a thread of its own alongside the others (not in the sum), `ms` long.
+    void Aside(const char* what, double ms) { asides_.push_back({what, ms}); }
+    // "Window start: 212 ms to the first frame (SDL 20, ...; alongside: game 17)", once all parts
+    // are marked.
     std::string Line() const;
     bool done() const { return done_; }
     void Finish() { done_ = true; }
@@ -26,7 +29,7 @@ private:
         double ms;
     };
     Clock::time_point begun_, last_;
-    std::vector<Part> parts_;
+    std::vector<Part> parts_, asides_;
     bool done_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -124,15 +125,33 @@ WindowSession::~WindowSession() = default;
 WindowSession::WindowSession(WindowSession&&) noexcept = default;
 WindowSession& WindowSession::operator=(WindowSession&&) noexcept = default;
 
-bool OpenWindow(WindowSession& s) {
-    // Without a display there is nothing to open; the caller plays headless.
+namespace {
+
+bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
-    s.startTimes = StartTimes{};
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+bool OpenWindow(WindowSession& s) {
+    // Without a display there is nothing to open; the caller plays headless.
+    if (!HasDisplay()) return false;
+    // While SDL and the GL driver start: the game's sounds are made (StartGame opens the device
+    // with them), the pictures' files are read and the font is baked (neither needs the GL).
+    s.sound = std::make_unique<SoundDevice>();
+    s.sound->Prepare();
+    s.painter = std::make_shared<render::Painter>();
+    s.painter->SetPicturesFolder(PicturesFolder());
+    auto baking = std::async(std::launch::async, [painter = s.painter.get()] {
+        std::string error;
+        return painter->LoadFont(render::GameFontPath(), error) ? std::string() : "window: " + error;
+    });
     LimitSoftwareRendererThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0)
         return false;
+    s.startTimes.Mark("SDL");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -144,6 +163,7 @@ bool OpenWindow(WindowSession& s) {
         SDL_Quit();
         return false;
     }
+    s.startTimes.Mark("window and GL driver");
     s.gl = SDL_GL_CreateContext(s.window);
     if (!s.gl) {
         SDL_DestroyWindow(s.window);
@@ -153,13 +173,12 @@ bool OpenWindow(WindowSession& s) {
     }
     // Vsync where the driver has it; PaceFrame sleeps the rest (or all) of each frame.
     SDL_GL_SetSwapInterval(1);
-    s.startTimes.Mark("display and GL");
-    s.painter = std::make_shared<render::Painter>();
-    if (!s.painter->LoadFont(render::GameFontPath(), s.fontError)) s.fontError = "window: " + s.fontError;
-    s.painter->SetPicturesFolder(PicturesFolder());
+    s.startTimes.Mark("GL context");
+    s.fontError = baking.get();
+    s.startTimes.Mark("font");
     if (std::string error; !s.painter->Init(error) && s.glError.empty()) s.glError = error;
     s.widgets = std::make_shared<render::WidgetPainter>(*s.painter);
-    s.startTimes.Mark("font");
+    s.startTimes.Mark("painter");
     s.debugOverlay = s.options.debug;
     s.openedAt = std::chrono::steady_clock::now();
     s.world = std::make_shared<render::WorldRenderer>();
@@ -175,8 +194,7 @@ bool OpenWindow(WindowSession& s) {
     s.width = s.options.width;
     s.height = s.options.height;
     s.controls = std::make_unique<WindowControls>();
-    s.cues = std::make_unique<HapticCues>();
-    s.sound = std::make_unique<SoundDevice>();
+    if (!s.cues) s.cues = std::make_unique<HapticCues>();
     s.startTimes.Mark("controls");
     return true;
 }
@@ -184,7 +202,7 @@ bool OpenWindow(WindowSession& s) {
 namespace {
 
 // Everything a line needs from the window before its scene loads.
-bool LoadLine(WindowSession& s, const std::string& scene, std::ostream& err) {
+bool LoadLine(const std::string& scene, std::ostream& err) {
     pw::Screen::SetSize(static_cast<int>(kGameWidth), static_cast<int>(kGameHeight));
     pw::Ui::SetScreenSize({kGameWidth, kGameHeight});
     std::string error;
@@ -192,33 +210,60 @@ bool LoadLine(WindowSession& s, const std::string& scene, std::ostream& err) {
         err << "pumpworks: " << error << "\n";
         return false;
     }
-    s.options.scene = scene;
     return true;
+}
+
+// The game's start that needs no window: the component types, the store, the haptic cues'
+// listener and the line's scene. RunWindow has it done while the window and its GL driver open.
+struct GameStart {
+    std::string storeMessage;  // the saved game could not be opened (the game runs in memory)
+    std::string sceneError;    // the line's scene could not be loaded
+    bool loaded = false;
+    bool saveOpenElsewhere = false;  // another process has the save: this one does not start
+    double ms = 0;
+};
+
+GameStart LoadGame(const std::string& scene, const std::string& saveDir, HapticCues* cues) {
+    const auto begun = std::chrono::steady_clock::now();
+    GameStart g;
+    RegisterAllComponents();
+    pw::Runtime::Get().Reset();
+    if (std::string message; !OpenStore(saveDir, message)) {
+        g.storeMessage = "pumpworks: " + message + "\n";
+        g.saveOpenElsewhere = pw::Settings::OpenElsewhereBy() != 0;
+    }
+    if (cues) cues->Attach();
+    std::ostringstream err;
+    g.loaded = !g.saveOpenElsewhere && LoadLine(scene, err);
+    g.sceneError = err.str();
+    g.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    return g;
+}
+
+// The window's side of the start, once the game is loaded.
+void StartGameWith(WindowSession& s, std::ostream& err, const GameStart& g) {
+    err << g.storeMessage;
+    if (!s.glError.empty()) err << "pumpworks: " << s.glError << "\n";
+    if (!s.fontError.empty()) err << "pumpworks: " << s.fontError << "\n";
+    s.gameStarted = true;
+    if (s.sound) {
+        s.sound->Open(err);
+        s.startTimes.Aside("sounds", s.sound->madeInMs());
+    }
+    s.startTimes.Mark("sound device");
+    err << g.sceneError;
+    if (!g.loaded) s.status = 1;
+    s.running = s.status == 0;
+    s.lastStep = s.nextFrame = s.started = std::chrono::steady_clock::now();
 }
 
 }  // namespace
 
 void StartGame(WindowSession& s, std::ostream& err) {
     s.startTimes.Mark("window to game");
-    RegisterAllComponents();
-    auto& rt = pw::Runtime::Get();
-    rt.Reset();
-    std::string message;
-    if (!OpenStore(s.options.saveDir, message)) {
-        err << "pumpworks: " << message << "\n";
-        if (pw::Settings::OpenElsewhereBy() != 0) s.status = 1;  // the other one keeps the save
-    }
-    if (!s.glError.empty()) err << "pumpworks: " << s.glError << "\n";
-    if (!s.fontError.empty()) err << "pumpworks: " << s.fontError << "\n";
-    s.gameStarted = true;
-    if (s.cues) s.cues->Attach();
-    s.startTimes.Mark("store");
-    if (s.sound) s.sound->Open(err);
-    s.startTimes.Mark("sound");
-    if (s.status == 0 && !LoadLine(s, s.options.scene, err)) s.status = 1;
-    s.startTimes.Mark("scene");
-    s.running = s.status == 0;
-    s.lastStep = s.nextFrame = s.started = std::chrono::steady_clock::now();
+    const GameStart g = LoadGame(s.options.scene, s.options.saveDir, s.cues.get());
+    s.startTimes.Mark("game");
+    StartGameWith(s, err, g);
 }
 
 void SwitchToLine(WindowSession& s, const std::string& scene) {
@@ -230,7 +275,8 @@ void SwitchToLine(WindowSession& s, const std::string& scene) {
     std::ostringstream err;
     std::string message;
     if (!OpenStore(s.options.saveDir, message)) err << "pumpworks: " << message << "\n";
-    const bool loaded = LoadLine(s, scene, err);
+    const bool loaded = LoadLine(scene, err);
+    if (loaded) s.options.scene = scene;
     if (!err.str().empty()) pw::Log::Error(err.str());
     if (loaded && s.paused) rt.SendApplicationPause(true);
 }
@@ -521,9 +567,22 @@ int CloseWindow(WindowSession& s, std::ostream& out) {
 int RunWindow(const PlayOptions& options, std::ostream& out, std::ostream& err, bool& opened) {
     WindowSession s;
     s.options = options;
+    opened = false;
+    if (!HasDisplay()) return 1;
+    // The game loads on a thread of its own while the window and its GL driver open: neither
+    // touches the other's state until the load is taken.
+    s.cues = std::make_unique<HapticCues>();
+    auto loading = std::async(std::launch::async, LoadGame, options.scene, options.saveDir, s.cues.get());
     opened = OpenWindow(s);
-    if (!opened) return 1;
-    StartGame(s, err);
+    const GameStart game = loading.get();
+    s.startTimes.Mark("waiting for the game");
+    s.startTimes.Aside("game", game.ms);
+    if (!opened) {
+        s.cues->Detach();
+        pw::Runtime::Get().Reset();  // the caller plays headless on its own start
+        return 1;
+    }
+    StartGameWith(s, err, game);
     while (s.running) {
         PollEvents(s);
         if (!s.running) break;

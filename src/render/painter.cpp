@@ -1,7 +1,5 @@
 #include "render/painter.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -153,8 +151,10 @@ const Texture* Painter::Picture(const std::string& name) {
         return it->second.id != 0 ? &it->second : nullptr;
     Texture& t = textures_[name];
     const std::string file = (std::filesystem::path(folder_) / (name + ".png")).string();
-    int channels = 0;
-    unsigned char* pixels = stbi_load(file.c_str(), &t.width, &t.height, &channels, 4);
+    PictureFiles::Pixels decoded = files_.Take(file);
+    t.width = decoded.width;
+    t.height = decoded.height;
+    const unsigned char* pixels = decoded.rgba.get();
     if (pixels == nullptr) {
         missing_.push_back(name);
         pw::Log::Warning("window: picture '" + name + "' could not be loaded from " + file);
@@ -164,9 +164,15 @@ const Texture* Painter::Picture(const std::string& name) {
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    stbi_image_free(pixels);
     // Pictures are drawn much smaller than they are rasterised: mipmaps keep them smooth.
-    glGenerateMipmap(GL_TEXTURE_2D);
+    int w = t.width, h = t.height;
+    for (size_t level = 0; level < decoded.levels.size(); ++level) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_RGBA8, w, h, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, decoded.levels[level].data());
+    }
+    if (decoded.levels.empty()) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -20,6 +20,7 @@
 
 #include "render/gl.h"
 #include "render/glyph_atlas.h"
+#include "render/picture_files.h"
 #include "render/rect.h"
 
 namespace render {
@@ -54,7 +55,11 @@ public:
     void Shutdown();
 
     // Pictures by name, from `folder`/<name>.png, loaded on first use.
-    void SetPicturesFolder(std::string folder) { folder_ = std::move(folder); }
+    // Where the pictures are (NAME.png); their files are read ahead from there (picture_files.h).
+    void SetPicturesFolder(std::string folder) {
+        folder_ = std::move(folder);
+        files_.Start(folder_);
+    }
     const Texture* Picture(const std::string& name);
     // Names that were asked for but could not be loaded (each reported once).
     const std::vector<std::string>& MissingPictures() const { return missing_; }
@@ -139,6 +144,7 @@ private:
     int previousWidth_ = -1, previousHeight_ = -1;
 
     std::string folder_;
+    PictureFiles files_;
     std::map<std::string, Texture, std::less<>> textures_;
     std::vector<std::string> missing_;
 };

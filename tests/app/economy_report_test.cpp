@@ -58,8 +58,9 @@ TEST_F(EconomyReportTest, TheSameArgumentsGiveTheSameFilesWhateverTheJobs) {
         ASSERT_FALSE(series.empty());
         EXPECT_EQ(series[0], app::kSeriesHeader);
         EXPECT_EQ(series.size(), 1u + 3 * 2 * 31);
-        EXPECT_EQ(series[1].rfind(std::string(scene) + ",idle,1,0,", 0), 0u) << series[1];
-        EXPECT_EQ(series.back().rfind(std::string(scene) + ",planner+tap,2,30,", 0), 0u) << series.back();
+        EXPECT_EQ(series[1].rfind(std::string(scene) + ",base,idle,1,0,", 0), 0u) << series[1];
+        EXPECT_EQ(series.back().rfind(std::string(scene) + ",base,planner+tap,2,30,", 0), 0u)
+            << series.back();
         const std::vector<std::string> purchases = Lines(ReadFile(fs::path(one) / "purchases.csv"));
         EXPECT_EQ(purchases[0], app::kPurchasesHeader);
         EXPECT_GT(purchases.size(), 4u);
@@ -76,7 +77,15 @@ app::RunData MadeUp(const std::string& player, std::vector<std::pair<int64_t, in
     app::RunData r;
     r.player = player;
     r.seed = 3;
-    for (int64_t s : buys) r.purchases.push_back({static_cast<double>(s), "speed", 10, 100, 90});
+    for (int64_t s : buys) {
+        app::PurchasePoint p;
+        p.second = static_cast<double>(s);
+        p.what = "speed";
+        p.price = 10;
+        p.before = 100;
+        p.after = 90;
+        r.purchases.push_back(p);
+    }
     int32_t level = 1;
     for (int64_t s = 0; s <= 1200; ++s) {
         for (const auto& [at, l] : levels)
@@ -137,7 +146,7 @@ TEST(BalanceWarnings, SayWhatHappenedWhenForWhichPlayerAndSeed) {
          {}},
         {"a complete line's last level is no wait",
          MadeUp("buyer", {{100, 2}, {200, 3}, {300, 4}, {400, 5}}, often, -1, /*complete=*/true),
-         {}},
+         {"buyer seed 3: the line was complete at 20:00 (level 5); nothing was left to reach"}},
         {"money that stops growing",
          MadeUp("idle", steadyLevels, {}, 300),
          {"idle seed 3: money not growing for 15:00, from 5:00 to 20:00 (stayed at 300 or less)"}},
