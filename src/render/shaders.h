@@ -155,6 +155,31 @@ void main() {
 )";
 
 // A full-screen triangle with the sky's gradient behind the world.
+// The world drawn below the viewport's size, stretched onto it with linear filtering: a quad over
+// the viewport whose corners are the small frame's, which gives what a blit with GL_LINEAR gives
+// (at the window's usual sizes pixel for pixel; at a few odd ones a rare byte differs by one), in
+// a program of our own so that the driver's shader cache keeps it where a blit's own is compiled
+// again at every start.
+inline constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+const vec2 kCorners[6] = vec2[6](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, -1.0),
+                                 vec2(1.0, 1.0), vec2(-1.0, 1.0));
+void main() {
+    vec2 p = kCorners[gl_VertexID];
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uFrame;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uFrame, vUv);
+}
+)";
+
 inline constexpr const char* kSkyVertex = R"(
 out float vHeight;
 void main() {

@@ -59,7 +59,7 @@ GLint Uniform(GLuint program, const char* name) {
 }  // namespace
 
 struct WorldRenderer::Gpu {
-    GLuint scene = 0, shadow = 0, sky = 0;
+    GLuint scene = 0, shadow = 0, sky = 0, stretch = 0;
     GLuint skyVao = 0;
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
@@ -241,6 +241,8 @@ bool WorldRenderer::Init(std::string& error) {
     if (!g.shadow) return false;
     g.sky = CompileProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!g.sky) return false;
+    g.stretch = CompileProgram("stretch", shaders::kStretchVertex, shaders::kStretchFragment, error);
+    if (!g.stretch) return false;
     glGenVertexArrays(1, &g.skyVao);
     glGenBuffers(1, &g.instanceBuffer);
 
@@ -294,6 +296,7 @@ void WorldRenderer::Shutdown() {
     glDeleteProgram(g.scene);
     glDeleteProgram(g.shadow);
     glDeleteProgram(g.sky);
+    glDeleteProgram(g.stretch);
     gpu_.reset();
 }
 
@@ -613,9 +616,17 @@ void WorldRenderer::Resolve(const WorldTarget& t, Viewport vp, GLuint target) {
         }
     }
     if (t.scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.smallFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, w, h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // The small frame stretched over the viewport (shaders.h: kStretchVertex).
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(vp.x, vp.y, vp.w, vp.h);
+        glUseProgram(g.stretch);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g.smallColor);
+        glUniform1i(Uniform(g.stretch, "uFrame"), 0);
+        glBindVertexArray(g.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 }
 

@@ -46,6 +46,7 @@ TEST_F(EsContext, TheWorldsShadersBuildAsGlslEs300) {
         {"world, light frame", render::shaders::kSceneVertex, render::SceneFragmentSource(true)},
         {"shadow", render::shaders::kShadowVertex, render::shaders::kShadowFragment},
         {"sky", render::shaders::kSkyVertex, render::shaders::kSkyFragment},
+        {"stretch", render::shaders::kStretchVertex, render::shaders::kStretchFragment},
     };
     for (const Pair& p : pairs) {
         std::string error;
