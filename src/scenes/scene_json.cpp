@@ -85,7 +85,8 @@ void Print(const Json& v, size_t indent, std::string& out) {
 // Reads JSON into a FieldValue tree shaped by a field list (see ShapeFields).
 class Shaper final : public pw::FieldVisitor {
 public:
-    explicit Shaper(const ResolveJsonRef& resolve) : resolve_(resolve) {}
+    Shaper(const ResolveJsonRef& resolve, const CopiesFound& onCopies)
+        : resolve_(resolve), onCopies_(onCopies) {}
 
     bool ShapeMap(const Node& j, const std::function<void(FieldVisitor&)>& list, pw::FieldValue& out) {
         if (!j.is_object()) {
@@ -225,6 +226,11 @@ private:
             return;
         }
         Add(n, pw::FieldValue{i});
+        if (b && b->copiesOf && onCopies_) {
+            const pw::FieldValue* of = outs_.back()->Find(b->copiesOf);
+            const auto* ref = of ? std::get_if<pw::FieldValue::RefValue>(&of->value) : nullptr;
+            if (ref && !ref->isNull) onCopies_(i, *ref, Join(n));
+        }
     }
     void TakeFloat(const char* n, const pw::FieldBounds* b) {
         const Node* j = Take(n);
@@ -350,6 +356,7 @@ private:
     }
 
     const ResolveJsonRef& resolve_;
+    const CopiesFound& onCopies_;
     std::vector<Level*> levels_;
     std::vector<pw::FieldValue*> outs_;
     std::vector<std::string> path_;
@@ -423,8 +430,8 @@ std::string PrintJson(const Json& v) {
 
 bool ShapeFields(const Node& fields, const std::function<void(pw::FieldVisitor&)>& list,
                  const ResolveJsonRef& resolve, pw::FieldValue& out, std::string& faultField,
-                 std::string& faultText) {
-    Shaper s(resolve);
+                 std::string& faultText, const CopiesFound& onCopies) {
+    Shaper s(resolve, onCopies);
     if (s.ShapeMap(fields, list, out)) return true;
     faultField = s.faultField;
     faultText = s.faultText;

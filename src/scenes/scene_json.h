@@ -55,9 +55,13 @@ using ResolveJsonRef = std::function<bool(const Node& ref, const pw::RefType& ty
 // Fields). On the first fault returns false and fills `faultField` (e.g. "Slots[1].Target", empty
 // for the object as a whole) and `faultText` (e.g. "expected a number, found text \"five\"").
 // Array fields of the listed component are resized to the JSON list's length on the way.
+// `onCopies` hears of every count of copies a field states (pw::FieldBounds::Copying) whose
+// reference names something: the count, the reference and the count's field path.
+using CopiesFound =
+    std::function<void(int32_t count, const pw::FieldValue::RefValue& of, const std::string& field)>;
 bool ShapeFields(const Node& fields, const std::function<void(pw::FieldVisitor&)>& list,
                  const ResolveJsonRef& resolve, pw::FieldValue& out, std::string& faultField,
-                 std::string& faultText);
+                 std::string& faultText, const CopiesFound& onCopies = {});
 
 // The JSON form of a value written by WriteFields. `refToJson` writes a present reference.
 Json ValueToJson(const pw::FieldValue& v,

@@ -16,13 +16,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/component_registry.h"
+#include "platform/core/field_copy.h"
 #include "platform/core/log.h"
+#include "platform/core/object_storage.h"
 #include "platform/core/runtime.h"
 #include "scenes/scene_file.h"
 #include "scenes/scene_json.h"
@@ -156,6 +159,7 @@ public:
         for (auto& o : objects_) PlanFields(o);
         for (auto& o : templates_) PlanFields(o);
         CheckCopyCycles();
+        CheckCopyBudget();
     }
 
     // Every planned component with its values, for the checks that follow the reading.
@@ -413,9 +417,13 @@ private:
             planning_ = {&o, &c};
             std::string field, text;
             pw::Component* raw = c.raw;
+            auto copies = [this, &o, &c](int32_t count, const pw::FieldValue::RefValue& of,
+                                         const std::string& f) {
+                counted_.push_back({&o, &c, f, count, TargetOf(of).object});
+            };
             if (!detail::ShapeFields(
-                    *c.fields, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, c.values, field,
-                    text))
+                    *c.fields, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, c.values, field, text,
+                    copies))
                 Stop(at() + (field.empty() ? "" : ", field " + field), text);
             // Reading the values into the unattached component now proves they will be taken
             // when the scene is built (objects are not there yet, so their handles stay empty).
@@ -715,6 +723,81 @@ private:
         int from, to;
         Planning at;
     };
+    // A count of copies made at creation (a pool's size), from the field that states it.
+    struct CountedCopies {
+        const PlannedObject* from;
+        const PlannedComponent* component;
+        std::string field;
+        int32_t count;
+        const PlannedObject* of;
+    };
+
+    // The room a copy of `o`'s tree takes, as the runtime counts it against its byte cap.
+    static double TreeBytes(const PlannedObject& o) {
+        double bytes = static_cast<double>(pw::detail::PlacedBytes(sizeof(pw::SceneObject)));
+        for (const auto& c : o.components)
+            bytes += static_cast<double>(pw::detail::PlacedBytes(c.raw->SizeOfSame()) +
+                                         pw::PlacedListBytes(*c.raw));
+        for (const auto& ch : o.children) bytes += TreeBytes(ch);
+        return bytes;
+    }
+    static bool Inside(const PlannedObject* o, const PlannedObject* tree) {
+        for (; o; o = o->parent)
+            if (o == tree) return true;
+        return false;
+    }
+
+    // The most bytes copies of `of` can take: its tree, and the copies each of its own pools
+    // makes when the copy is created (a fan-out through templates that copy others).
+    double WorstBytes(const PlannedObject* of, std::vector<const PlannedObject*>& path) const {
+        if (std::find(path.begin(), path.end(), of) != path.end()) return 0;  // a cycle: the runtime's cap
+        path.push_back(of);
+        double bytes = TreeBytes(*of);
+        for (const auto& e : counted_)
+            if (Inside(e.from, of)) bytes += e.count * WorstBytes(e.of, path);
+        path.pop_back();
+        return std::min(bytes, 1e30);
+    }
+
+    static std::string Size(double bytes) {
+        char buf[32];
+        if (bytes >= double(1 << 30)) {
+            std::snprintf(buf, sizeof buf, "%.1f GiB", bytes / double(1 << 30));
+        } else if (bytes >= double(1 << 20)) {
+            std::snprintf(buf, sizeof buf, "%.1f MiB", bytes / double(1 << 20));
+        } else {
+            std::snprintf(buf, sizeof buf, "%.1f KiB", bytes / 1024);
+        }
+        return buf;
+    }
+
+    // The copies the scene's pools make at creation, added up through every template they copy,
+    // must fit the runtime's cap on copies (a pool of 100,000 copies of a template of many
+    // children and long lists would take gigabytes). Refused naming the largest pool and the figure.
+    void CheckCopyBudget() const {
+        if (counted_.empty()) return;
+        double total = 0, largest = 0, largestEach = 0;
+        const CountedCopies* worst = nullptr;
+        std::vector<const PlannedObject*> path;
+        for (const auto& e : counted_) {
+            if (e.from->templateIndex >= 0) continue;  // made when a copy of its template is
+            const double each = WorstBytes(e.of, path);
+            const double bytes = e.count * each;
+            total += bytes;
+            if (bytes > largest) {
+                largest = bytes;
+                largestEach = each;
+                worst = &e;
+            }
+        }
+        const double budget = static_cast<double>(pw::Runtime::kMaxCopyBytes);
+        if (total <= budget || !worst) return;
+        Stop(worst->from->Where() + ", " + worst->component->Label() + ", field " + worst->field,
+             std::to_string(worst->count) + " copies of " + worst->of->Where() + " at creation take up to " +
+                 Size(largest) + " (" + Size(largestEach) +
+                 " each, with the copies they make in turn); the " + "scene's copies would take " +
+                 Size(total) + ", more than the " + Size(budget) + " the game holds for copies");
+    }
 
     // A template whose references lead back to it could copy itself from every copy, without
     // end: refused, naming the templates of the cycle and the reference that begins it.
@@ -787,6 +870,7 @@ private:
     size_t objectCount_ = 0;
     Planning planning_;             // the component whose fields are being planned
     std::vector<CopyEdge> copies_;  // template -> template references
+    std::vector<CountedCopies> counted_;
     mutable std::unordered_map<const std::vector<PlannedObject>*,
                                std::unordered_map<std::string_view, std::pair<const PlannedObject*, size_t>>>
         names_;

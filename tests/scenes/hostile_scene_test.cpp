@@ -362,6 +362,27 @@ TEST_F(HostileScenes, EachHostileFileGetsItsOwnShortMessageAndBuildsNothing) {
          Text(
              OneComponent("Rotate_OBJ_Y_Knif_Manager", "{\"All_Blade_Obj\": " + ListOf(20000, "null") + "}")),
          {"field All_Blade_Obj: expected a list of at most 1000 items, found a list of 20000 items"}},
+        {"a pool of a fat template",
+         Text(R"({"objects": [{"name": "Pools", "components": [{"type": "Tarnwick.PoolManager", "fields":)"
+              R"( {"pools": [{"poolSize": 100000, "objectTemplate": "#templates/Fat"}]}}]}], "templates": [)"
+              R"({"name": "Fat", "children": [)" +
+              Repeat(199, R"({"name": "Part", "components": [{"type": "Shape"}]},)") +
+              R"({"name": "Part"}]}]})"),
+         {"object \"Pools\", component Tarnwick.PoolManager, field pools[0].poolSize: 100000 copies of "
+          "object "
+          "\"#templates/Fat\" at creation take up to",
+          "more than the 256.0 MiB the game holds for copies"}},
+        {"a fan-out of pools through templates",
+         Text(R"({"objects": [{"name": "Root", "components": [{"type": "Tarnwick.PoolManager", "fields":)"
+              R"( {"pools": [{"poolSize": 1000, "objectTemplate": "#templates/T0"}]}}]}], "templates": [)"
+              R"({"name": "T0", "components": [{"type": "Tarnwick.PoolManager", "fields": {"pools":)"
+              R"( [{"poolSize": 1000, "objectTemplate": "#templates/T1"}]}}]},)"
+              R"({"name": "T1", "components": [{"type": "Tarnwick.PoolManager", "fields": {"pools":)"
+              R"( [{"poolSize": 1000, "objectTemplate": "#templates/T2"}]}}]},)"
+              R"({"name": "T2"}]})"),
+         {"object \"Root\", component Tarnwick.PoolManager, field pools[0].poolSize: 1000 copies of object "
+          "\"#templates/T0\"",
+          "with the copies they make in turn"}},
         {"a template that copies itself",
          Text(WithTemplates(SpawningTemplate("A", "A"))),
          {"template \"A\": it copies itself, so every copy would make another without end: \"A\" -> \"A\"",
@@ -461,9 +482,10 @@ TEST_F(HostileScenes, ACopyLoopStopsAtTheCapWithOneLineAndTheFrameGoesOn) {
                           "most the game holds (300)"));
 }
 
-// A pool of a "fat" template (many children with long lists): few objects, many bytes. The cap
-// on the bytes of copies stops it with one line, where a count of objects would not.
-TEST_F(HostileScenes, AFatPoolStopsAtTheByteCapWithOneLine) {
+// A spawner of copies of a "fat" template (many children with long lists): few objects, many
+// bytes, and no count the check can add up (a spawner goes on for as long as the game runs). The
+// cap on the bytes of copies stops it with one line, where a count of objects would not.
+TEST_F(HostileScenes, AFatSpawnerStopsAtTheByteCapWithOneLine) {
     std::string keys = "[";
     for (int i = 0; i < 200; ++i)
         keys += (i ? "," : "") + std::string(R"({"time": )") + std::to_string(i) + "}";
@@ -474,8 +496,8 @@ TEST_F(HostileScenes, AFatPoolStopsAtTheByteCapWithOneLine) {
                     R"( "fields": {"playAutomatically": false, "clips": [{"name": "a", "keys": )" + keys +
                     "}]}}]}";
     const std::string text =
-        R"({"objects": [{"name": "Pools", "components": [{"type": "Tarnwick.PoolManager", "fields":)"
-        R"( {"pools": [{"poolSize": 100000, "objectTemplate": "#templates/Fat"}]}}]}],)"
+        R"({"objects": [{"name": "Spawner", "components": [{"type": "Spawn_Manager", "fields":)"
+        R"( {"Wait_Time": 0.025, "Object_Template": "#templates/Fat"}}]}],)"
         R"( "templates": [{"name": "Fat", "active": false, "children": [)" +
         children + "]}]}";
     pw::Runtime& rt = pw::Runtime::Get();
@@ -485,7 +507,7 @@ TEST_F(HostileScenes, AFatPoolStopsAtTheByteCapWithOneLine) {
     const long long before = heap::live.load();
     std::string error;
     ASSERT_TRUE(scenes::LoadSceneText(text, "fat.json", error)) << error;
-    RunGameSeconds(0.5);
+    RunGameSeconds(2);
     EXPECT_LE(rt.LiveCopyBytes(), kCap);
     EXPECT_GT(rt.LiveCopyBytes(), kCap / 2);
     EXPECT_LT(heap::peak.load() - before, 3 * static_cast<long long>(kCap))
@@ -495,6 +517,7 @@ TEST_F(HostileScenes, AFatPoolStopsAtTheByteCapWithOneLine) {
         if (line.find("no copy of \"__templates/Fat\" made") != std::string::npos) {
             ++lines;
             EXPECT_THAT(line, HasSubstr("more would pass the most the game holds (8 MiB)"));
+            EXPECT_THAT(line, HasSubstr("asked by Spawn_Manager on 'Spawner'"));
         }
     EXPECT_EQ(lines, 1);
 }
