@@ -245,17 +245,27 @@ void WarnAboutPurchases(const RunData& run, int64_t end, std::vector<Warning>& o
     }
 }
 
+// The second from which the press line stays complete to the end of the run (every plate open);
+// null when it never does.
+const SeriesPoint* CompleteFrom(const RunData& run) {
+    const SeriesPoint* from = nullptr;
+    for (const SeriesPoint& p : run.series) {
+        if (p.progress < 1 || p.second == 0)
+            from = nullptr;
+        else if (from == nullptr)
+            from = &p;
+    }
+    return from;
+}
+
 // The content ends: the press line complete (every plate open, nothing left to reach).
 void WarnAboutContent(const RunData& run, const std::string& scene, std::vector<Warning>& out) {
     if (scene != "press") return;
-    for (const SeriesPoint& p : run.series)
-        if (p.progress >= 1 && p.second > 0) {
-            out.push_back({"content ended", run.player, run.seed, p.second, p.second,
-                           run.player + " seed " + std::to_string(run.seed) + ": the line was complete at " +
-                               GameClock(static_cast<double>(p.second)) + " (level " +
-                               std::to_string(p.level) + "); nothing was left to reach"});
-            return;
-        }
+    if (const SeriesPoint* p = CompleteFrom(run))
+        out.push_back({"content ended", run.player, run.seed, p->second, p->second,
+                       run.player + " seed " + std::to_string(run.seed) + ": the line was complete at " +
+                           GameClock(static_cast<double>(p->second)) + " (level " + std::to_string(p->level) +
+                           "); nothing was left to reach"});
 }
 
 void WarnAbout(const RunData& run, int64_t end, std::vector<Warning>& out) {
@@ -609,6 +619,48 @@ std::string SummaryTable(const ReportSummary& s) {
     return out.str();
 }
 
+std::vector<Milestone> MilestonesOf(const RunData& run, const std::string& scene) {
+    std::vector<Milestone> out;
+    int32_t seen = run.series.empty() ? 0 : run.series.front().level;
+    for (const SeriesPoint& p : run.series)
+        while (p.level > seen)
+            out.push_back({"level " + std::to_string(++seen), static_cast<double>(p.second), 0});
+    std::vector<std::string> kinds;
+    for (const PurchasePoint& b : run.purchases)
+        if (std::find(kinds.begin(), kinds.end(), b.what) == kinds.end()) kinds.push_back(b.what);
+    for (const std::string& k : kinds) {
+        const PurchasePoint *first = nullptr, *last = nullptr, *effective = nullptr;
+        for (const PurchasePoint& b : run.purchases) {
+            if (b.what != k) continue;
+            if (!first) first = &b;
+            last = &b;
+            if (b.measured && b.with > b.without) effective = &b;
+        }
+        out.push_back({"first " + k, first->second, first->levelBefore});
+        out.push_back({"last " + k, last->second, last->levelAfter});
+        if (effective) out.push_back({"last effective " + k, effective->second, effective->levelAfter});
+    }
+    if (scene == "press")
+        if (const SeriesPoint* done = CompleteFrom(run))
+            out.push_back({"line complete", static_cast<double>(done->second), done->level});
+    return out;
+}
+
+std::string MilestonesCsv(const std::string& scene, const std::vector<RunData>& runs) {
+    std::string csv = "scene,variant,player,seed,milestone,second,level\n";
+    char line[300];
+    for (const RunData& r : runs) {
+        const size_t slash = r.player.find('/');
+        const std::string player = slash == std::string::npos ? r.player : r.player.substr(slash + 1);
+        for (const Milestone& m : MilestonesOf(r, scene)) {
+            std::snprintf(line, sizeof line, "%s,%s,%s,%u,%s,%.3f,%d\n", scene.c_str(), r.variant.c_str(),
+                          player.c_str(), r.seed, m.what.c_str(), m.second, m.level);
+            csv += line;
+        }
+    }
+    return csv;
+}
+
 const char* WarningMeaning(const std::string& kind) {
     if (kind == "long wait") return "The buyer had nothing it could afford for over five game minutes.";
     if (kind == "slow level")
@@ -896,8 +948,9 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
             identical.push_back(
                 o.scene + " is deterministic for " + jobs[one].label +
                 ": 1 seed stands for all (seeds 1 and 2 ran the same byte for byte" +
-                (o.seeds > 2 ? "; seeds 3-" + std::to_string(o.seeds) + " are copies of seed 1, not run)"
-                             : std::string(")")));
+                (o.seeds > 3    ? "; seeds 3-" + std::to_string(o.seeds) + " are copies of seed 1, not run)"
+                 : o.seeds == 3 ? std::string("; seed 3 is a copy of seed 1, not run)")
+                                : std::string(")")));
     }
     std::vector<size_t> copies, toRun;
     for (size_t i : rest) (same[i - (jobs[i].seed - 1)] ? copies : toRun).push_back(i);
@@ -948,6 +1001,7 @@ int RunReport(const ReportOptions& o, std::ostream& out, std::ostream& err) {
         {"series.csv", seriesCsv},
         {"purchases.csv", purchasesCsv},
         {"summary.json", SummaryJson(summary)},
+        {"milestones.csv", MilestonesCsv(o.scene, runs)},
         {"index.html", o.page ? o.page(summary) : ReportPage(summary, runs)}};
     for (const auto& [name, text] : files) {
         const fs::path path = fs::path(o.outDir) / name;

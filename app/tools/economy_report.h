@@ -123,6 +123,17 @@ struct ReportSummary {
     std::string sweepPath;  // the path a --sweep varied; the variants are then its steps
 };
 
+// A run's milestones: when it reached each level, first and last bought each offer, the last
+// purchase of each offer that still did something (and the level it bought), the line complete.
+struct Milestone {
+    std::string what;
+    double second = 0;  // game time
+    int32_t level = 0;  // the offer's level for "last effective", else 0
+};
+std::vector<Milestone> MilestonesOf(const RunData& run, const std::string& scene);
+// milestones.csv: scene,variant,player,seed,milestone,second,level.
+std::string MilestonesCsv(const std::string& scene, const std::vector<RunData>& runs);
+
 // What each kind of warning means, in a sentence for the page.
 const char* WarningMeaning(const std::string& kind);
 // The runs' rows read back: one run's lines of series.csv and purchases.csv (no headers).
@@ -135,6 +146,8 @@ ReportSummary Summarise(const std::string& scene, double minutes, int seeds,
 std::string SummaryJson(const ReportSummary& summary);
 std::string SummaryTable(const ReportSummary& summary);
 std::string ReportPage(const ReportSummary& summary, const std::vector<RunData>& runs);
+// The milestones table of the page: the median game time of each milestone per player.
+std::string MilestonesTable(const ReportSummary& summary, const std::vector<RunData>& runs);
 // The warnings' texts, those that differ only in the seed said once with all their seeds
 // ("planner seeds 1-8: ...").
 std::vector<std::string> GroupedWarnings(const std::vector<Warning>& warnings);

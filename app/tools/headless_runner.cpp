@@ -80,7 +80,7 @@ bool HeadlessGame::Start(std::ostream& err) {
             return false;
         }
     }
-    player_.emplace(*kind);
+    player_.emplace(*kind, options_.seed);
     player_->Begin(options_.scene);
     // A game stopped at time scale 0 (a settings panel left open) would never get there.
     frameLimit_ = options_.secondsAreGame ? static_cast<int64_t>(options_.seconds / frame * 20) + 600

@@ -7,6 +7,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/services/input.h"
+#include "state/readable_amount.h"
 
 namespace app {
 namespace {
@@ -91,6 +92,15 @@ std::optional<PlayerKind> ParsePlayer(std::string_view name) {
         k.taps = true;
         return k;
     }
+    if (name.ends_with("+jitter")) {
+        k.jitter = true;
+        name.remove_suffix(7);
+        if (name == "idle" || name == "tapper") {
+            std::optional<PlayerKind> plain = ParsePlayer(name);
+            plain->jitter = true;
+            return plain;
+        }
+    }
     if (name.ends_with("+skins")) {
         k.skins = true;
         name.remove_suffix(6);
@@ -109,64 +119,13 @@ std::optional<PlayerKind> ParsePlayer(std::string_view name) {
 }
 
 const std::vector<std::string>& PlayerNames() {
-    static const std::vector<std::string> names{"idle",    "tapper",    "buyer",
-                                                "planner", "buyer+tap", "planner+tap"};
+    static const std::vector<std::string> names{"idle",      "tapper",     "buyer", "planner",
+                                                "buyer+tap", "planner+tap"};  // +skins, +jitter too
     return names;
 }
 
 std::optional<double> ReadAmount(std::string_view text) {
-    std::string_view t = text;
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    if (t.starts_with("$")) t.remove_prefix(1);
-    if (t.ends_with("/Coin")) t.remove_suffix(5);
-    bool negative = false;
-    if (t.starts_with("-")) {
-        negative = true;
-        t.remove_prefix(1);
-    }
-    // Digits with at most one mark: the shown digits as a whole number and how many follow the mark.
-    int64_t digits = 0;
-    int decimals = -1, count = 0;
-    size_t i = 0;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c == '.' && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (!std::isdigit(static_cast<unsigned char>(c))) break;
-        if (++count > 15) return std::nullopt;
-        digits = digits * 10 + (c - '0');
-        if (decimals >= 0) ++decimals;
-    }
-    if (count == 0 || decimals == 0) return std::nullopt;
-    int64_t scale = 1;
-    if (i < t.size()) {
-        switch (t[i]) {
-            case 'K':
-                scale = 1000;
-                break;
-            case 'M':
-                scale = 1000000;
-                break;
-            case 'B':
-                scale = 1000000000;
-                break;
-            case 'T':
-                scale = 1000000000000;
-                break;
-            case 'Q':
-                scale = 1000000000000000;
-                break;
-            default:
-                return std::nullopt;
-        }
-        if (++i != t.size()) return std::nullopt;
-    }
-    double value = static_cast<double>(digits) * static_cast<double>(scale);
-    for (int d = 0; d < std::max(decimals, 0); ++d) value /= 10;
-    return negative ? -value : value;
+    return readable::ReadAmount(text);
 }
 
 pw::SceneObject* FindPath(std::string_view path) {
@@ -238,8 +197,11 @@ std::string Player::Act(int64_t frame) {
     }
     if (pending_) {
         Judge(frame);
+        // A person takes a moment before the next look that may buy.
+        if (kind_.jitter) restUntil_ = frame + 6 + Draw(31);
         return {};
     }
+    if (frame < restUntil_) return {};
     if (DialogUp()) return {};
     SeeShop();
     const std::optional<size_t> choice = Choose(*money, frame);
@@ -297,9 +259,29 @@ void Player::SeeShop() {
     o.owned = !(o.button && o.button->gameObject().activeInHierarchy());
 }
 
+uint32_t Player::Draw(uint32_t below) {
+    // xorshift32: small, and the same on every platform.
+    habits_ ^= habits_ << 13;
+    habits_ ^= habits_ >> 17;
+    habits_ ^= habits_ << 5;
+    return habits_ % below;
+}
+
 void Player::Tap(int64_t frame) {
-    const int64_t inBurst = frame % kBurstEvery;
-    if (inBurst % kTapEvery != 0 || inBurst / kTapEvery >= kTapsPerBurst) return;
+    if (kind_.jitter) {
+        // Bursts 10 to 20 s apart, their taps 6 to 12 frames apart.
+        if (tapsLeft_ == 0 && frame >= nextBurst_) {
+            tapsLeft_ = kTapsPerBurst;
+            nextTap_ = frame;
+            nextBurst_ = frame + 600 + Draw(601);
+        }
+        if (tapsLeft_ == 0 || frame < nextTap_) return;
+        --tapsLeft_;
+        nextTap_ = frame + 6 + Draw(7);
+    } else {
+        const int64_t inBurst = frame % kBurstEvery;
+        if (inBurst % kTapEvery != 0 || inBurst / kTapEvery >= kTapsPerBurst) return;
+    }
     if (DialogUp()) return;
     // A tap on a control presses it; anywhere else it touches the play area, as a finger would.
     const pw::Vector2 p = pw::Ui::ScreenSize() * 0.5f;

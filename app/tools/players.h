@@ -13,6 +13,10 @@
 //   buyer+tap, planner+tap   the same, tapping in bursts as the tapper does
 //   +skins after any buying player (workshop): the skin shop's skins are offers too; the player
 //              taps a skin to see its price, and buys it with the shop's BUY button
+//   +jitter last, after any player: a person's habits drawn from the seed: a reaction time of
+//              0.1 to 0.6 s before each look that may buy, and bursts of taps 10 to 20 s apart
+//              with the taps 6 to 12 frames apart (drawn from a generator of the player's own, so
+//              the game's own random numbers stay as they are)
 #pragma once
 
 #include <cstdint>
@@ -33,6 +37,7 @@ struct PlayerKind {
     Buying buying = Buying::None;
     bool taps = false;
     bool skins = false;
+    bool jitter = false;
 };
 
 // The kind of a player by its name; nothing for a name that is not a player.
@@ -52,7 +57,8 @@ pw::SceneObject* FindPath(std::string_view path);
 
 class Player {
 public:
-    explicit Player(PlayerKind kind) : kind_(kind) {}
+    explicit Player(PlayerKind kind, uint32_t seed = 1)
+        : kind_(kind), habits_(seed * 2654435761u + 0x9e3779b9u) {}
 
     // Finds what the player looks at on the scene's screen; call once the scene has loaded. The
     // widgets are found once per scene: a later look that finds the scene changed finds them anew.
@@ -151,6 +157,12 @@ private:
     std::optional<size_t> lookingAt_;  // the skin the shop shows, once the player has tapped one
     int taps_ = 0;
     int purchases_ = 0;
+    // +jitter: the player's own generator and where it stands in its rhythm.
+    uint32_t habits_;
+    uint32_t Draw(uint32_t below);  // 0 to below-1
+    int64_t restUntil_ = 0;         // frame of the next look that may buy
+    int64_t nextBurst_ = 0, nextTap_ = 0;
+    int tapsLeft_ = 0;
 };
 
 }  // namespace app

@@ -377,6 +377,50 @@ std::string SweepCharts(const ReportSummary& s) {
 
 }  // namespace
 
+std::string MilestonesTable(const ReportSummary& s, const std::vector<RunData>& runs) {
+    std::vector<std::string> names;  // in the order first met; the levels have their own table
+    for (const RunData& r : runs)
+        for (const Milestone& m : MilestonesOf(r, s.scene))
+            if (m.what.rfind("level ", 0) != 0 &&
+                std::find(names.begin(), names.end(), m.what) == names.end())
+                names.push_back(m.what);
+    if (names.empty()) return {};
+    std::ostringstream h;
+    h << "<h2>Milestones</h2>\n<p class=\"note\">Median game time over the seeds that got there (the offer's "
+         "level in brackets where it has one). Every seed's are in "
+         "milestones.csv.</p>\n<table>\n<tr><th>milestone</th>";
+    for (const PlayerSummary& p : s.players) h << "<th>" << Escape(p.player) << "</th>";
+    h << "</tr>\n";
+    for (const std::string& name : names) {
+        h << "<tr><td>" << Escape(name) << "</td>";
+        for (const PlayerSummary& p : s.players) {
+            std::vector<double> at, level;
+            for (const RunData& r : runs) {
+                if (r.player != p.player) continue;
+                for (const Milestone& m : MilestonesOf(r, s.scene))
+                    if (m.what == name) {
+                        at.push_back(m.second);
+                        level.push_back(m.level);
+                    }
+            }
+            h << "<td>";
+            if (at.empty()) {
+                h << "&ndash;";
+            } else {
+                h << GameClock(SpreadOver(at).median);
+                if (SpreadOver(level).median > 0)
+                    h << " <span class=\"range\">(" << SpreadOver(level).median << ")</span>";
+                if (static_cast<int>(at.size()) < s.seeds)
+                    h << " <span class=\"range\">" << at.size() << "/" << s.seeds << " seeds</span>";
+            }
+            h << "</td>";
+        }
+        h << "</tr>\n";
+    }
+    h << "</table>\n";
+    return h.str();
+}
+
 std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs) {
     std::vector<std::string> players;
     for (const PlayerSummary& p : s.players) players.push_back(p.player);
@@ -536,6 +580,7 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
         }
         h << "</table>\n";
     }
+    h << MilestonesTable(s, runs);
     h << "<h2>Balance warnings</h2>\n";
     if (s.warnings.empty()) {
         h << "<p>None.</p>\n";

@@ -1,6 +1,6 @@
 // Where the window's start goes, from the session's first step to its first frame on screen:
-// one line, "Window start: ...", in the log (shown with PUMPWORKS_LOG=1, or on the terminal with
-// `play --debug`), to tell which wait to take on next.
+// one line, "Window start: ...", in the log (shown with PUMPWORKS_LOG=1), to tell which wait to
+// take on next.
 #pragma once
 
 #include <chrono>

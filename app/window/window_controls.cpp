@@ -170,7 +170,7 @@ QuitPrompt LayOutQuitPrompt(const render::Letterbox& box) {
 LineTab LayOutLineTab(const std::string& scene, const render::Letterbox& box,
                       const render::MeasureText& measure) {
     // Design pixels of the 1080 x 1920 screen: both lines' top panels end above 300.
-    constexpr float kTop = 316, kFont = 40, kHeight = 68, kPad = 26;
+    constexpr float kTop = 336, kFont = 40, kHeight = 68, kPad = 26;
     LineTab tab;
     tab.caption = std::string("Go to the ") + LineTitle(OtherLine(scene)) + "  [Tab]";
     tab.fontSize = kFont * box.scale;

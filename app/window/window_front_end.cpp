@@ -58,6 +58,7 @@ View ViewOf(const WindowSession& s) {
 }
 
 double RealNow(const WindowSession& s) {
+    if (s.testClock >= 0) return s.testClock;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.openedAt).count();
 }
 
@@ -331,12 +332,9 @@ void HandleEvent(WindowSession& s, const SDL_Event& e) {
                 view.box.Contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) {
                 pw::Vector2 p = view.ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 // A press on a control is the control's; anywhere else it touches the play area.
-                if (!pw::Ui::TapAt(p)) {
-                    pw::Input::FeedMouseButton(true, p);
-                    if (s.widgets)
-                        s.widgets->AddTapMark(
-                            {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, RealNow(s));
-                }
+                const render::WindowPoint at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                const bool taken = s.widgets ? s.widgets->Tap(p, at, view.box, RealNow(s)) : pw::Ui::TapAt(p);
+                if (!taken) pw::Input::FeedMouseButton(true, p);
             }
             break;
         case SDL_KEYDOWN:

@@ -67,6 +67,7 @@ struct WindowSession {
     double played = 0;  // real seconds the game has been stepped (scripted clicks and shots)
     size_t nextShot = 0, nextClick = 0;
     std::string shotError;
+    double testClock = -1;             // tests: when set, the real seconds the widgets' answers go by
     bool keepFrame = false;            // tests: DrawFrame copies the frame into `frame`
     std::vector<unsigned char> frame;  // RGBA rows, bottom row first
     StartTimes startTimes;             // from OpenWindow to the first frame shown

@@ -4,11 +4,19 @@ namespace vibration_link {
 namespace {
 pw::Ref<pw::Behaviour> panel;  // reads absent after the panel (or the whole run) is gone
 Setter setter = nullptr;
+Getter getter = nullptr;
 }  // namespace
 
-void RegisterPanel(pw::Behaviour* p, Setter s) {
+void RegisterPanel(pw::Behaviour* p, Setter s, Getter g) {
     panel = p;
     setter = s;
+    getter = g;
+}
+
+std::optional<bool> PanelVibrationState() {
+    const pw::Behaviour* p = panel.Get();
+    if (!p || !getter) return std::nullopt;
+    return getter(p);
 }
 
 bool SetPanelVibrationState(bool on) {

@@ -43,6 +43,11 @@ void SetVibrationFromSwitch(pw::Behaviour* panel, bool on) {
         p->vibrationState = on ? VibrationState::on : VibrationState::of;
 }
 
+bool VibrationOfPanel(const pw::Behaviour* panel) {
+    const auto* p = dynamic_cast<const MyUiManager*>(panel);
+    return p && p->vibrationState == VibrationState::on;
+}
+
 constexpr int32_t kIncomePriceStep = 35;
 constexpr int32_t kCountPriceStep = 25;
 constexpr int32_t kSpeedPriceStep = 30;
@@ -85,7 +90,7 @@ void MyUiManager::Fields(pw::FieldVisitor& v) {
 
 void MyUiManager::OnCreate() {
     instance = this;
-    vibration_link::RegisterPanel(this, &SetVibrationFromSwitch);
+    vibration_link::RegisterPanel(this, &SetVibrationFromSwitch, &VibrationOfPanel);
 
     if (pw::Settings::GetInt(keys::OneTime_DefaultCoin, 0) == 0) {
         GameData::Coin(kFirstRunCoin);

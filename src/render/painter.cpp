@@ -192,9 +192,19 @@ void Painter::Begin(int width, int height) {
     batches_.clear();
     clips_.clear();
     clips_.push_back({0, 0, static_cast<float>(width), static_cast<float>(height)});
+    ResetTransform();
 }
 
-void Painter::PushClip(const Rect& r) {
+void Painter::SetTransform(float scale, float cx, float cy, float dx, float dy) {
+    scale_ = scale;
+    cx_ = cx;
+    cy_ = cy;
+    dx_ = dx;
+    dy_ = dy;
+}
+
+void Painter::PushClip(const Rect& given) {
+    const Rect r{X(given.x), Y(given.y), given.width * scale_, given.height * scale_};
     const Rect& c = clips_.back();
     const float x0 = std::max(c.x, r.x), y0 = std::max(c.y, r.y);
     const float x1 = std::min(c.Right(), r.Right()), y1 = std::min(c.Bottom(), r.Bottom());
@@ -208,6 +218,13 @@ void Painter::PopClip() {
 void Painter::AddQuad(Quad q, float halfW, float halfH, float radius, float edge, std::uint32_t rgba,
                       float kind, GLuint texture) {
     if ((rgba >> 24) == 0) return;
+    if (scale_ != 1 || dx_ != 0 || dy_ != 0) {
+        q.x0 = X(q.x0);
+        q.x1 = X(q.x1);
+        q.y0 = Y(q.y0);
+        q.y1 = Y(q.y1);
+        for (float* v : {&q.lx0, &q.ly0, &q.lx1, &q.ly1, &halfW, &halfH, &radius, &edge}) *v *= scale_;
+    }
     // Cut to the clip rectangle: every attribute is linear across the quad.
     const Rect& c = clips_.back();
     if (q.x1 <= q.x0 || q.y1 <= q.y0) return;
@@ -271,6 +288,12 @@ void Painter::StrokeCircle(float cx, float cy, float radius, std::uint32_t rgba,
 
 void Painter::FillTriangle(float x0, float y0, float x1, float y1, float x2, float y2, std::uint32_t rgba) {
     if ((rgba >> 24) == 0) return;
+    x0 = X(x0);
+    x1 = X(x1);
+    x2 = X(x2);
+    y0 = Y(y0);
+    y1 = Y(y1);
+    y2 = Y(y2);
     const Rect& c = clips_.back();
     const float minX = std::min({x0, x1, x2}), maxX = std::max({x0, x1, x2});
     const float minY = std::min({y0, y1, y2}), maxY = std::max({y0, y1, y2});

@@ -71,6 +71,10 @@ public:
     // Starts a frame of a `width` x `height` target; everything added until the next Begin is
     // drawn by Render.
     void Begin(int width, int height);
+    // What is added from now on (clips pushed included) is scaled by `scale` about (cx, cy) and
+    // then moved by (dx, dy): a control's press-down or shake. Reset puts it back to none.
+    void SetTransform(float scale, float cx, float cy, float dx = 0, float dy = 0);
+    void ResetTransform() { SetTransform(1, 0, 0); }
     // Quads added after a push keep inside the rectangle (and inside the clips pushed before it).
     void PushClip(const Rect& r);
     void PopClip();
@@ -133,7 +137,11 @@ private:
                  GLuint texture);
     void RoundedShape(const Rect& r, std::uint32_t rgba, float radius, float edge);
 
+    float X(float x) const { return cx_ + (x - cx_) * scale_ + dx_; }
+    float Y(float y) const { return cy_ + (y - cy_) * scale_ + dy_; }
+
     GlyphAtlas font_;
+    float scale_ = 1, cx_ = 0, cy_ = 0, dx_ = 0, dy_ = 0;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, glyphTexture_ = 0;
     GLint sizeUniform_ = -1;
     size_t indexQuads_ = 0;  // quads the index buffer has room for

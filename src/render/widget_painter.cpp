@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
 
 namespace render {
@@ -38,7 +39,6 @@ float Rounding(const Rect& r, float scale) {
     if (r.width >= 1080 * scale - 1 && r.height >= 1920 * scale - 1) return 0;  // a full-screen backdrop
     return std::min(std::min(r.width, r.height) * 0.14f, kMaxRounding * scale);
 }
-constexpr double kTapMarkSeconds = 0.35;
 
 std::uint32_t Packed(pw::Color c) {
     return RgbaOf(c.r, c.g, c.b, c.a);
@@ -89,11 +89,14 @@ void WidgetPainter::DrawPicture(const std::string& name, const Rect& r, std::uin
 }
 
 void WidgetPainter::DrawLabel(const pw::TextLabel& label, const pw::ScreenRect& rect, const Letterbox& box,
-                              bool disabled) {
+                              Look look) {
     const LabelLayout layout = LayOutLabel(label, rect, box, Measurer());
     const bool outlined = !OnBackdrop(label);
     for (const PlacedRun& run : layout.runs) {
-        const pw::Color c = disabled ? Greyed(run.color) : run.color;
+        pw::Color c = run.color;
+        if (look == Look::Greyed) c = Greyed(c);
+        if (look == Look::Muted) c = MutedPrice(c);
+        if (look == Look::Dimmed) c.a *= 0.8f;
         if (c.a <= 0) continue;
         if (outlined) {
             // Over the world, where any colour may be behind it: a dark outline all round.
@@ -117,68 +120,126 @@ void WidgetPainter::DrawLabel(const pw::TextLabel& label, const pw::ScreenRect& 
     }
 }
 
-void WidgetPainter::Draw(const Letterbox& box, double realSeconds) {
-    painter_.PushClip(LetterboxRect(box));
-    // Labels that belong to the world (an earn popup over a press) go under the screen's widgets.
-    for (const WorldLabel& w : WorldLabels()) DrawLabel(*w.label, w.rect, box, false);
-    for (const pw::Ui::PlacedWidget& w : pw::Ui::VisibleWidgets()) {
-        const bool disabled = LooksDisabled(*w.widget);
-        const Rect r = ToWindowRect(box, w.rect);
-        auto tint = [&](pw::Color c) { return Packed(disabled ? Greyed(c) : c); };
-        if (auto* label = dynamic_cast<pw::TextLabel*>(w.widget)) {
-            DrawLabel(*label, w.rect, box, disabled);
-        } else if (auto* image = dynamic_cast<pw::Image*>(w.widget)) {
-            const float fill = image->ShownFill();
-            if (image->sprite.empty()) {
-                painter_.PushClip({r.x, r.y, r.width * fill, r.height});
-                painter_.FillRect(r, tint(image->color), Rounding(r, box.scale));
-                painter_.PopClip();
-            } else {
-                if (IsBar(image->sprite)) DrawPicture("bar_frame", r, tint(pw::Color::white()), 1);
-                DrawPicture(image->sprite, r, tint(image->color), fill);
-            }
-        } else if (auto* raw = dynamic_cast<pw::RawImage*>(w.widget)) {
-            if (raw->texture.empty())
-                painter_.FillRect(r, tint(raw->color), Rounding(r, box.scale));
-            else
-                DrawPicture(raw->texture, r, tint(raw->color), 1);
-        } else if (auto* drop = dynamic_cast<pw::Dropdown*>(w.widget)) {
-            const bool off = !drop->IsPressable();
-            const float rounding = std::min(r.width, r.height) * 0.2f;
-            painter_.FillRect(r, off ? Rgba(70, 70, 76, 200) : Rgba(44, 52, 70, 235), rounding);
-            painter_.StrokeRect(r, Rgba(255, 255, 255, 140), rounding, std::max(1.0f, 3 * box.scale));
-            const int v = drop->value();
-            if (v >= 0 && static_cast<size_t>(v) < drop->options.size()) {
-                pw::TextLabel text;
-                text.text = drop->options[static_cast<size_t>(v)];
-                text.fontSize = std::min(48.0f, w.rect.height * 0.4f);
-                const pw::ScreenRect inner{w.rect.x + w.rect.width * 0.06f, w.rect.y, w.rect.width * 0.7f,
-                                           w.rect.height};
-                DrawLabel(text, inner, box, off);
-            }
-            const float ax = r.Right() - r.width * 0.16f, ay = r.y + r.height * 0.5f, s = r.height * 0.12f;
+void WidgetPainter::DrawWidget(const pw::Ui::PlacedWidget& w, const Letterbox& box, double now) {
+    const pw::SceneObject* button = ButtonObjectOf(&w.widget->gameObject());
+    const bool disabled = LooksDisabled(*w.widget);
+    const bool muted = !disabled && cues_.MutedButton(button);
+    const bool pressedIn = controls_.PressedIn(button);
+    const TouchFeedback::Motion motion = touch_.MotionOf(button, now);
+    const Rect r = ToWindowRect(box, w.rect);
+    // A pressed or refused button moves as a whole, about its own centre.
+    if (motion.any() || pressedIn) {
+        const auto* place = button->GetComponent<pw::RectPlacement>();
+        const Rect b = place ? ToWindowRect(box, place->ScreenRectangle()) : r;
+        painter_.SetTransform(motion.scale, b.x + b.width * 0.5f, b.y + b.height * 0.5f,
+                              motion.dx * 16 * box.scale, pressedIn ? 4 * box.scale : 0);
+    }
+    auto tint = [&](pw::Color c) {
+        if (disabled) return Packed(Greyed(c));
+        if (muted) c = MutedButtonColour(c);
+        if (pressedIn) c = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+        return Packed(c);
+    };
+    if (auto* label = dynamic_cast<pw::TextLabel*>(w.widget)) {
+        const Look look = disabled                                ? Look::Greyed
+                          : cues_.MutedLabel(label->gameObject()) ? Look::Muted
+                          : muted                                 ? Look::Dimmed
+                                                                  : Look::Plain;
+        DrawLabel(*label, w.rect, box, look);
+    } else if (auto* image = dynamic_cast<pw::Image*>(w.widget)) {
+        const float fill = image->ShownFill();
+        if (image->sprite.empty()) {
+            painter_.PushClip({r.x, r.y, r.width * fill, r.height});
+            painter_.FillRect(r, tint(image->color), Rounding(r, box.scale));
+            painter_.PopClip();
+        } else {
+            if (IsBar(image->sprite)) DrawPicture("bar_frame", r, tint(pw::Color::white()), 1);
+            DrawPicture(image->sprite, r, tint(image->color), fill);
+        }
+        // The not-enough answer: the button flashes red as it shakes.
+        if (motion.flash > 0 && &image->gameObject() == button)
+            painter_.FillRect(r, Rgba(230, 40, 30, static_cast<int>(150 * motion.flash)),
+                              Rounding(r, box.scale));
+    } else if (auto* raw = dynamic_cast<pw::RawImage*>(w.widget)) {
+        if (raw->texture.empty())
+            painter_.FillRect(r, tint(raw->color), Rounding(r, box.scale));
+        else
+            DrawPicture(raw->texture, r, tint(raw->color), 1);
+    } else if (auto* drop = dynamic_cast<pw::Dropdown*>(w.widget)) {
+        const bool off = !drop->IsPressable();
+        const bool open = list_.dropdown() == drop;
+        const float rounding = std::min(r.width, r.height) * 0.2f;
+        painter_.FillRect(r,
+                          off    ? Rgba(70, 70, 76, 200)
+                          : open ? Rgba(40, 96, 178, 245)
+                                 : Rgba(44, 52, 70, 235),
+                          rounding);
+        painter_.StrokeRect(r, Rgba(255, 255, 255, 140), rounding, std::max(1.0f, 3 * box.scale));
+        const int v = drop->value();
+        if (v >= 0 && static_cast<size_t>(v) < drop->options.size()) {
+            pw::TextLabel text;
+            text.text = drop->options[static_cast<size_t>(v)];
+            text.fontSize = std::min(48.0f, w.rect.height * 0.4f);
+            const pw::ScreenRect inner{w.rect.x + w.rect.width * 0.06f, w.rect.y, w.rect.width * 0.7f,
+                                       w.rect.height};
+            DrawLabel(text, inner, box, off ? Look::Greyed : Look::Plain);
+        }
+        // The arrow points down, or up while the list is open.
+        const float ax = r.Right() - r.width * 0.16f, ay = r.y + r.height * 0.5f, s = r.height * 0.12f;
+        if (open)
+            painter_.FillTriangle(ax - s, ay + s * 0.5f, ax + s, ay + s * 0.5f, ax, ay - s * 0.7f,
+                                  Rgba(255, 255, 255, 220));
+        else
             painter_.FillTriangle(ax - s, ay - s * 0.5f, ax + s, ay - s * 0.5f, ax, ay + s * 0.7f,
                                   Rgba(255, 255, 255, 220));
-        }
-        // A button draws through its image and labels.
     }
-    // Tap marks: a ring that widens and fades.
-    taps_.erase(std::remove_if(taps_.begin(), taps_.end(),
-                               [&](const TapMark& t) { return realSeconds - t.since > kTapMarkSeconds; }),
-                taps_.end());
-    for (const TapMark& t : taps_) {
-        const float k = static_cast<float>((realSeconds - t.since) / kTapMarkSeconds);
-        const float radius = (30 + 60 * k) * box.scale;
-        const int alpha = static_cast<int>(220 * (1 - k));
-        painter_.StrokeCircle(t.at.x, t.at.y, radius, Rgba(255, 255, 255, alpha),
-                              std::max(2.0f, 9 * box.scale));
-        painter_.FillCircle(t.at.x, t.at.y, radius * 0.45f, Rgba(255, 240, 160, alpha / 2));
+    // A button draws through its image and labels.
+    painter_.ResetTransform();
+}
+
+void WidgetPainter::Draw(const Letterbox& box, double realSeconds) {
+    // What answers the touches belongs to one scene: a line switch or a reload starts afresh.
+    if (const std::string& scene = pw::Runtime::Get().CurrentScene(); scene != scene_) {
+        scene_ = scene;
+        level_.Reset();
+        list_.Close();
+        controls_.Reset();
     }
+    cues_.Update();
+    touch_.Watch(cues_, box, realSeconds);
+    level_.Watch(realSeconds);
+    painter_.PushClip(LetterboxRect(box));
+    // Labels that belong to the world (an earn popup over a press) go under the screen's widgets.
+    for (const WorldLabel& w : WorldLabels()) DrawLabel(*w.label, w.rect, box, Look::Plain);
+    for (const pw::Ui::PlacedWidget& w : pw::Ui::VisibleWidgets()) DrawWidget(w, box, realSeconds);
+    list_.Draw(painter_, box, [&](const std::string& text, const pw::ScreenRect& rect, pw::Color colour) {
+        pw::TextLabel label;
+        label.text = text;
+        label.color = colour;
+        label.fontSize = std::min(48.0f, rect.height * 0.45f);
+        DrawLabel(label, rect, box, Look::Plain);
+    });
+    controls_.Draw(painter_, box, realSeconds);
+    level_.Draw(painter_, box, realSeconds);
+    touch_.Draw(painter_, box, realSeconds);
     painter_.PopClip();
 }
 
-void WidgetPainter::AddTapMark(WindowPoint at, double realSeconds) {
-    taps_.push_back({at, realSeconds});
+bool WidgetPainter::Tap(pw::Vector2 design, WindowPoint at, const Letterbox& box, double realSeconds) {
+    if (list_.open()) {
+        touch_.Tapped(at, nullptr, cues_, box, realSeconds);
+        return list_.Tap(design);
+    }
+    pw::Behaviour* control = pw::Ui::ControlAt(design);
+    if (auto* drop = dynamic_cast<pw::Dropdown*>(control); drop && drop->IsPressable()) {
+        list_.Open(*drop);
+        touch_.Tapped(at, nullptr, cues_, box, realSeconds);
+        return true;
+    }
+    const pw::SceneObject* button = dynamic_cast<pw::Button*>(control) ? &control->gameObject() : nullptr;
+    touch_.Tapped(at, button, cues_, box, realSeconds);
+    controls_.Tapped(button, realSeconds);
+    return pw::Ui::TapAt(design);
 }
 
 }  // namespace render

@@ -122,9 +122,10 @@ TEST_F(WorkbenchTest, ABadWhatIfOrExpectationIsOneLineBeforeAnyRun) {
 // the income stays: with the cap at 1, the first income purchase helps and every later one is dead.
 TEST_F(WorkbenchTest, APurchaseThatChangesNothingMeasuresZeroAndOneThatHelpsMoreThanZero) {
     const std::string out = Folder();
-    const pwtest::ProgramRun run = pwtest::RunPumpworks(
-        {"report", "--scene", "workshop", "--minutes", "2", "--players", "buyer", "--seeds", "1", "--effects",
-         "every", "--set", "GameManagers/Upgrades/Upgrade_Manage.MAX_Upgrade_Income=1", "--out", out});
+    const pwtest::ProgramRun run =
+        pwtest::RunPumpworks({"report", "--scene", "workshop", "--minutes", "1", "--players", "buyer",
+                              "--seeds", "1", "--effects", "first:10", "--watchdog", "0.01", "--set",
+                              "GameManagers/Upgrades/Upgrade_Manage.MAX_Upgrade_Income=1", "--out", out});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> rows = Lines(ReadFile(fs::path(out) / "purchases.csv"));
     ASSERT_EQ(rows.front(), app::kPurchasesHeader);
@@ -132,9 +133,9 @@ TEST_F(WorkbenchTest, APurchaseThatChangesNothingMeasuresZeroAndOneThatHelpsMore
     for (size_t i = 1; i < rows.size(); ++i) {
         const std::vector<std::string> c = Cells(rows[i]);
         ASSERT_EQ(c.size(), 14u) << rows[i];
-        ASSERT_FALSE(c[13].empty()) << "every purchase measured: " << rows[i];
+        EXPECT_EQ(c[13].empty(), i > 10) << "the first 10 purchases measured: " << rows[i];
         EXPECT_EQ(std::stoi(c[7]), std::stoi(c[6]) + 1) << "the offer's level goes up by one: " << rows[i];
-        if (c[5] != "income") continue;
+        if (c[5] != "income" || c[13].empty()) continue;
         if (income++ == 0)
             EXPECT_GT(std::stoll(c[13]), 0) << rows[i];
         else
@@ -293,6 +294,31 @@ TEST_F(WorkbenchCompareTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsIts
     ASSERT_EQ(differ.status, 0) << differ.err;
     EXPECT_NE(differ.out.find("rows differ by more than the spread over the seeds"), std::string::npos)
         << differ.out;
+}
+
+}  // namespace
+
+namespace {
+
+class WorkbenchSeedsTest : public pwtest::SimTest {};
+
+// The press line draws no random numbers: its seeds are said once to stand for all, unless the
+// player's habits come from the seed (+jitter). Every run's milestones are written.
+TEST_F(WorkbenchSeedsTest, IdenticalSeedsAreSaidOnceAndJitterMakesThemDiffer) {
+    const std::string out = Folder();
+    const pwtest::ProgramRun run =
+        pwtest::RunPumpworks({"report", "--scene", "press", "--minutes", "2", "--players",
+                              "buyer,tapper+jitter", "--seeds", "3", "--out", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("note: press is deterministic for buyer: 1 seed stands for all"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("deterministic for tapper+jitter"), std::string::npos) << run.out;
+    const std::vector<std::string> series = Lines(ReadFile(fs::path(out) / "series.csv"));
+    EXPECT_EQ(series.size(), 1u + 2 * 3 * 121) << "the copies are written as the seeds' own rows";
+    const std::string milestones = ReadFile(fs::path(out) / "milestones.csv");
+    EXPECT_EQ(milestones.rfind("scene,variant,player,seed,milestone,second,level\n", 0), 0u);
+    EXPECT_NE(milestones.find("press,base,buyer,3,level 2,"), std::string::npos) << milestones;
 }
 
 }  // namespace

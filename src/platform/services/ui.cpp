@@ -343,14 +343,18 @@ bool IsPointerOverControl(Vector2 screen) {
     return false;
 }
 
-bool TapAt(Vector2 screen) {
+Behaviour* ControlAt(Vector2 screen) {
     const std::vector<PlacedWidget> widgets = VisibleWidgets();
-    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
-        if (!IsControl(it->widget) || !it->rect.Contains(screen)) continue;
-        if (auto* button = dynamic_cast<Button*>(it->widget)) button->Click();
-        return true;  // the topmost control takes the tap, pressable or not
-    }
-    return false;
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+        if (IsControl(it->widget) && it->rect.Contains(screen)) return it->widget;
+    return nullptr;
+}
+
+bool TapAt(Vector2 screen) {
+    Behaviour* control = ControlAt(screen);
+    if (control == nullptr) return false;
+    if (auto* button = dynamic_cast<Button*>(control)) button->Click();
+    return true;  // the topmost control takes the tap, pressable or not
 }
 
 std::string PlainText(std::string_view text) {

@@ -296,6 +296,8 @@ bool IsVisible(const Behaviour& widget);
 // True when a visible control lies under the screen point: a button, a dropdown, or an image
 // or raw image marked as a raycast target. Touches on controls do not reach the play area.
 bool IsPointerOverControl(Vector2 screen);
+// The topmost visible control under a screen point (the one a tap there goes to), or null.
+Behaviour* ControlAt(Vector2 screen);
 // A player's tap at a screen point: presses the topmost pressable button under it (a dropdown
 // there takes the tap without changing). Returns whether a control took the tap.
 bool TapAt(Vector2 screen);
