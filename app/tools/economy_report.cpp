@@ -247,10 +247,13 @@ void WarnAboutPurchases(const RunData& run, int64_t end, std::vector<Warning>& o
 
 // The second from which the press line stays complete to the end of the run (every plate open);
 // null when it never does.
+// (A full progress alone is not enough: it is also the money covering the next plate's price.)
+constexpr int32_t kPressLineLevels = 16;  // the scene's 15 plates to buy, plus 1
+
 const SeriesPoint* CompleteFrom(const RunData& run) {
     const SeriesPoint* from = nullptr;
     for (const SeriesPoint& p : run.series) {
-        if (p.progress < 1 || p.second == 0)
+        if (p.progress < 1 || p.second == 0 || p.level < kPressLineLevels)
             from = nullptr;
         else if (from == nullptr)
             from = &p;

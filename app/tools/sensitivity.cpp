@@ -122,9 +122,11 @@ std::string Tornado(const std::string& id, const std::string& unit, const std::v
             char label[64];
             std::snprintf(label, sizeof label, income ? "%+.1f %%" : "%+.2f levels",
                           income ? value * 100 : value);
-            svg << "<rect class=\"bar\" x=\"" << Fixed(x) << "\" y=\"" << Fixed(y + 3) << "\" width=\""
-                << Fixed(std::max(w, 0.5)) << "\" height=\"" << kRow - 6 << "\" fill=\"" << colour
-                << "\"><title>" << Escape(b.item->what) << " " << side << ": " << label << "</title></rect>";
+            // The lower side in the row's upper half, the higher in its lower half: neither hides the other.
+            const double h = (kRow - 6) / 2, at = y + 3 + (std::string(side) == "lower" ? 0 : h);
+            svg << "<rect class=\"bar\" x=\"" << Fixed(x) << "\" y=\"" << Fixed(at) << "\" width=\""
+                << Fixed(std::max(w, 0.5)) << "\" height=\"" << h << "\" fill=\"" << colour << "\"><title>"
+                << Escape(b.item->what) << " " << side << ": " << label << "</title></rect>";
         }
     }
     const double bottom = kTop + kRow * static_cast<double>(bars.size());

@@ -5,6 +5,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/core/scene_object.h"
+#include "platform/services/audio.h"
 
 namespace render {
 namespace {
@@ -239,7 +240,11 @@ bool WidgetPainter::Tap(pw::Vector2 design, WindowPoint at, const Letterbox& box
     const pw::SceneObject* button = dynamic_cast<pw::Button*>(control) ? &control->gameObject() : nullptr;
     touch_.Tapped(at, button, cues_, box, realSeconds);
     controls_.Tapped(button, realSeconds);
-    return pw::Ui::TapAt(design);
+    const int sounded = pw::Audio::TotalPlays();
+    const bool taken = pw::Ui::TapAt(design);
+    if (taken && pw::Audio::TotalPlays() == sounded)
+        sound_.Play(TouchSound::kTapClip, TouchSound::kTapVolume);
+    return taken;
 }
 
 }  // namespace render

@@ -17,6 +17,7 @@
 #include "render/painter.h"
 #include "render/price_cues.h"
 #include "render/touch_feedback.h"
+#include "render/touch_sound.h"
 #include "render/ui_layout.h"
 
 namespace render {
@@ -28,8 +29,9 @@ public:
     // Every visible widget in canvas order, then the touches' answers and the celebration.
     void Draw(const Letterbox& box, double realSeconds);
     // A tap at design point `design` (window point `at`): an open drop-down list takes it, a
-    // drop-down opens its list, anything else goes to the game as Ui::TapAt. True when a control
-    // took it (false: the play area's).
+    // drop-down opens its list, anything else goes to the game as Ui::TapAt; a control that
+    // takes it without a sound of the game's gets a soft click. True when a control took it
+    // (false: the play area's).
     bool Tap(pw::Vector2 design, WindowPoint at, const Letterbox& box, double realSeconds);
 
     const PriceCues& priceCues() const { return cues_; }
@@ -56,6 +58,7 @@ private:
     LevelUpBanner level_;
     DropdownList list_;
     ControlStates controls_;
+    TouchSound sound_;
     std::string scene_;  // the scene the answers belong to
 };
 

@@ -146,7 +146,7 @@ TEST(BalanceWarnings, SayWhatHappenedWhenForWhichPlayerAndSeed) {
          {}},
         {"a complete line's last level is no wait",
          MadeUp("buyer", {{100, 2}, {200, 3}, {300, 4}, {400, 5}}, often, -1, /*complete=*/true),
-         {"buyer seed 3: the line was complete at 20:00 (level 5); nothing was left to reach"}},
+         {}},
         {"money that stops growing",
          MadeUp("idle", steadyLevels, {}, 300),
          {"idle seed 3: money not growing for 15:00, from 5:00 to 20:00 (stayed at 300 or less)"}},

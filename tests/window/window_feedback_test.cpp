@@ -487,4 +487,35 @@ TEST_F(WindowFeedback, EveryControlOfBothLinesChangesTheFrameWhenTapped) {
     EXPECT_GT(checked, 20);
 }
 
+// A tap the game answers with no sound of its own gets a soft click of the game's recipes,
+// through a source in the scene: the game's sound switch silences it like every other sound. A
+// tap on a control that sounds by itself gets nothing more.
+TEST_F(WindowFeedback, ASilentTapGetsASoftClickBehindTheGamesSoundSwitch) {
+    START_OR_SKIP("workshop");
+    Play(9);
+    auto frontEndPlays = [] {
+        int n = 0;
+        for (const pw::Audio::PlayRecord& r : pw::Audio::RecentPlays())
+            if (r.source.starts_with("FrontEndSounds")) ++n;
+        return n;
+    };
+    const int before = frontEndPlays();
+    TapDesign(540, 1140);  // the play area: the game speeds up, silently
+    Frame();
+    ASSERT_EQ(frontEndPlays(), before + 1);
+    EXPECT_EQ(pw::Audio::RecentPlays().back().clip, "ui_click");
+    EXPECT_GT(pw::Audio::RecentPlays().back().heardVolume, 0);
+    // The game's own sound switch off: still played, heard at nothing.
+    pw::AudioListener::volume = 0.0f;
+    TapDesign(540, 1140);
+    Frame();
+    EXPECT_EQ(pw::Audio::RecentPlays().back().heardVolume, 0);
+    pw::AudioListener::volume = 0.6f;
+    // The settings button clicks by itself.
+    const int clicks = frontEndPlays();
+    Tap("UI/Buttons/SettingsButton");
+    Frame();
+    EXPECT_EQ(frontEndPlays(), clicks);
+}
+
 }  // namespace
