@@ -12,6 +12,8 @@
 #include "app/report_command.h"
 #include "app/tools/headless_runner.h"
 #include "game_setup.h"
+#include "monetisation/ads_notice.h"
+#include "platform/host/settings.h"
 #include "scenes/scene_file.h"
 
 namespace app {
@@ -75,6 +77,8 @@ public:
         }
         if (!*sceneOpt_)
             err << "pumpworks sim: no --scene given: stepping an empty scene (the runner alone)\n";
+        // A balancing run is not a player: the note that this build shows no ads stays in the log.
+        ads_notice::Mute();
         return RunSim(sim_, out, err);
     }
 
@@ -150,13 +154,13 @@ public:
                 err << "pumpworks: no window could be opened for the screenshot (no display?)\n";
                 return 1;
             }
-            err << "pumpworks: no window could be opened; playing headless instead\n";
+            err << "pumpworks: no window could be opened; " << HeadlessOn() << "\n";
         } else {
             if (!screenshot_.empty()) {
                 err << "pumpworks: this build has no window to take a screenshot of\n";
                 return 1;
             }
-            err << "pumpworks: this build has no window; playing headless instead\n";
+            err << "pumpworks: this build has no window; " << HeadlessOn() << "\n";
         }
         // Headless play: three game minutes on the player's own saved game, a line a minute.
         SimOptions headless;
@@ -169,6 +173,15 @@ public:
     }
 
 private:
+    // Headless play goes on the player's own saved game (or the one of --save-dir): say which, and
+    // where it is, before it starts.
+    std::string HeadlessOn() const {
+        const std::string dir = pw::Settings::DefaultDirectory(saveDir_);
+        return std::string("playing three game minutes headless on ") +
+               (saveDir_.empty() ? "your real saved game" : "the saved game") +
+               (dir.empty() ? std::string() : " in " + dir + "/settings.db");
+    }
+
     PlayOptions Options() const {
         PlayOptions play;
         play.scene = scene_;

@@ -17,6 +17,7 @@
 #include "app/tools/scene_overrides.h"
 #include "app/tools/sensitivity.h"
 #include "game_setup.h"
+#include "monetisation/ads_notice.h"
 #include "scenes/scene_file.h"
 
 namespace app {
@@ -133,6 +134,8 @@ bool ReportCommand::Chosen() const {
 
 int ReportCommand::Run(std::ostream& out, std::ostream& err) {
     const Values& v = *v_;
+    // The report and its runs measure, they do not play: the note that ads are off stays in the log.
+    ads_notice::Mute();
     std::string error;
     auto usage = [&](const std::string& message) {
         err << "pumpworks report: " << message << "\n";

@@ -277,8 +277,8 @@ def conveyor_side(side):
         part("Stripe", (0, BELT_THICK / 2 + 0.006, -length / 2), (BELT_WIDTH - 0.04, 0.012, 0.06), YELLOW,
              kind=ROUNDED),
     ] + pieces("Band", (0, 0, 0), (BELT_WIDTH, BELT_THICK, length), BELT)
-      + pieces("RailL", (-BELT_WIDTH / 2 - 0.02, 0.03, 0), (0.04, 0.16, length), STEEL)
-      + pieces("RailR", (BELT_WIDTH / 2 + 0.02, 0.03, 0), (0.04, 0.16, length), STEEL))
+      + rail("RailL", side == "Left", -1, back, length, yaw)
+      + rail("RailR", side == "Left", 1, back, length, yaw))
     drum = part("Drum", (back[0], BELT_TOP - 0.06, back[1]), (BELT_WIDTH + 0.1, 0.14, 0.14), STEEL,
                 kind=CYLINDER, rot=(0, yaw, 0),
                 extra=[comp("TweenAnimation", {"animationType": 2, "duration": 0.6, "ease": 0, "loops": -1,
@@ -293,6 +293,28 @@ def conveyor_side(side):
     return obj(side, components=[animator], children=[
         obj("FallPoint", pos=(fall[0], FALL_Y, fall[1])),
         belt, drum] + presses)
+
+
+def inner_rails_end_z():
+    """Where the inner rails of the two sides would meet: the sides converge, so from here on their
+    belts run side by side as one wide belt, edged by the outer rails only (an inner rail further on
+    would run under the other side's coins)."""
+    reach = {s: (BELT_WIDTH / 2 + 0.04) / abs(math.cos(math.radians(lane_yaw(s)))) for s in LANES}
+    z = START_Z
+    while z > BELT_END_Z and lane_point("Right", z)[0] - lane_point("Left", z)[0] > reach["Left"] + reach["Right"]:
+        z -= 0.01
+    return z
+
+
+def rail(name, left_side, outward, back, length, yaw):
+    """A side rail of a belt in belt space, on its -x side (outward -1) or its +x side (+1). The belts
+    point down the line, towards the camera, so a belt's +x is the world's -x."""
+    inner = (outward < 0) == left_side
+    if not inner:
+        return pieces(name, (outward * (BELT_WIDTH / 2 + 0.02), 0.03, 0), (0.04, 0.16, length), STEEL)
+    # Belt space runs from -length/2 at the back along the travel; the rail stops where the rails meet.
+    run = (back[1] - inner_rails_end_z()) / abs(math.cos(math.radians(yaw)))
+    return pieces(name, (outward * (BELT_WIDTH / 2 + 0.02), 0.03, -length / 2 + run / 2), (0.04, 0.16, run), STEEL)
 
 
 def press_machine(side, number, at, yaw):
@@ -505,7 +527,6 @@ def hall():
         part("Floor", (0.6, -0.79, -5.0), (16, 0.1, 22), floor, cast=False),
         part("Wall", (0.6, 2.5, 3.0), (16, 7, 0.3), wall, cast=False),
         part("Skirting", (0.6, -0.6, 2.82), (16, 0.3, 0.06), [0.45, 0.5, 0.62, 1], cast=False),
-        part("Hazard", (0.6, -0.735, -8.6), (2.4, 0.02, 0.12), YELLOW, cast=False),
     ] + windows)
 
 

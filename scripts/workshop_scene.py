@@ -750,8 +750,10 @@ def ui():
 
 def popups():
     cx = SCREEN_W / 2
-    # The dialog's panel takes the touches on it: nothing under an open dialog is pressed.
-    settings = obj("Settings", [rect(190, 760, 700, 640),
+    # The dialog's panel takes the touches on it: nothing under an open dialog is pressed. Both
+    # dialogs open below the tower (its drum spans about y 1190 to 1470 on this screen), so that an
+    # open dialog never cuts the tower down to its battlements.
+    settings = obj("Settings", [rect(190, 420, 700, 640),
                                 comp("Image", sprite="panel", color=[0.15, 0.16, 0.2, 0.95], raycastTarget=True)], [
         obj("Title", [inner(600, 80, ay=0.88), label("SETTINGS", 56)]),
         obj("SoundToggle", [inner(200, 200, ax=0.28, ay=0.55), comp("RawImage", texture="sound_on", raycastTarget=True),
@@ -766,7 +768,7 @@ def popups():
         obj("TestCoins", [inner(300, 80, ax=0.5, ay=0.32), button(bind("GameManagers/GamePlay", "BT_TEST_Coin_BTN"))],
             [obj("Caption", [inner(300, 80), label("+10000", 36)])], active=False),
     ], active=False)
-    not_enough = obj("NotEnough", [rect(cx - 320, 1180, 640, 150), comp("Image", sprite="panel", color=[0.5, 0.12, 0.12, 0.9]),
+    not_enough = obj("NotEnough", [rect(cx - 320, 1030, 640, 150), comp("Image", sprite="panel", color=[0.5, 0.12, 0.12, 0.9]),
                                    hide_after(1.5)],
                      [obj("Text", [inner(620, 120), label("Not enough money!", 52)])], active=False)
     tap_hint = obj("TapHint", [hide_after(5.0)], [
@@ -778,7 +780,8 @@ def popups():
         obj("Text", [rect(cx - 450, 560, 900, 90), label("Spend your money on upgrades!", 52, GOLD)]),
         obj("Arrow", [rect(cx - 50, 440, 100, 110), comp("RawImage", texture="arrow_down")]),
     ], active=False)
-    return obj("Popups", [comp("Canvas", sortingOrder=2)], [settings, not_enough, tap_hint, upgrade_hint])
+    # The dialogs come last: they draw over the introduction's hints.
+    return obj("Popups", [comp("Canvas", sortingOrder=2)], [tap_hint, upgrade_hint, not_enough, settings])
 
 
 def tutorial():

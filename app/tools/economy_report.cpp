@@ -22,6 +22,7 @@
 
 #include "app/tools/expectations.h"
 #include "app/tools/players.h"
+#include "state/game_utility.h"
 
 extern char** environ;
 
@@ -544,8 +545,16 @@ std::string SummaryTable(const ReportSummary& s) {
             std::snprintf(buf, sizeof buf, "%.1f", v);
         return std::string(buf);
     };
-    auto spread = [&](const Spread& v, bool clock) {
-        auto f = [&](double x) { return clock ? GameClock(x) : number(x); };
+    // Money reads as the game shows it (1.72K); counts as plain numbers, a median of two halves
+    // with its ".5".
+    auto money = [](double v) {
+        return Dresk::Helper::GameUtility::FormatFloatToReadableString(static_cast<float>(v));
+    };
+    enum class As { Number, Clock, Money };
+    auto spread = [&](const Spread& v, As as) {
+        auto f = [&](double x) {
+            return as == As::Clock ? GameClock(x) : as == As::Money ? money(x) : number(x);
+        };
         if (v.low == v.high) return f(v.median);
         return f(v.median) + " (" + f(v.low) + "-" + f(v.high) + ")";
     };
@@ -554,9 +563,11 @@ std::string SummaryTable(const ReportSummary& s) {
         return text + "  ";
     };
     std::ostringstream out;
-    out << s.scene << ", " << number(s.minutes) << " game minutes, " << s.seeds
-        << " seeds a player: median (lowest-highest) over the seeds\n";
-    if (s.variants.size() > 1 || !s.variants.front().overrides.empty()) {
+    out << s.scene << ", " << number(s.minutes) << (s.minutes == 1 ? " game minute, " : " game minutes, ")
+        << s.seeds
+        << (s.seeds == 1 ? " seed a player: the one run's figures\n"
+                         : " seeds a player: median (lowest-highest) over the seeds\n");
+    if (s.variants.size() > 1 || (!s.variants.empty() && !s.variants.front().overrides.empty())) {
         for (const Variant& v : s.variants) {
             std::string sets;
             for (const SceneOverride& o : v.overrides) sets += (sets.empty() ? "" : ", ") + o.text;
@@ -586,9 +597,9 @@ std::string SummaryTable(const ReportSummary& s) {
         std::string kinds;
         for (const auto& [kind, v] : p.purchases)
             kinds += (kinds.empty() ? "" : ", ") + kind + " " + number(v.median);
-        out << cell(p.player, w) << cell(spread(p.levelAtEnd, false), 14)
-            << cell(spread(p.moneyAtEnd, false), 26) << cell(spread(p.totalPurchases, false), 16)
-            << cell(p.buys ? spread(p.longestWait, true) : "-", 20)
+        out << cell(p.player, w) << cell(spread(p.levelAtEnd, As::Number), 14)
+            << cell(spread(p.moneyAtEnd, As::Money), 26) << cell(spread(p.totalPurchases, As::Number), 16)
+            << cell(p.buys ? spread(p.longestWait, As::Clock) : "-", 20)
             << cell(p.measured ? percent(p.deadShare) : "-", 16) << (kinds.empty() ? "-" : kinds) << "\n";
     }
     int32_t top = 0;
@@ -617,8 +628,10 @@ std::string SummaryTable(const ReportSummary& s) {
             out << "\n";
         }
     }
-    out << "\nwarnings: " << (s.warnings.empty() ? "none" : std::to_string(s.warnings.size())) << "\n";
-    for (const std::string& text : GroupedWarnings(s.warnings)) out << "  " << text << "\n";
+    // One line a warning as listed: the same warning of several seeds is one line naming the seeds.
+    const std::vector<std::string> grouped = GroupedWarnings(s.warnings);
+    out << "\nwarnings: " << (grouped.empty() ? "none" : std::to_string(grouped.size())) << "\n";
+    for (const std::string& text : grouped) out << "  " << text << "\n";
     return out.str();
 }
 

@@ -365,6 +365,15 @@ std::string SweepCharts(const ReportSummary& s) {
     h << "<h2>Sweep of " << Escape(s.sweepPath)
       << "</h2>\n<p class=\"note\">Medians over the seeds at the end of the "
          "runs, one line per player, against the value swept.</p>\n";
+    std::vector<std::string> players;
+    for (const PlayerSummary& p : s.players) {
+        const std::string who = p.player.substr(p.player.find('/') + 1);
+        if (std::find(players.begin(), players.end(), who) == players.end()) players.push_back(who);
+    }
+    h << "<p class=\"legend\">";
+    for (size_t p = 0; p < players.size(); ++p)
+        h << "<span><i style=\"background:" << ColourOf(p) << "\"></i>" << Escape(players[p]) << "</span>";
+    h << "</p>\n";
     h << SweepChart("sweep-level", "level at the end", s,
                     [](const PlayerSummary& p) { return p.levelAtEnd.median; });
     h << SweepChart("sweep-income", "money a game minute at the end", s,
@@ -446,7 +455,8 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
          "margin:0 6px 3px 0;vertical-align:middle}\n"
          "table{border-collapse:collapse;margin-top:6px}td,th{padding:3px 10px;border-bottom:1px solid #ddd;"
          "text-align:right}th:first-child,td:first-child{text-align:left}.range{color:#777;font-size:13px}\n"
-         "p.note{color:#555;margin:2px 0 8px}h3{font-size:15px;margin:12px 0 2px}tr.total "
+         "p.note{color:#555;margin:2px 0 8px;overflow-wrap:anywhere}h3{font-size:15px;margin:12px 0 "
+         "2px}tr.total "
          "td{font-weight:600}\n"
          ".unit{font-size:12px;fill:#666}code{font-size:12px;word-break:break-all}\n"
          ".wide{overflow-x:auto}\n"

@@ -1,14 +1,36 @@
 #include "app/window/sound_device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <chrono>
 
 #include "platform/core/log.h"
 
+// ALSA's library prints its own "ALSA lib ... error" lines on stderr whenever SDL asks it for a
+// device that is not there (every start on a machine without a sound card). Its error handler is
+// set to one that says nothing; the library is the one SDL opens itself a moment later.
+extern "C" {
+static void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+}
+
 namespace app {
 
 namespace {
+
+void QuietAlsaErrors() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (alsa == nullptr) return;
+    if (auto* set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaError);
+}
+
+// One line for the player; what the sound system said goes to the log.
+void NoSound(std::ostream& err, const char* what) {
+    pw::Log::Info(std::string("no sound: ") + what + " (" + SDL_GetError() + ")");
+    err << "pumpworks: playing without sound: no audio device\n";
+}
 
 void Feed(void* userdata, Uint8* stream, int bytes) {
     auto* mixer = static_cast<sound::Mixer*>(userdata);
@@ -46,11 +68,16 @@ void SoundDevice::Open(std::ostream& err) {
     }
     bank_ = std::move(made.bank);
     mixer_ = std::make_unique<sound::Mixer>(*bank_);
+    QuietAlsaErrors();
+    bool dummy = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         // No sound system at all: the dummy driver keeps the same path running, silently.
+        pw::Log::Info(std::string("no sound system (") + SDL_GetError() +
+                      "); the silent driver plays instead");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        dummy = true;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            err << "pumpworks: no audio (" << SDL_GetError() << "); playing without sound\n";
+            NoSound(err, "no audio driver at all");
             return;
         }
     }
@@ -65,10 +92,10 @@ void SoundDevice::Open(std::ostream& err) {
     // No changes allowed: SDL converts to whatever the device takes.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
     if (device_ == 0) {
-        err << "pumpworks: could not open the audio device (" << SDL_GetError()
-            << "); playing without sound\n";
+        NoSound(err, "the audio device would not open");
         return;
     }
+    if (dummy) NoSound(err, "only the silent driver");
     if (const char* d = SDL_GetCurrentAudioDriver()) driver_ = d;
     SDL_PauseAudioDevice(device_, 0);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "monetisation/ads_notice.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
@@ -337,8 +338,8 @@ void Mediation_ADS_Manager::ReportMissingSettings() const {
     }
     if (fields.empty()) return;
     // One short line for whoever plays this build; the details for whoever builds it, in the log.
-    pw::Log::Warning(SdkConfigured() ? "Some ads are off: this build lacks some of its ad keys"
-                                     : "Ads are off: this build has no ad keys");
+    ads_notice::Say(SdkConfigured() ? "Some ads are off: this build lacks some of its ad keys"
+                                    : "Ads are off: this build has no ad keys");
     pw::Log::Info("Ads are not configured: " + fields + " still unset (set them on " + Describe() +
                   " or with " + variables + "); " +
                   (SdkConfigured() ? "those ads will not be requested"

@@ -1,5 +1,6 @@
 #include "press/PressMachine.h"
 
+#include "audio/AudioManager.h"
 #include "platform/core/scene_object.h"
 #include "platform/services/physics.h"
 #include "platform/services/tween.h"
@@ -65,8 +66,19 @@ void PressMachine::PressAnimation(pw::Ref<pw::Transform> press, float time, floa
         if (self->earnCanvaPoint && MyUiManager::instance)
             MyUiManager::instance->InstateEarnCanva(self->earnCanvaPoint->position());
         if (pressSteam) pressSteam->Play();
+        self->StrokeSound();
         pw::Tweens::Move(*press, self->_basePosition, time).SetDelay(delay);
     });
+}
+
+// The stroke is heard as it lands, through the line's effects player (a first press the heavier of
+// the two). The effects player is scene-bound otherwise; the presses used to strike in silence.
+void PressMachine::StrokeSound() {
+    if (!AudioManager::Instance) return;
+    if (stateWhichMhacine == StateWhichMhacine::Crude)
+        AudioManager::Instance->FirstPressClip();
+    else
+        AudioManager::Instance->SecondPressClip();
 }
 
 void PressMachine::WhichPress(StateWhichMhacine state, pw::Transform& t) {

@@ -58,6 +58,9 @@ public:
     pw::Routine AutoMatic_Press_Machine();
 
     static constexpr float kRayLength = 25.0f;
+
+private:
+    void StrokeSound();  // the first or second press clip of the line's effects player
 };
 
 }  // namespace Tarnwick

@@ -198,12 +198,12 @@ TEST_F(HeadlessPlayTest, ShowsTheLoadedStateFirstAndTheRealTimeItTook) {
 }
 
 // The game's own debug-log lines (the market's "SELECTEDNONFOUND", the ad lines) are info lines:
-// the terminal shows them only with PUMPWORKS_LOG=1. What is left is one short line about ads.
+// the terminal shows them only with PUMPWORKS_LOG=1. A sim, a balancing run, says nothing of ads.
 TEST(CommandLine, TheGamesDebugLinesReachTheTerminalOnlyWhenAskedFor) {
     for (const char* scene : {"press", "workshop"}) {
         const pwtest::ProgramRun quiet = pwtest::RunPumpworks({"sim", "--scene", scene, "--minutes", "0.5"});
         EXPECT_EQ(quiet.status, 0);
-        EXPECT_EQ(quiet.err, "warning: Ads are off: this build has no ad keys\n") << scene;
+        EXPECT_EQ(quiet.err, "") << scene;
     }
     ::setenv("PUMPWORKS_LOG", "1", 1);
     const pwtest::ProgramRun loud = pwtest::RunPumpworks({"sim", "--scene", "press", "--minutes", "0.5"});
@@ -224,7 +224,12 @@ TEST_F(HeadlessPlayTest, PlayWithoutADisplayPlaysHeadless) {
     if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
     fs::remove_all(save);
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.err.find("playing headless instead\n"), std::string::npos) << o.err;
+    // The first line says that it plays headless, on which saved game and where that lies.
+    const std::string first = o.err.substr(0, o.err.find('\n'));
+    EXPECT_NE(
+        first.find("; playing three game minutes headless on the saved game in " + save + "/settings.db"),
+        std::string::npos)
+        << o.err;
     EXPECT_EQ(o.out.rfind("00:00  panel ", 0), 0u) << o.out;
     EXPECT_NE(o.out.find("\nplayed 03:00 of game time in "), std::string::npos) << o.out;
 }

@@ -169,6 +169,33 @@ TEST(BalanceWarnings, TheSameWarningOnSeveralSeedsIsSaidOnceWithItsSeeds) {
         (std::vector<std::string>{"buyer seeds 1-3,5-7: a", "buyer seed 3: b"}));
 }
 
+// The terminal table: its count of warnings is the number of lines it lists, one game minute and
+// one seed read as such, and money reads as the game shows it.
+TEST(SummaryTable, CountsWhatItListsAndReadsLikeTheGame) {
+    auto w = [](uint32_t seed, const char* rest) {
+        return app::Warning{"long wait", "buyer", seed,
+                            0,           0,       "buyer seed " + std::to_string(seed) + ": " + rest};
+    };
+    app::ReportSummary s;
+    s.scene = "press";
+    s.minutes = 1;
+    s.seeds = 1;
+    app::PlayerSummary p;
+    p.player = "buyer";
+    p.buys = true;
+    p.moneyAtEnd = {1700, 1721.5, 1743, 1};
+    p.totalPurchases = {3, 3.5, 4, 1};
+    s.players = {p};
+    s.warnings = {w(1, "a"), w(2, "a"), w(3, "a"), w(4, "b")};
+    const std::string table = app::SummaryTable(s);
+    EXPECT_EQ(table.rfind("press, 1 game minute, 1 seed a player", 0), 0u) << table;
+    EXPECT_NE(table.find("1.72K (1.70K-1.74K)"), std::string::npos) << table;
+    EXPECT_EQ(table.find("1721.5"), std::string::npos) << table;
+    EXPECT_NE(table.find("3.5 (3-4)"), std::string::npos) << table;
+    EXPECT_NE(table.find("\nwarnings: 2\n  buyer seeds 1-3: a\n  buyer seed 4: b\n"), std::string::npos)
+        << table;
+}
+
 // index.html opens in headless Chromium (scripts/setup installs it) without an error, and the DOM
 // it built holds every chart with its paths drawn.
 TEST_F(EconomyReportTest, ThePageOpensInABrowserWithItsChartsDrawn) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "monetisation/Mediation_ADS_Manager.h"
+#include "monetisation/ads_notice.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/host/settings.h"
 #include "platform/sdk/ads_sdk.h"
@@ -218,5 +220,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeploymentTest,
                                            DeploymentCase{"UnitsOnly", false, true, false, false},
                                            DeploymentCase{"Everything", true, true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The note that ads are off is a warning at most once in a process, however often the ad manager
+// starts again (a line switch starts it anew), and never once muted; the log keeps every saying.
+TEST(AdsNotice, AWarningAtMostOncePerProcessAndNeverOnceMuted) {
+    int warnings = 0, said = 0;
+    pw::Log::SetSink([&](pw::LogLevel level, std::string_view line) {
+        if (line != "Ads are off") return;
+        ++said;
+        warnings += level == pw::LogLevel::Warning ? 1 : 0;
+    });
+    for (int i = 0; i < 3; ++i) ads_notice::Say("Ads are off");
+    EXPECT_LE(warnings, 1);
+    ads_notice::Mute();
+    const int before = warnings;
+    ads_notice::Say("Ads are off");
+    pw::Log::SetSink({});
+    EXPECT_EQ(warnings, before);
+    EXPECT_EQ(said, 4);
+}
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <cmath>
 
+#include "audio/AudioManager.h"
 #include "platform/core/time.h"
 #include "platform/host/settings.h"
+#include "platform/services/audio.h"
 #include "state/game_data.h"
 #include "support/press_fixture.h"
 
@@ -163,6 +165,29 @@ TEST_F(PressMachineTest, SecondPressFinishesWhatTheFirstHalfPressed) {
     EXPECT_EQ(second->pressSteam->playCount(), 1);
     EXPECT_EQ(GameData::Coin(), 22);
     EXPECT_EQ(first->conveyorAnimator->speed, 1.0f);
+}
+
+// Each stroke is heard as it lands: the first press with its clip, the second with its own.
+TEST_F(PressMachineTest, AStrokeSoundsItsPressesClipAsItLands) {
+    Line();
+    auto* o = pw::SceneObject::Create("Effects", nullptr, false);
+    auto* audio = o->AddComponent<AudioManager>();
+    audio->effectSource = o->AddComponent<pw::AudioSource>();
+    audio->effectSource->playOnAwake = false;
+    audio->firstPress = {"first_press", 0.4f};
+    audio->secondPress = {"second_press", 0.4f};
+    o->SetActive(true);
+    MakePress(StateWhichMhacine::Crude, {0, 0, 0});
+    MakePress(StateWhichMhacine::Coin, {3, 0, 0});
+    auto* coin = MakeBareCoin("CoinA", {0, 1, 0});
+    Frame();
+    EXPECT_EQ(pw::Audio::PlayCount("first_press"), 0) << "not before the head is down";
+    RunGameSeconds(0.5);
+    EXPECT_EQ(pw::Audio::PlayCount("first_press"), 1);
+    Place(coin, {3, 1, 0});
+    RunGameSeconds(0.5);
+    EXPECT_EQ(pw::Audio::PlayCount("second_press"), 1);
+    EXPECT_EQ(pw::Audio::PlayCount("first_press"), 1);
 }
 
 TEST_F(PressMachineTest, AutomaticStrokesPayNothing) {

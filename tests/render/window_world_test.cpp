@@ -85,7 +85,7 @@ protected:
         app::PollEvents(session_);
         // A haptic cue jolts the whole picture by some pixels for a moment; these checks look at
         // where the camera puts things, so the frame is taken without it.
-        session_.cues.reset();
+        WithoutJolts();
         session_.keepFrame = true;
         app::DrawFrame(session_);
         Shot shot;
@@ -95,6 +95,13 @@ protected:
         EXPECT_EQ(shot.rgba.size(), static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 4);
         Keep(shot, scene);
         return shot;
+    }
+
+    // The haptic cues off (and no longer listening), so that frames are taken without their jolts.
+    void WithoutJolts() {
+        if (!session_.cues) return;
+        session_.cues->Detach();
+        session_.cues.reset();
     }
 
     app::WindowSession session_;
@@ -209,6 +216,136 @@ TEST_F(WindowWorld, TheWorkshopShowsItsTireTruckTowerAndWorker) {
     // The check tells things apart: there is no tire, truck or tower on the grass beside the stand.
     for (const char* path : {"Stand/Tire/TireScale/Rim_0", "Truck/Car_Main/Sub_Truck", "Tower/TowerBody"})
         EXPECT_LT(PixelsOfColourAt(shot, vp, {-4.5f, 0, 1.5f}, ShapeColour(path), 8), 12) << path;
+}
+
+// Pixels of `base` colour in the window rectangle that holds the screen points of `corners`.
+int PixelsOfColourIn(const Shot& shot, const render::Viewport& vp, const std::vector<pw::Vector3>& corners,
+                     pw::Color base) {
+    int x0 = shot.width, y0 = shot.height, x1 = 0, y1 = 0;
+    for (const pw::Vector3& world : corners) {
+        const pw::Vector3 s = pw::Camera::main()->WorldToScreenPoint(world);
+        const int x =
+            vp.x + static_cast<int>(s.x / static_cast<float>(pw::Screen::width()) * static_cast<float>(vp.w));
+        const int y = vp.y + static_cast<int>(s.y / static_cast<float>(pw::Screen::height()) *
+                                              static_cast<float>(vp.h));
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    int count = 0;
+    for (int y = std::max(0, y0); y <= std::min(shot.height - 1, y1); ++y)
+        for (int x = std::max(0, x0); x <= std::min(shot.width - 1, x1); ++x)
+            if (OfColour(shot.At(x, y), base)) ++count;
+    return count;
+}
+
+// The workshop's dialogs leave the tower whole: "Not enough money!" and the settings dialog open
+// beside it, not over its stone drum (a dialog across the drum left only the battlements in sight).
+TEST_F(WindowWorld, TheTowerStaysWholeUnderTheWorkshopsDialogs) {
+    Play("workshop", 14.0);
+    ASSERT_TRUE(session_.world);
+    const render::Viewport vp = session_.world->viewport();
+    const pw::Vector3 c = Find("Tower/TowerBody").transform().position();
+    const pw::Color stone = ShapeColour("Tower/TowerBody");
+    // The drum: 2 across and 3 high around its centre, as the scene makes it.
+    std::vector<pw::Vector3> corners;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.5f, 1.5f})
+            for (float z : {-1.0f, 1.0f}) corners.push_back(c + pw::Vector3{x, y, z});
+    auto stonePixels = [&] {
+        WithoutJolts();
+        app::DrawFrame(session_);
+        return PixelsOfColourIn(Shot{session_.width, session_.height, session_.frame}, vp, corners, stone);
+    };
+    const int alone = stonePixels();
+    EXPECT_GT(alone, 1500);
+    for (const char* dialog : {"NotEnough", "Settings"}) {
+        SCOPED_TRACE(dialog);
+        pw::SceneObject* d = nullptr;
+        for (const auto& child : Find("Popups").children())
+            if (child->name == dialog) d = child.get();
+        ASSERT_NE(d, nullptr);
+        d->SetActive(true);
+        app::StepGameBy(session_, 1.0 / 30);
+        EXPECT_GE(stonePixels(), alone * 9 / 10);
+        d->SetActive(false);
+        app::StepGameBy(session_, 1.0 / 30);
+    }
+}
+
+// Pixels of `base` colour in a rectangle of the game screen (1080 x 1920 from the bottom left).
+int PixelsOfColourOnScreen(const Shot& shot, const render::Viewport& vp, float x0, float y0, float x1,
+                           float y1, pw::Color base) {
+    const auto wx = [&](float x) {
+        return vp.x +
+               static_cast<int>(x / static_cast<float>(pw::Screen::width()) * static_cast<float>(vp.w));
+    };
+    const auto wy = [&](float y) {
+        return vp.y +
+               static_cast<int>(y / static_cast<float>(pw::Screen::height()) * static_cast<float>(vp.h));
+    };
+    int count = 0;
+    for (int y = std::max(0, wy(y0)); y < std::min(shot.height, wy(y1)); ++y)
+        for (int x = std::max(0, wx(x0)); x < std::min(shot.width, wx(x1)); ++x)
+            if (OfColour(shot.At(x, y), base)) ++count;
+    return count;
+}
+
+// Nothing of the hall's yellow floats across the lower screen: beside the buttons, where only the
+// floor in front of the line shows, there is no yellow at all.
+TEST_F(WindowWorld, NoStrayBarCrossesThePressLinesLowerScreen) {
+    Shot shot = Play("press", 3.0);
+    ASSERT_TRUE(session_.world);
+    const render::Viewport vp = session_.world->viewport();
+    const pw::Color yellow{0.95f, 0.75f, 0.15f, 1};
+    const float w = static_cast<float>(pw::Screen::width());
+    EXPECT_EQ(PixelsOfColourOnScreen(shot, vp, 0, 280, 26, 760, yellow) +
+                  PixelsOfColourOnScreen(shot, vp, w - 26, 280, w, 760, yellow),
+              0);
+}
+
+// A finished coin rides within its belt: where the two sides come together no rail runs across it,
+// so the middle of every finished coin on the last stretch shows only the coin's golds.
+TEST_F(WindowWorld, FinishedCoinsRideWithinTheirBelt) {
+    Play("press", 4.0);
+    ASSERT_TRUE(session_.world);
+    const render::Viewport vp = session_.world->viewport();
+    int looked = 0, otherPixels = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        app::StepGameBy(session_, 0.1);
+        WithoutJolts();
+        app::DrawFrame(session_);
+        const Shot shot{session_.width, session_.height, session_.frame};
+        for (pw::SceneObject* coin : pw::SceneObject::FindAllWithTag("Coin")) {
+            if (!coin->activeInHierarchy()) continue;
+            const pw::Vector3 p = coin->transform().position();
+            // Riding past the second presses, before the end of the belts.
+            if (p.z > -6.5f || p.z < -7.3f || std::fabs(p.y) > 0.05f) continue;
+            bool finished = false;
+            for (const auto& model : coin->children())
+                finished |= model->name == "Finished" && model->activeSelf();
+            if (!finished) continue;
+            const pw::Vector3 s = pw::Camera::main()->WorldToScreenPoint(p);
+            const pw::Vector3 ex = pw::Camera::main()->WorldToScreenPoint(p + pw::Vector3{0.12f, 0, 0});
+            const pw::Vector3 ez = pw::Camera::main()->WorldToScreenPoint(p + pw::Vector3{0, 0, 0.12f});
+            const float scale = static_cast<float>(vp.w) / static_cast<float>(pw::Screen::width());
+            const int cx = vp.x + static_cast<int>(s.x * scale), cy = vp.y + static_cast<int>(s.y * scale);
+            // The coin lies flat: an ellipse on the screen.
+            const float rx = std::max(2.0f, std::fabs(ex.x - s.x) * scale);
+            const float ry = std::max(2.0f, std::fabs(ez.y - s.y) * scale);
+            for (int y = cy - static_cast<int>(ry); y <= cy + static_cast<int>(ry); ++y)
+                for (int x = cx - static_cast<int>(rx); x <= cx + static_cast<int>(rx); ++x) {
+                    const float dx = static_cast<float>(x - cx) / rx, dy = static_cast<float>(y - cy) / ry;
+                    if (dx * dx + dy * dy > 1 || x < 0 || y < 0 || x >= shot.width || y >= shot.height)
+                        continue;
+                    // Gold, however it is lit: red above green above blue, far from grey.
+                    const pw::Color c = shot.At(x, y);
+                    if (!(c.r >= c.g && c.g > c.b && c.r - c.b > 0.3f)) ++otherPixels;
+                }
+            ++looked;
+        }
+    }
+    EXPECT_GE(looked, 10);
+    EXPECT_LE(otherPixels, 2 * looked)
+        << "pixels of something else on " << looked << " looks at finished coins";
 }
 
 TEST_F(WindowWorld, ThePressLineShowsItsPressesAndCoins) {

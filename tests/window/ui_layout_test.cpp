@@ -187,7 +187,7 @@ TEST_F(WindowLayout, AnOpenDialogTakesTheTouchesOnIt) {
     Play("workshop.json");
     ASSERT_TRUE(pw::Ui::TapAt({1010, 1840}));  // the settings button
     const float scale = pw::Time::Scale();
-    EXPECT_TRUE(pw::Ui::TapAt({300, 1300}));  // on the dialog's panel, over the tap-to-speed layer
+    EXPECT_TRUE(pw::Ui::TapAt({250, 900}));  // on the dialog's panel, over the tap-to-speed layer
     EXPECT_EQ(pw::Time::Scale(), scale);
 }
 
