@@ -498,7 +498,16 @@ def plates():
         colour = [shade, shade + 0.02, shade + 0.05, 1]
         tiles = [part(f"Tile_{a}{b}", (-0.19 + 0.38 * a, 0, -0.45 + 0.45 * b), (0.37, 0.04, 0.44), colour, cast=False)
                  for a in range(2) for b in range(3)]
-        children.append(obj(f"Plate_{i}", pos=(x, -0.7, z), children=tiles))
+        # The plates beside the line carry a machine each, so the hall fills up as the line grows.
+        extra = []
+        if x in (cols[0], cols[3]):
+            side = -1 if x == cols[0] else 1
+            extra = [
+                part("Machine", (side * 0.12, 0.28, 0), (0.42, 0.52, 0.7), [0.3, 0.45, 0.62, 1], kind=ROUNDED),
+                part("Panel", (side * -0.1, 0.38, 0), (0.02, 0.2, 0.4), [0.15, 0.9, 0.55, 1], shading=UNLIT),
+                part("Gauge", (side * -0.1, 0.42, 0.25), (0.08, 0.02, 0.08), SILVER, kind=CYLINDER, rot=(0, 0, 90)),
+            ]
+        children.append(obj(f"Plate_{i}", pos=(x, -0.7, z), children=tiles + extra))
     return obj("Plates", children=children)
 
 
@@ -517,17 +526,57 @@ def scenery():
 BOX_CONVEYOR_Y = -0.63
 
 
+def striped(size, color, cast=False):
+    """A shape with the renderer's stripes across its local z: floor boards, tiles, brick courses."""
+    c = shape(size, color, cast=cast)
+    c["fields"]["pattern"] = 1
+    return c
+
+
+def shelf(name, x, z, facing):
+    """A rack of coin crates and bins against a side of the hall."""
+    posts = [part(f"Post_{i}", (dx, 0.35, dz), (0.06, 1.5, 0.06), DARK) for i, (dx, dz) in
+             enumerate(((-0.3, -0.9), (-0.3, 0.9), (0.3, -0.9), (0.3, 0.9)))]
+    boards = [part(f"Board_{i}", (0, -0.35 + 0.5 * i, 0), (0.66, 0.04, 1.9), WOOD) for i in range(3)]
+    goods = []
+    for i in range(3):
+        for j, dz in enumerate((-0.55, 0.05, 0.6)):
+            colour = [COPPER, SILVER, GOLD, BLUE, RED][(i * 3 + j + len(name)) % 5]
+            goods.append(part(f"Bin_{i}{j}", (0, -0.2 + 0.5 * i, dz), (0.5, 0.26, 0.42), colour, kind=ROUNDED))
+    return obj(name, pos=(x, -0.4, z), rot=(0, facing, 0), children=posts + boards + goods)
+
+
 def hall():
-    """The workshop hall around the line: a tiled floor under the plates and a wall behind the cutter."""
-    floor = [0.6, 0.64, 0.72, 1]
-    wall = [0.96, 0.9, 0.8, 1]
-    windows = [part(f"Window_{i}", (x, 1.25, 2.82), (1.3, 0.8, 0.05), [0.7, 0.88, 1.0, 1], kind=ROUNDED,
-                    shading=UNLIT) for i, x in enumerate((-2.6, 3.6))]
+    """The hall around the line: a floor of boards with a walkway painted on it, a brick wall with
+    tall windows behind the cutter, racks of crates along both sides and lamps hung over the line."""
+    floor = [0.56, 0.58, 0.62, 1]
+    brick = [0.7, 0.42, 0.34, 1]
+    windows = []
+    for i, x in enumerate((-4.4, -2.2, 3.4, 5.6)):
+        windows += [
+            part(f"Window_{i}", (x, 1.7, 2.82), (1.3, 1.6, 0.05), [0.7, 0.88, 1.0, 1], kind=ROUNDED, shading=UNLIT),
+            part(f"Frame_{i}", (x, 1.7, 2.83), (1.42, 1.72, 0.04), DARK),
+            part(f"Mullion_{i}", (x, 1.7, 2.79), (0.06, 1.6, 0.03), DARK),
+            part(f"Sill_{i}", (x, 0.86, 2.76), (1.5, 0.08, 0.14), STEEL),
+        ]
+    pillars = [part(f"Pillar_{i}", (x, 2.5, 2.78), (0.4, 7, 0.14), [0.55, 0.33, 0.27, 1], cast=False)
+               for i, x in enumerate((-5.5, -3.3, -1.1, 2.3, 4.5, 6.7))]
+    lamps = []
+    for i, z in enumerate((-2.2, -4.6, -7.0)):
+        lamps += [
+            part(f"Cord_{i}", (0.6, 3.05, z), (0.02, 1.1, 0.02), DARK),
+            part(f"Shade_{i}", (0.6, 2.45, z), (0.5, 0.18, 0.5), [0.2, 0.35, 0.3, 1], kind=CYLINDER),
+            part(f"Bulb_{i}", (0.6, 2.34, z), (0.16, 0.16, 0.16), [1, 0.92, 0.6, 1], kind=SPHERE, shading=UNLIT),
+        ]
+    walkway = [part(f"Walkway_{side}", (x, -0.735, -3.5), (0.08, 0.01, 13), [0.92, 0.92, 0.88, 1], cast=False)
+               for side, x in (("L", -1.45), ("R", 2.75))]
     return obj("Hall", children=[
-        part("Floor", (0.6, -0.79, -5.0), (16, 0.1, 22), floor, cast=False),
-        part("Wall", (0.6, 2.5, 3.0), (16, 7, 0.3), wall, cast=False),
-        part("Skirting", (0.6, -0.6, 2.82), (16, 0.3, 0.06), [0.45, 0.5, 0.62, 1], cast=False),
-    ] + windows)
+        obj("Floor", pos=(0.6, -0.79, -5.0), components=[striped((16, 0.1, 22), floor)]),
+        obj("Wall", pos=(0.6, 2.5, 3.0), components=[striped((16, 7, 0.3), brick)]),
+        part("Skirting", (0.6, -0.6, 2.82), (16, 0.3, 0.06), [0.3, 0.3, 0.34, 1], cast=False),
+        shelf("ShelfL_0", -2.6, -2.5, 0), shelf("ShelfL_1", -2.6, -5.0, 0), shelf("ShelfR_0", 4.0, -2.5, 0),
+        shelf("ShelfR_1", 4.0, -5.0, 0),
+    ] + windows + pillars + lamps + walkway)
 
 
 def box_conveyor():
