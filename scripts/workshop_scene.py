@@ -33,6 +33,7 @@ UPGRADE_BASE_PRICES = [300, 150, 100, 250]
 UPGRADE_PRICE_STEP = 50
 
 SKIN_PRICES = [0, 750, 2000, 5000]
+SKIN_COLORS = [(0.9, 0.93, 0.97, 1), (1.0, 0.62, 0.12, 1), (0.92, 0.22, 0.2, 1), (0.2, 0.85, 0.75, 1)]
 
 TRUCK_SPEED = 14.0  # world units per game second
 
@@ -564,7 +565,10 @@ def tower():
                   rotation=(0, 45 * n, 0)) for n in range(8)]
     windows = [part("Window_%d" % n, (0.3, 0.5, 0.12), (0.22, 0.2, 0.28, 1), ROUNDED, position=(x, 0.5, -0.96))
                for n, x in enumerate((-0.45, 0.45))]
-    return obj("Tower", [], [
+    # The blade takes the colour of the selected skin, as the skin's picture in the shop shows it.
+    skin_look = comp("Blade_Skin_Look", Blade_Parts=["Tower/BladeArm/Blade", "Tower/BladeArm/Blade/Tip"],
+                     Skin_Colors=[list(c) for c in SKIN_COLORS])
+    return obj("Tower", [skin_look], [
         obj("TowerBody", [shape((2.0, 3.0, 2.0), stone, CYLINDER)], [
             part("Roof", (2.5, 0.45, 2.5), stone, CYLINDER, position=(0, 1.65, 0)),
             part("Band", (2.1, 0.2, 2.1), dark_stone, TORUS, position=(0, -1.1, 0)),
@@ -657,7 +661,7 @@ def managers():
             "Purchase_Script", Item_RawImg=["UI/Buttons/Shop/Skin_%d" % n for n in range(1, 5)],
             All_Skin_Img=["skin_%d" % n for n in range(1, 5)],
             Selected_Glow_Obj=["UI/Buttons/Shop/Skin_%d/Glow" % n for n in range(1, 5)],
-            Not_Enough_Can="Popups/NotEnough", Buy_BTN_Obj="UI/Buttons/Shop/Buy", BuyPrice_TXT="UI/Buttons/Shop/Price",
+            Not_Enough_Can="Popups/NotEnough", Buy_BTN_Obj="UI/Buttons/Shop/Buy", BuyPrice_TXT="UI/Buttons/Shop/Buy/Price",
             BuyPrice_Value_SKIN=SKIN_PRICES, Particle_Obj="Stand/Fx/Skin")]),
     ])
 
@@ -730,11 +734,12 @@ def skin_shop():
             button(bind("GameManagers/SkinShop", "BT_Item_Select", intArgument=n)),
         ], [obj("Glow", [inner(size + 16, size + 16), comp("Image", sprite="glow", color=[1, 0.9, 0.3, 0.6])],
                 active=(n == 1))]))
-    children.append(obj("Buy", [rect(620, y, 220, size), comp("Image", sprite="button", color=[0.1, 0.42, 0.2, 1]),
+    # The price sits on the buy button and hides with it: an owned skin shows no price.
+    children.append(obj("Buy", [rect(620, y, 440, size), comp("Image", sprite="button", color=[0.1, 0.42, 0.2, 1]),
                                 button(bind("GameManagers/SkinShop", "BT_Knifobj_Purchase_Click"))],
-                        [obj("Caption", [inner(220, 60), label("BUY", 44)])], active=False))
-    children.append(obj("PriceIcon", [rect(850, y + 40, 50, 50), comp("Image", sprite="cash")]))
-    children.append(obj("Price", [rect(900, y, 160, size), label("0", 44, GOLD)]))
+                        [obj("Caption", [inner(180, 60, ax=0.22), label("BUY", 44)]),
+                         obj("PriceIcon", [inner(50, 50, ax=0.5)]+[comp("Image", sprite="cash")]),
+                         obj("Price", [inner(170, size, ax=0.78), label("0", 44, GOLD)])], active=False))
     return obj("Shop", [], children)
 
 

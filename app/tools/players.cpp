@@ -165,7 +165,7 @@ void Player::Begin(const std::string& scene) {
             o.what = "skin " + std::to_string(n);
             o.look = See<pw::Button>("UI/Buttons/Shop/Skin_" + std::to_string(n));
             o.button = See<pw::Button>("UI/Buttons/Shop/Buy");
-            o.price = See<pw::TextLabel>("UI/Buttons/Shop/Price");
+            o.price = See<pw::TextLabel>("UI/Buttons/Shop/Buy/Price");
             offers_.push_back(std::move(o));
         }
     }

@@ -603,10 +603,17 @@ WorldRenderer::WorldTarget WorldRenderer::DrawWorld(Viewport vp, GLuint target) 
 void WorldRenderer::Resolve(const WorldTarget& t, Viewport vp, GLuint target) {
     Gpu& g = *gpu_;
     const int w = t.w, h = t.h;
+#ifdef __EMSCRIPTEN__
+    // WebGL2 resolves samples only into a frame of the same size and format, so never straight
+    // into the letterbox's place on the page's canvas: into a frame of their own first.
+    const bool resolveApart = t.ms && !t.scaled && g.EnsureSmall(w, h);
+#else
+    const bool resolveApart = false;
+#endif
     if (t.ms) {
         // Samples resolve at the same size; a scaled world is stretched from the small frame.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
-        if (t.scaled) {
+        if (t.scaled || resolveApart) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.smallFbo);
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         } else {
@@ -614,6 +621,11 @@ void WorldRenderer::Resolve(const WorldTarget& t, Viewport vp, GLuint target) {
             glBlitFramebuffer(0, 0, w, h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT,
                               GL_NEAREST);
         }
+    }
+    if (resolveApart) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.smallFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, w, h, vp.x, vp.y, vp.x + vp.w, vp.y + vp.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     if (t.scaled) {
         // The small frame stretched over the viewport (shaders.h: kStretchVertex).

@@ -2,6 +2,7 @@
 
 #include "platform/core/component_registry.h"
 #include "workshop/AI_Zombie.h"
+#include "workshop/Blade_Skin_Look.h"
 #include "workshop/Break_Blast_Obj.h"
 #include "workshop/Car_MovementManager.h"
 #include "workshop/CoinCollider.h"
@@ -46,6 +47,7 @@ void RegisterWorkshopComponents() {
     pw::ComponentRegistry::Register<Rotate_OBJ_Z>();
     pw::ComponentRegistry::Register<Rotate_Y_SubObj_Weapon>();
     pw::ComponentRegistry::Register<Offset_Move>();
+    pw::ComponentRegistry::Register<Blade_Skin_Look>();
     pw::ComponentRegistry::Register<GIF_Animation>();
     pw::ComponentRegistry::Register<CoinCollider>();
     pw::ComponentRegistry::Register<UI_Manager>();

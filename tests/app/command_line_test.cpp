@@ -32,9 +32,10 @@ void PrintTo(const ErrorCase& c, std::ostream* os) {
     *os << line;
 }
 
-class CommandLineTest : public ::testing::TestWithParam<ErrorCase> {};
+// These run the executable (a native test).
+class CommandLineNativeTest : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(CommandLineTest, AWrongCommandSaysWhatWasExpectedAndExitsWithTheUsageStatus) {
+TEST_P(CommandLineNativeTest, AWrongCommandSaysWhatWasExpectedAndExitsWithTheUsageStatus) {
     const ErrorCase& c = GetParam();
     const pwtest::ProgramRun o = pwtest::RunPumpworks(c.args);
     EXPECT_EQ(o.status, 2);
@@ -44,7 +45,7 @@ TEST_P(CommandLineTest, AWrongCommandSaysWhatWasExpectedAndExitsWithTheUsageStat
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandLineTest,
+    Cases, CommandLineNativeTest,
     ::testing::Values(
         ErrorCase{{"sim", "--minutes", "abc"},
                   "pumpworks sim: --minutes: expected a number of minutes, found 'abc'"},
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "pumpworks: The following argument was not expected: " + std::string(159, 'b') +
                       "... (1041 bytes)"}));
 
-TEST(CommandLine, BarePumpworksPrintsTheHelpAndExitsWithTheUsageStatus) {
+TEST(CommandLineNativeTest, BarePumpworksPrintsTheHelpAndExitsWithTheUsageStatus) {
     const pwtest::ProgramRun o = pwtest::RunPumpworks({});
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("Usage: pumpworks"), std::string::npos) << o.err;
@@ -141,7 +142,7 @@ TEST(CommandLine, BarePumpworksPrintsTheHelpAndExitsWithTheUsageStatus) {
 }
 
 // A run whose output cannot be written says so and fails, rather than exiting 1 without a word.
-TEST(CommandLine, AReportRunOnAFullDiskNamesTheFileItCouldNotWrite) {
+TEST(CommandLineNativeTest, AReportRunOnAFullDiskNamesTheFileItCouldNotWrite) {
     const pwtest::ProgramRun o =
         pwtest::RunPumpworks({"report-run", "--scene", "press", "--minutes", "0.1", "--player", "idle",
                               "--seed", "1", "--series", "/dev/full", "--purchases", "/dev/null"});
@@ -152,7 +153,7 @@ TEST(CommandLine, AReportRunOnAFullDiskNamesTheFileItCouldNotWrite) {
 
 // A second game on a save that is open elsewhere (here: in this test's process) stops at once with
 // one line naming the holder, before it runs anything or opens a window.
-TEST(CommandLine, ASaveOpenInAnotherProcessIsRefusedWithItsProcessId) {
+TEST(CommandLineNativeTest, ASaveOpenInAnotherProcessIsRefusedWithItsProcessId) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("pumpworks-locked-" + std::to_string(::getpid()));
     fs::remove_all(folder);
@@ -199,7 +200,7 @@ TEST_F(HeadlessPlayTest, ShowsTheLoadedStateFirstAndTheRealTimeItTook) {
 
 // The game's own debug-log lines (the market's "SELECTEDNONFOUND", the ad lines) are info lines:
 // the terminal shows them only with PUMPWORKS_LOG=1. A sim, a balancing run, says nothing of ads.
-TEST(CommandLine, TheGamesDebugLinesReachTheTerminalOnlyWhenAskedFor) {
+TEST(CommandLineNativeTest, TheGamesDebugLinesReachTheTerminalOnlyWhenAskedFor) {
     for (const char* scene : {"press", "workshop"}) {
         const pwtest::ProgramRun quiet = pwtest::RunPumpworks({"sim", "--scene", scene, "--minutes", "0.5"});
         EXPECT_EQ(quiet.status, 0);
@@ -213,8 +214,9 @@ TEST(CommandLine, TheGamesDebugLinesReachTheTerminalOnlyWhenAskedFor) {
 }
 
 // `play` without a display plays headless, through the same command line whichever executable
-// ends up running it (the window's own, in a build that has one).
-TEST_F(HeadlessPlayTest, PlayWithoutADisplayPlaysHeadless) {
+// ends up running it (the window's own, in a build that has one). Runs the executable: a native test.
+class HeadlessPlayNativeTest : public HeadlessPlayTest {};
+TEST_F(HeadlessPlayNativeTest, PlayWithoutADisplayPlaysHeadless) {
     std::string display;
     if (const char* d = std::getenv("DISPLAY")) display = d;
     ::unsetenv("DISPLAY");
@@ -235,7 +237,7 @@ TEST_F(HeadlessPlayTest, PlayWithoutADisplayPlaysHeadless) {
 }
 
 // Only `play` loads the window's libraries: the headless commands start without them.
-TEST(CommandLine, TheHeadlessCommandsLoadNoneOfTheWindowsLibraries) {
+TEST(CommandLineNativeTest, TheHeadlessCommandsLoadNoneOfTheWindowsLibraries) {
     ::setenv("LD_DEBUG", "libs", 1);  // the loader names every library it opens on stderr
     const pwtest::ProgramRun o = pwtest::RunPumpworks({"--version"});
     ::unsetenv("LD_DEBUG");

@@ -29,9 +29,10 @@ std::string ReadFile(const fs::path& p) {
     return s.str();
 }
 
-class EconomyReportTest : public pwtest::SimTest {};
+// The report runs the executable for each run (a native test).
+class EconomyReportNativeTest : public pwtest::SimTest {};
 
-TEST_F(EconomyReportTest, TheSameArgumentsGiveTheSameFilesWhateverTheJobs) {
+TEST_F(EconomyReportNativeTest, TheSameArgumentsGiveTheSameFilesWhateverTheJobs) {
     for (const char* scene : {"workshop", "press"}) {
         SCOPED_TRACE(scene);
         const std::string one = Folder(), many = Folder();
@@ -236,7 +237,7 @@ TEST(ReportPage, SmallChartsWhereLinesHideEachOtherAndRealTimeWhereTapsSpeedTheG
 
 // index.html opens in headless Chromium (scripts/setup installs it) without an error, and the DOM
 // it built holds every chart with its paths drawn.
-TEST_F(EconomyReportTest, ThePageOpensInABrowserWithItsChartsDrawn) {
+TEST_F(EconomyReportNativeTest, ThePageOpensInABrowserWithItsChartsDrawn) {
     const char* candidates[] = {"/usr/bin/chromium", "/usr/bin/chromium-browser"};
     std::string chromium;
     for (const char* c : candidates)

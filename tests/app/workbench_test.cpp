@@ -40,6 +40,8 @@ std::vector<std::string> Cells(const std::string& line) {
 }
 
 class WorkbenchTest : public pwtest::SimTest {};
+// These run the executable (a native test).
+class WorkbenchNativeTest : public WorkbenchTest {};
 
 TEST_F(WorkbenchTest, OverridesReachTheSceneExactly) {
     app::RegisterAllComponents();
@@ -80,7 +82,7 @@ TEST_F(WorkbenchTest, OverridesReachTheSceneExactly) {
 }
 
 // A bad --set, --variant, --sweep or --expect is one line and exit status 2 before any run.
-TEST_F(WorkbenchTest, ABadWhatIfOrExpectationIsOneLineBeforeAnyRun) {
+TEST_F(WorkbenchNativeTest, ABadWhatIfOrExpectationIsOneLineBeforeAnyRun) {
     const struct {
         std::vector<std::string> args;
         const char* says;
@@ -120,7 +122,7 @@ TEST_F(WorkbenchTest, ABadWhatIfOrExpectationIsOneLineBeforeAnyRun) {
 
 // Past MAX_Upgrade_Income the workshop sells the income upgrade on (price and label rising) while
 // the income stays: with the cap at 1, the first income purchase helps and every later one is dead.
-TEST_F(WorkbenchTest, APurchaseThatChangesNothingMeasuresZeroAndOneThatHelpsMoreThanZero) {
+TEST_F(WorkbenchNativeTest, APurchaseThatChangesNothingMeasuresZeroAndOneThatHelpsMoreThanZero) {
     const std::string out = Folder();
     const pwtest::ProgramRun run =
         pwtest::RunPumpworks({"report", "--scene", "workshop", "--minutes", "1", "--players", "buyer",
@@ -148,7 +150,7 @@ TEST_F(WorkbenchTest, APurchaseThatChangesNothingMeasuresZeroAndOneThatHelpsMore
         << "the override is recorded";
 }
 
-TEST_F(WorkbenchTest, AnExpectationThatFailsExitsOneWithItsReason) {
+TEST_F(WorkbenchNativeTest, AnExpectationThatFailsExitsOneWithItsReason) {
     const std::string out = Folder();
     const pwtest::ProgramRun run = pwtest::RunPumpworks(
         {"report", "--scene", "press", "--minutes", "1", "--players", "idle", "--seeds", "1", "--expect",
@@ -158,7 +160,7 @@ TEST_F(WorkbenchTest, AnExpectationThatFailsExitsOneWithItsReason) {
     EXPECT_TRUE(fs::exists(fs::path(out) / "index.html")) << "the report is written all the same";
 }
 
-TEST_F(WorkbenchTest, AnOutFolderHoldingSomethingElseIsRefusedUnlessForced) {
+TEST_F(WorkbenchNativeTest, AnOutFolderHoldingSomethingElseIsRefusedUnlessForced) {
     const std::string out = Folder();
     std::ofstream(fs::path(out) / "notes.txt") << "mine";
     const std::vector<std::string> args{"report", "--scene", "press", "--minutes", "0.1", "--players",
@@ -176,7 +178,7 @@ TEST_F(WorkbenchTest, AnOutFolderHoldingSomethingElseIsRefusedUnlessForced) {
 }
 
 // A run that crashes is named with its player, seed and variant; the other runs complete.
-TEST_F(WorkbenchTest, ACrashedRunIsReportedAndTheRestCompletes) {
+TEST_F(WorkbenchNativeTest, ACrashedRunIsReportedAndTheRestCompletes) {
     const std::string dir = Folder(), out = Folder();
     const std::string script = dir + "/crashy";
     std::ofstream(script) << "#!/bin/sh\ncase \"$*\" in *\"--seed 2 \"*) kill -SEGV $$;; esac\nexec "
@@ -251,11 +253,12 @@ TEST(WorkbenchWarnings, SayWhereTheIncomeFellAndWherePurchasesStoppedMattering) 
 
 namespace {
 
-class WorkbenchCompareTest : public pwtest::SimTest {};
+// These run the executable (a native test).
+class WorkbenchCompareNativeTest : public pwtest::SimTest {};
 
 // Two folders of the same report differ nowhere; a variant that takes the speed offer away
 // differs from its base, and the sensitivity pass charts it.
-TEST_F(WorkbenchCompareTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsItsOwn) {
+TEST_F(WorkbenchCompareNativeTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsItsOwn) {
     const std::string a = Folder(), b = Folder(), page = Folder();
     const std::vector<std::string> args{"report", "--scene", "workshop", "--minutes", "2",   "--players",
                                         "buyer",  "--seeds", "2",        "--effects", "none"};
@@ -300,11 +303,12 @@ TEST_F(WorkbenchCompareTest, IdenticalFoldersShowNoDifferenceAndAVariantShowsIts
 
 namespace {
 
-class WorkbenchSeedsTest : public pwtest::SimTest {};
+// Runs the executable (a native test).
+class WorkbenchSeedsNativeTest : public pwtest::SimTest {};
 
 // The press line draws no random numbers: its seeds are said once to stand for all, unless the
 // player's habits come from the seed (+jitter). Every run's milestones are written.
-TEST_F(WorkbenchSeedsTest, IdenticalSeedsAreSaidOnceAndJitterMakesThemDiffer) {
+TEST_F(WorkbenchSeedsNativeTest, IdenticalSeedsAreSaidOnceAndJitterMakesThemDiffer) {
     const std::string out = Folder();
     const pwtest::ProgramRun run =
         pwtest::RunPumpworks({"report", "--scene", "press", "--minutes", "2", "--players",

@@ -181,8 +181,10 @@ TEST_F(ApplicationTest, ALauncherThatFailsIsReportedAsNotOpened) {
     EXPECT_TRUE(App::OpenedUrls().empty());
 }
 
-// The real launcher against a stand-in `xdg-open` on PATH that writes down its arguments.
-TEST_F(ApplicationTest, TheRealLauncherPassesTheAddressUntouchedAndLeavesNoChildBehind) {
+// The real launcher against a stand-in `xdg-open` on PATH that writes down its arguments (it
+// forks: a native test).
+class ApplicationNativeTest : public ApplicationTest {};
+TEST_F(ApplicationNativeTest, TheRealLauncherPassesTheAddressUntouchedAndLeavesNoChildBehind) {
     App::SetLauncher(nullptr);
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("pw_launch_" + std::to_string(::getpid()));

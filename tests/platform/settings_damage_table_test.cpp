@@ -130,7 +130,11 @@ protected:
     }
 };
 
-TEST_F(SettingsDamageTableTest, AJournalCutOrFlippedAnywhereNeverTakesTheGameBehindTheSavesBeforeTheDamage) {
+// Copies the index (settings.db-shm) of an open store as a kill would leave it: a native test,
+// since the browser build's file maps reach their file only when they are unmapped.
+class SettingsDamageTableNativeTest : public SettingsDamageTableTest {};
+TEST_F(SettingsDamageTableNativeTest,
+       AJournalCutOrFlippedAnywhereNeverTakesTheGameBehindTheSavesBeforeTheDamage) {
     MakeJournalTemplate();
     const std::string wal = ReadFileBytes(templ + "/settings.db-wal");
     const size_t pageSize = 4096, frame = 24 + pageSize;

@@ -66,9 +66,10 @@ bool SetAsideFileIn(const std::string& folder) {
     return false;
 }
 
-class SettingsSigkillTest : public pwtest::SettingsTest {};
+// Forks the game to kill it: a native test.
+class SettingsSigkillNativeTest : public pwtest::SettingsTest {};
 
-TEST_F(SettingsSigkillTest, SigkillAtRandomMoments200TimesLosesNoSavedValue) {
+TEST_F(SettingsSigkillNativeTest, SigkillAtRandomMoments200TimesLosesNoSavedValue) {
     const int kills = Kills();
     const std::string folder = MakeFolder();
     std::mt19937 rng(20240611u);
@@ -143,7 +144,7 @@ TEST_F(SettingsSigkillTest, SigkillAtRandomMoments200TimesLosesNoSavedValue) {
 
 // One game per save: while a process has the save open, another one's Open refuses and names it,
 // and the holder's progress stays as it saved it; a kill of the holder frees the save at once.
-TEST_F(SettingsSigkillTest, ASecondProcessIsRefusedWhileTheFirstHoldsTheSaveAndAKillFreesIt) {
+TEST_F(SettingsSigkillNativeTest, ASecondProcessIsRefusedWhileTheFirstHoldsTheSaveAndAKillFreesIt) {
     const std::string folder = MakeFolder();
     S::ResetForTests();
     int fds[2];

@@ -274,11 +274,14 @@ TEST_F(SettingsTest, ASaveReachesTheMainFileWithinAboutASecond) {
     S::SetInt("Total_Money", 41012);
     ASSERT_TRUE(S::Save());
     EXPECT_TRUE(std::filesystem::exists(folder + "/settings.db-wal"));
-    // The background thread syncs once a second; a slow machine is given a little more.
+    // The background thread syncs once a second (without threads, the frame's autosave check
+    // does); a slow machine is given a little more.
     const auto start = std::chrono::steady_clock::now();
     while (InMainFileAlone(folder, "Total_Money") != 41012 &&
-           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500))
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        S::AutosaveCheck();
+    }
     EXPECT_EQ(InMainFileAlone(folder, "Total_Money"), 41012);
     // At close the journal is folded in and goes.
     S::Close();

@@ -231,7 +231,9 @@ std::string SpawnerFields(const std::string& fields) {
 // Every file of the table is refused with its own message, naming the file and the place, with
 // at most 600 characters, within 10 s (a hang or a quadratic read would take minutes) and with
 // at most 64 times its size plus 8 MiB of heap at the peak; and nothing is built.
-TEST_F(HostileScenes, EachHostileFileGetsItsOwnShortMessageAndBuildsNothing) {
+// Among the files is a FIFO, which the browser build has not: a native test.
+class HostileScenesNativeTest : public HostileScenes {};
+TEST_F(HostileScenesNativeTest, EachHostileFileGetsItsOwnShortMessageAndBuildsNothing) {
     const std::string at = "object \"Spawner\", component Spawn_Manager, field ";
     const std::string big(2'000'000, 'x');
     const std::string longText(100'000, 'x');  // enough to show the excerpt, cheap to read twice

@@ -466,6 +466,32 @@ TEST_F(WorkshopSceneTest, TheIntroductionGivesTheButtonsBackAndTheyBuy) {
     EXPECT_EQ(pw::SceneObject::Find("Popups/Settings"), nullptr);
 }
 
+// A skin bought and selected shows on the tower's blade at once, each in a colour of its own, and
+// the price stays only beside a skin still for sale.
+TEST_F(WorkshopSceneTest, TheBladeWearsTheSelectedSkinAndOwnedSkinsShowNoPrice) {
+    Load();
+    RunGameSeconds(13.0);  // past the introduction, which hides the buttons
+    const pw::Shape& blade = *pw::SceneObject::Find("Tower/BladeArm/Blade")->GetComponent<pw::Shape>();
+    const pw::Color first = blade.color;
+    pw::Settings::SetInt(keys::Total_Money, 100000);
+    std::vector<pw::Color> seen{first};
+    for (int n = 2; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(Press(("UI/Buttons/Shop/Skin_" + std::to_string(n)).c_str()));
+        Frame();
+        EXPECT_NE(pw::SceneObject::Find("UI/Buttons/Shop/Buy/Price"), nullptr) << "for sale: its price shows";
+        EXPECT_EQ(blade.color, seen.back()) << "looking is not buying";
+        ASSERT_TRUE(Press("UI/Buttons/Shop/Buy"));
+        Frame();
+        EXPECT_EQ(pw::SceneObject::Find("UI/Buttons/Shop/Buy/Price"), nullptr) << "owned: no price beside it";
+        for (const pw::Color& c : seen) EXPECT_NE(blade.color, c);
+        seen.push_back(blade.color);
+    }
+    ASSERT_TRUE(Press("UI/Buttons/Shop/Skin_1"));  // owned from the start: selected again
+    Frame();
+    EXPECT_EQ(blade.color, first);
+}
+
 TEST_F(WorkshopSceneTest, TenIdleMinutesFromAFreshSaveLevelUpAndNeverGoIntoDebt) {
     Load();
     int32_t lowest = 0;

@@ -18,7 +18,13 @@ std::vector<bool>& AliveTable() {
 }  // namespace
 
 namespace detail {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+// libc++ 13 (the web build's) has no constant constructor of std::vector; no object is made
+// during static initialisation, so a plain definition serves there.
+std::vector<bool> aliveTable;
+#else
 constinit std::vector<bool> aliveTable;
+#endif
 }  // namespace detail
 
 Object::Object() : id_(NextId()++) {

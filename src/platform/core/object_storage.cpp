@@ -35,6 +35,10 @@ namespace {
 struct PieceHeader {
     StorageBlock* block;  // null: the heap
     std::size_t bytes;    // the piece's room in its block, header included
+#if UINTPTR_MAX == 0xFFFFFFFFu
+    // 32-bit targets (wasm32): padded to the same 16 bytes, so what follows keeps the heap's alignment
+    std::uint32_t padding[2];
+#endif
 };
 static_assert(sizeof(PieceHeader) == kStorageHeader);
 

@@ -551,6 +551,7 @@ void AutosaveCheck() {
         }
     }
     if (!s.db.IsOpen() || !s.flusher.Running()) return;
+    s.flusher.Poll();  // the pass itself where there is no thread for it
     if (std::string e = s.flusher.TakeError(); !e.empty() && !s.flushFailed) {
         s.flushFailed = true;
         Log::Warning("Stored settings: the saves could not be synced into " + s.filePath + " (" + e +

@@ -113,9 +113,11 @@ bool PathExists(const std::string& p) {
 
 // rename() that refuses to replace an existing file.
 bool RenameNoReplace(const std::string& from, const std::string& to, int& err) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     err = errno;
     if (err != EINVAL && err != ENOSYS) return false;
+#endif  // Linux only; elsewhere (the browser's file system) as when the file system cannot
     // The file system cannot refuse atomically; we looked before, and nobody else names files
     // "*.damaged-*" in our folder.
     if (PathExists(to)) {

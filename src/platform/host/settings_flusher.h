@@ -3,6 +3,10 @@
 // connection of its own). The game's thread only hands pages to the operating system, so it
 // never waits for the disk; a killed process loses nothing that was saved, and the main file is
 // at most a second behind. Only the settings store uses this.
+//
+// Where there are no threads (the browser build), the same passes run on the game's thread:
+// Poll(), called every frame, makes one when a second has passed, and FlushSoon() and
+// WaitUntilFlushed() make one at once.
 #pragma once
 
 #include <atomic>
@@ -11,6 +15,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define PW_SETTINGS_FLUSHER_THREAD 0
+#else
+#define PW_SETTINGS_FLUSHER_THREAD 1
+#endif
+
+struct sqlite3;
 
 namespace pw::settings_detail {
 
@@ -25,7 +37,18 @@ public:
     // connection and must outlive Stop().
     void Start(const std::string& path, const std::atomic<uint64_t>* commits);
     void Stop();
-    bool Running() const { return thread_.joinable(); }
+#if PW_SETTINGS_FLUSHER_THREAD
+    bool Running() const {
+        return thread_.joinable();
+    }
+    void Poll() {}
+#else
+    bool Running() const {
+        return running_;
+    }
+    // The once-a-second pass, from the game's thread.
+    void Poll();
+#endif
 
     // Makes the next pass happen now (the game is being paused) instead of within the second.
     void FlushSoon();
@@ -33,22 +56,37 @@ public:
     bool WaitUntilFlushed(int timeoutMs);
 
     // Saves that are in the main file and synced.
-    uint64_t Flushed() const { return flushed_.load(std::memory_order_acquire); }
+    uint64_t Flushed() const {
+        return flushed_.load(std::memory_order_acquire);
+    }
     // The last error of a pass, taken (emptied) by the call; reported by the game's thread.
     std::string TakeError();
 
 private:
-    void Run(const std::string& path);
+    // One pass: sync and copy the journal when anything was saved since the last; the connection
+    // is opened on the first. Says what failed in `error`.
+    void Pass(const std::string& path, sqlite3*& db, std::string& error);
 
     const std::atomic<uint64_t>* commits_ = nullptr;
     std::atomic<uint64_t> flushed_{0};
-    std::thread thread_;
     std::mutex mutex_;
+    std::string error_;
+#if PW_SETTINGS_FLUSHER_THREAD
+    void Run(const std::string& path);
+
+    std::thread thread_;
     std::condition_variable wake_;
     std::condition_variable done_;
     bool stop_ = false;
     bool soon_ = false;
-    std::string error_;
+#else
+    void PassNow();
+
+    bool running_ = false;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    int64_t lastPassMs_ = 0;
+#endif
 };
 
 }  // namespace pw::settings_detail

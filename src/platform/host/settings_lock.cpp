@@ -11,13 +11,13 @@
 namespace pw::settings_detail {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 constexpr const char* kLockFileName = "settings.lock";
 
 std::string LockPath(const std::string& folder) {
     return (std::filesystem::path(folder) / kLockFileName).string();
 }
 
-#ifndef __EMSCRIPTEN__
 // A record lock on the whole file: it belongs to the process, the kernel releases it when the
 // process ends, and F_GETLK names the holder.
 struct flock WholeFile(short type) {

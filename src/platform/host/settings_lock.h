@@ -27,7 +27,7 @@ public:
     static long HolderOf(const std::string& folder);
 
 private:
-    int fd_ = -1;
+    [[maybe_unused]] int fd_ = -1;  // the browser's build takes no lock
 };
 
 }  // namespace pw::settings_detail

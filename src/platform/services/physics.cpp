@@ -63,7 +63,15 @@ struct BoxLanes {
     return _mm_cvtss_f32(_mm_add_ss(first2, _mm_movehl_ps(terms, terms)));
 }
 #else
-using BoxLanes = const OrientedBox&;
+// Without SSE (wasm, ARM) the lanes are the box itself, by reference.
+struct BoxLanes {
+    const OrientedBox& box;
+    explicit BoxLanes(const OrientedBox& b) : box(b) {}
+};
+
+[[gnu::always_inline]] inline float Radius(const BoxLanes& lanes, Vector3 axis) {
+    return Radius(lanes.box, axis);
+}
 #endif
 
 // The overlap of the two boxes' shadows on `axis` (unit length); negative when they are apart.
