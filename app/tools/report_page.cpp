@@ -485,8 +485,9 @@ std::string MilestonesTable(const ReportSummary& s, const std::vector<RunData>& 
     if (names.empty()) return {};
     std::ostringstream h;
     h << "<h2>Milestones</h2>\n<p class=\"note\">Median game time over the seeds that got there (the offer's "
-         "level in brackets where it has one). Every seed's are in "
-         "milestones.csv.</p>\n<table>\n<tr><th>milestone</th>";
+         "level in brackets where it has one). The stand and its workers' tiers as the screen shows them; "
+         "<b>nothing affordable</b>: the total game time during which no offer on screen was affordable. "
+         "Every seed's are in milestones.csv.</p>\n<table>\n<tr><th>milestone</th>";
     for (const PlayerSummary& p : s.players) h << "<th>" << Escape(p.player) << "</th>";
     h << "</tr>\n";
     for (const std::string& name : names) {
