@@ -3,6 +3,8 @@
 // build; "bytes/s" is the reading speed, and the complexity fit reports the growth.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/core/runtime.h"
@@ -39,6 +41,31 @@ std::string ManyComponents(size_t n) {
     return text + "]}]}";
 }
 
+// About `megabytes` MB of rows of spawners, each row an object of 100 children that name the child
+// before them: the shape of a big scene near the size limit (16 MiB), within every other limit.
+std::string NearTheLimit(size_t megabytes) {
+    std::string text = "{\"objects\": [";
+    for (size_t row = 0; text.size() < megabytes * 1000000 - 20000; ++row) {
+        text += (row ? ",{\"name\":\"row" : "{\"name\":\"row") + std::to_string(row) + "\",\"children\":[";
+        for (size_t i = 0; i < 100; ++i) {
+            text += i ? "," : "";
+            text += "{\"name\":\"o" + std::to_string(i) +
+                    "\",\"components\":[{\"type\":\"Spawn_Manager\",\"fields\":{\"Wait_Time\":5,\"Object_"
+                    "Template\":\"row" +
+                    std::to_string(row) + "/o" + std::to_string(i == 0 ? 0 : i - 1) + "\"}}]}";
+        }
+        text += "]}";
+    }
+    return text + "]}";
+}
+
+std::string FileText(const char* name) {
+    std::ifstream in(scenes::ScenePath(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 void Check(benchmark::State& state, const std::string& text) {
     RegisterGameComponents();
     for (auto _ : state) {
@@ -47,38 +74,53 @@ void Check(benchmark::State& state, const std::string& text) {
         benchmark::DoNotOptimize(problem);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    state.SetComplexityN(state.range(0));
     state.counters["file MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
 void BM_CheckFlatObjects(benchmark::State& state) {
     Check(state, FlatObjects(static_cast<size_t>(state.range(0))));
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CheckFlatObjects)
+BENCHMARK(BM_CheckFlatObjects)  // the top-level list holds at most 100,000 items
     ->Arg(10'000)
     ->Arg(100'000)
-    ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 void BM_CheckLinkedObjects(benchmark::State& state) {
     Check(state, LinkedObjects(static_cast<size_t>(state.range(0))));
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CheckLinkedObjects)  // 500,000 of them make a 50 MB file, near the 64 MiB limit
+BENCHMARK(BM_CheckLinkedObjects)  // 100,000 of them make an 11 MB file
+    ->Arg(6'000)
     ->Arg(10'000)
     ->Arg(100'000)
-    ->Arg(500'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 void BM_CheckComponentsOnOneObject(benchmark::State& state) {
     Check(state, ManyComponents(static_cast<size_t>(state.range(0))));
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CheckComponentsOnOneObject)
+BENCHMARK(BM_CheckComponentsOnOneObject)  // an object holds at most 10,000
+    ->Arg(1'000)
     ->Arg(10'000)
-    ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// A file near the size limit: reading and checking it stays within the limits' promise (bytes/s
+// as for the small files, memory within 8 times the file and 32 MiB: see the hostile-file test).
+void BM_CheckNearTheSizeLimit(benchmark::State& state) {
+    Check(state, NearTheLimit(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_CheckNearTheSizeLimit)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The game's own scenes, as `scene check` and a load read them.
+void BM_CheckGameScene(benchmark::State& state, const char* name) {
+    Check(state, FileText(name));
+}
+BENCHMARK_CAPTURE(BM_CheckGameScene, workshop, "workshop.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CheckGameScene, press, "press.json")->Unit(benchmark::kMillisecond);
 
 // Reading, checking and building: the objects are made and their hooks run.
 void BM_LoadLinkedObjects(benchmark::State& state) {
@@ -95,6 +137,7 @@ void BM_LoadLinkedObjects(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadLinkedObjects)
+    ->Arg(6'000)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond)

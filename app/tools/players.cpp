@@ -214,7 +214,17 @@ std::string Player::Act(int64_t frame) {
     const std::string& moneyText = moneyText_;
     const std::optional<double> money = ReadAmount(moneyText);
     if (!money) return {};
-    if (frame % kSampleEvery == 0) earned_.emplace_back(frame, Earned(*money));
+    if (frame % kSampleEvery == 0) {
+        earned_.emplace_back(frame, Earned(*money));
+        // Only the last measuring window is ever looked at (and the one a purchase is being
+        // judged over): older samples go, so a week-long run keeps a few hundred, not 600,000.
+        if (earned_.size() > 4 * (kMeasureFrames / kSampleEvery)) {
+            int64_t keepFrom = frame - kMeasureFrames;
+            if (measuring_) keepFrom = std::min(keepFrom, measuring_->frame);
+            auto keep = std::lower_bound(earned_.begin(), earned_.end(), std::make_pair(keepFrom, -1e300));
+            earned_.erase(earned_.begin(), keep);
+        }
+    }
     if (pending_) {
         Judge(frame);
         // A person takes a moment before the next look that may buy.

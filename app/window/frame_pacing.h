@@ -10,10 +10,16 @@ namespace app {
 
 using FrameClock = std::chrono::steady_clock;
 
+// A rate of 0 or less is unset (the engine's -1): the desktop's own rate, 60 frames a second. (It
+// once counted as 1, and a scene without a manager that sets the rate ran at a tenth of real time,
+// each frame's step cut to the longest the game takes.)
+inline constexpr int kDesktopFramesPerSecond = 60;
+
 inline FrameClock::time_point NextFrameDeadline(FrameClock::time_point previous, FrameClock::time_point now,
                                                 int framesPerSecond) {
-    const auto period = std::chrono::duration_cast<FrameClock::duration>(
-        std::chrono::duration<double>(1.0 / std::max(1, framesPerSecond)));
+    const int rate = framesPerSecond > 0 ? framesPerSecond : kDesktopFramesPerSecond;
+    const auto period =
+        std::chrono::duration_cast<FrameClock::duration>(std::chrono::duration<double>(1.0 / rate));
     const FrameClock::time_point next = previous + period;
     return next + period < now ? now : next;
 }

@@ -4,7 +4,7 @@ namespace Tarnwick {
 
 void Pool::Fields(pw::FieldVisitor& v) {
     v("objectTemplate", objectTemplate);
-    v("poolSize", poolSize, pw::Range(0, 100000));  // copies made at start
+    v("poolSize", poolSize, pw::Range(0, 100000).Copying("objectTemplate"));  // copies made at creation
 }
 
 }  // namespace Tarnwick

@@ -9,143 +9,6 @@
 namespace scenes::detail {
 namespace {
 
-// Builds the JSON tree from the parser's events. nlohmann's own builder inserts each key of an
-// ordered object by a search through the keys before it (quadratic in the keys of one object);
-// here the keys of an object are gathered beside a hash set and the object is made once, at its end.
-class Builder {
-public:
-    using string_t = Json::string_t;
-
-    bool null() { return Value(Json(nullptr)); }
-    bool boolean(bool b) { return Value(Json(b)); }
-    bool number_integer(Json::number_integer_t i) { return Value(Json(i)); }
-    bool number_unsigned(Json::number_unsigned_t u) { return Value(Json(u)); }
-    bool number_float(Json::number_float_t d, const string_t&) { return Value(Json(d)); }
-    bool string(string_t& s) { return Value(Json(std::move(s))); }
-    bool binary(Json::binary_t&) { return Value(Json(nullptr)); }  // JSON text has none
-
-    bool start_object(std::size_t) { return Open(true); }
-    bool key(string_t& k) {
-        Level& level = stack_.back();
-        if (k.size() > kMaxNameBytes)
-            return Fault("a key of " + std::to_string(k.size()) + " bytes (" + Excerpt(k, 40) +
-                         "); no key of a scene file is longer than " + std::to_string(kMaxNameBytes));
-        if (!level.keys.insert(k).second)
-            return Fault("the key " + Json(Excerpt(k, 40)).dump() +
-                         " appears twice in one JSON object (the second would silently replace the first)");
-        level.key = std::move(k);
-        return true;
-    }
-    bool end_object() {
-        Level level = std::move(stack_.back());
-        stack_.pop_back();
-        Json object = Json::object();
-        auto& members = object.get_ref<Json::object_t&>();
-        members.reserve(level.members.size());
-        for (auto& [k, v] : level.members) members.emplace_back(std::move(k), std::move(v));
-        return Value(std::move(object));
-    }
-    bool start_array(std::size_t) { return Open(false); }
-    bool end_array() {
-        Json array = std::move(stack_.back().array);
-        stack_.pop_back();
-        return Value(std::move(array));
-    }
-    explicit Builder(std::string_view text) : text_(text) {}
-
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error while
-        // parsing value - invalid literal; last read: '<the token, however long>'"
-        std::string what = e.what();
-        size_t at = what.find("at line ");
-        size_t colon = at == std::string::npos ? at : what.find(": ", at);
-        std::string text;
-        if (colon != std::string::npos) {
-            place_ = what.substr(at + 3, colon - at - 3);
-            text = what.substr(colon + 2);
-        } else {
-            // "[json.exception.out_of_range.406] number overflow parsing '1e999'": no place given
-            size_t close = what.find("] ");
-            text = close == std::string::npos ? what : what.substr(close + 2);
-            size_t end = std::min(position, text_.size());
-            size_t lineStart = end == 0 ? std::string_view::npos : text_.rfind('\n', end - 1);
-            place_ = "line " + std::to_string(1 + std::count(text_.begin(), text_.begin() + end, '\n')) +
-                     ", column " +
-                     std::to_string(end - (lineStart == std::string_view::npos ? 0 : lineStart + 1));
-        }
-        const std::string lastRead = "last read: '";
-        if (size_t lr = text.find(lastRead); lr != std::string::npos && text.back() == '\'') {
-            std::string token = text.substr(lr + lastRead.size(), text.size() - lr - lastRead.size() - 1);
-            text = text.substr(0, lr + lastRead.size()) + Excerpt(token, 40) + "'";
-        }
-        problem_ = "not valid JSON: " + Excerpt(text, 240);  // a 2 MB number is quoted whole
-        return false;
-    }
-
-    Json Take() { return std::move(root_); }
-    const std::string& place() const { return place_; }
-    const std::string& problem() const { return problem_; }
-
-private:
-    struct Level {
-        bool object = false;
-        Json array;                                         // a list's items
-        std::vector<std::pair<std::string, Json>> members;  // an object's members, in order
-        std::unordered_set<std::string> keys;
-        std::string key;  // of the member being read
-    };
-
-    bool Open(bool object) {
-        if (stack_.size() >= static_cast<size_t>(kMaxJsonDepth))
-            return Fault("the JSON is nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
-        Level level;
-        level.object = object;
-        if (!object) level.array = Json::array();
-        stack_.push_back(std::move(level));
-        return true;
-    }
-    bool Value(Json v) {
-        if (stack_.empty()) {
-            root_ = std::move(v);
-            return true;
-        }
-        Level& level = stack_.back();
-        if (level.object) {
-            level.members.emplace_back(std::move(level.key), std::move(v));
-            return true;
-        }
-        auto& items = level.array.get_ref<Json::array_t&>();
-        if (items.size() >= kMaxListItems)
-            return Fault("a list of more than " + std::to_string(kMaxListItems) + " items");
-        items.push_back(std::move(v));
-        return true;
-    }
-    // Where the parser is, as a JSON path: objects[2].components[0].fields
-    std::string Path() const {
-        std::string path;
-        for (size_t i = 0; i + 1 < stack_.size(); ++i) {
-            const Level& l = stack_[i];
-            if (l.object) {
-                path += (path.empty() ? "" : ".") + l.key;
-            } else {
-                path += "[" + std::to_string(l.array.size()) + "]";
-            }
-        }
-        return path;
-    }
-    bool Fault(std::string text) {
-        std::string path = Path();
-        place_ = path.empty() ? "the top level" : "at " + Excerpt(path, 120);
-        problem_ = "not a valid scene: " + std::move(text);
-        return false;
-    }
-
-    std::string_view text_;
-    std::vector<Level> stack_;
-    Json root_;
-    std::string place_, problem_;
-};
-
 std::string PlainText(const Json& v) {
     return v.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -165,6 +28,10 @@ std::string NumberText(double d) {
     std::string s(buf, r.ptr);
     if (s.find_first_of(".e") == std::string::npos) s += ".0";  // stays a number with a fraction
     return s;
+}
+
+std::string WholeText(const Node& v) {
+    return v.is_number_unsigned() ? std::to_string(v.unsignedValue()) : std::to_string(v.integer());
 }
 
 bool IsPlain(const Json& v) {
@@ -218,28 +85,36 @@ void Print(const Json& v, size_t indent, std::string& out) {
 // Reads JSON into a FieldValue tree shaped by a field list (see ShapeFields).
 class Shaper final : public pw::FieldVisitor {
 public:
-    explicit Shaper(const ResolveJsonRef& resolve) : resolve_(resolve) {}
+    Shaper(const ResolveJsonRef& resolve, const CopiesFound& onCopies)
+        : resolve_(resolve), onCopies_(onCopies) {}
 
-    bool ShapeMap(const Json& j, const std::function<void(FieldVisitor&)>& list, pw::FieldValue& out) {
+    bool ShapeMap(const Node& j, const std::function<void(FieldVisitor&)>& list, pw::FieldValue& out) {
         if (!j.is_object()) {
             Fail(nullptr, "an object of fields {\"name\": value, ...}", DescribeJson(j));
             return false;
         }
         out.value = pw::FieldValue::Map{};
-        Level level{&j, {}};
+        std::get<pw::FieldValue::Map>(out.value).reserve(j.size());
+        Level level;
+        level.json = &j;
+        if (j.size() > 64) level.more.assign(j.size(), false);
         levels_.push_back(&level);
         outs_.push_back(&out);
         list(*this);
         outs_.pop_back();
         levels_.pop_back();
         if (failed_) return false;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (std::find(level.known.begin(), level.known.end(), it.key()) != level.known.end()) continue;
+        if (level.matched == j.size()) return true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (level.Taken(i)) continue;
             std::string known;
-            for (auto& k : level.known) known += (known.empty() ? "" : ", ") + k;
-            FailSentence(it.key().c_str(), known.empty()
-                                               ? "no such field (there are no fields here)"
-                                               : "no such field (the fields here are: " + known + ")");
+            for (size_t k = 0; k < level.known.size(); ++k)
+                if (std::find(level.known.begin(), level.known.begin() + static_cast<std::ptrdiff_t>(k),
+                              level.known[k]) == level.known.begin() + static_cast<std::ptrdiff_t>(k))
+                    known += (known.empty() ? "" : ", ") + std::string(level.known[k]);
+            const std::string key(j[i].key());
+            FailSentence(key.c_str(), known.empty() ? "no such field (there are no fields here)"
+                                                    : "no such field (the fields here are: " + known + ")");
             return false;
         }
         return true;
@@ -252,16 +127,16 @@ public:
     void Float(const char* n, float&) override { TakeFloat(n, nullptr); }
     void BoundedFloat(const char* n, float&, const pw::FieldBounds& b) override { TakeFloat(n, &b); }
     void Bool(const char* n, bool&) override {
-        const Json* j = Take(n);
+        const Node* j = Take(n);
         if (!j) return;
         if (!j->is_boolean()) return Fail(n, "true or false", DescribeJson(*j));
-        Add(n, pw::FieldValue{j->get<bool>()});
+        Add(n, pw::FieldValue{j->boolean()});
     }
     void String(const char* n, std::string&) override {
-        const Json* j = Take(n);
+        const Node* j = Take(n);
         if (!j) return;
         if (!j->is_string()) return Fail(n, "text", DescribeJson(*j));
-        Add(n, pw::FieldValue{j->get<std::string>()});
+        Add(n, pw::FieldValue{j->str()});
     }
     void Vec2(const char* n, pw::Vector2&) override {
         float c[2];
@@ -283,7 +158,7 @@ public:
             Add(n, pw::FieldValue{pw::Color{c[0], c[1], c[2], c[3]}});
     }
     void Reference(const char* n, pw::RefBase&, const pw::RefType& type) override {
-        const Json* j = Take(n);
+        const Node* j = Take(n);
         if (!j) return;
         pw::FieldValue::RefValue rv;
         if (!j->is_null()) {
@@ -298,7 +173,7 @@ public:
         TakeArray(n, a, &b);
     }
     void TakeArray(const char* n, pw::ArrayAccess& a, const pw::FieldBounds* b) {
-        const Json* j = Take(n);
+        const Node* j = Take(n);
         if (!j) return;
         if (!j->is_array()) return Fail(n, "a list [...]", DescribeJson(*j));
         if (b && !b->AcceptsItems(j->size())) return Fail(n, "a list of " + b->Text(), DescribeJson(*j));
@@ -317,7 +192,7 @@ public:
         if (!failed_) Add(n, std::move(list));
     }
     void Struct(const char* n, const std::function<void(FieldVisitor&)>& fields) override {
-        const Json* j = Take(n);
+        const Node* j = Take(n);
         if (!j) return;
         pw::FieldValue map;
         path_.emplace_back(n);
@@ -328,7 +203,7 @@ public:
 
 private:
     void TakeInt(const char* n, const pw::FieldBounds* b) {
-        const Json* j = Take(n);
+        const Node* j = Take(n);
         if (!j) return;
         if (!j->is_number_integer()) {
             Fail(n, b ? "a whole number " + b->Text() : "a whole number", DescribeJson(*j));
@@ -336,24 +211,29 @@ private:
         }
         constexpr auto lo = std::numeric_limits<int32_t>::min();
         constexpr auto hi = std::numeric_limits<int32_t>::max();
-        bool fits = j->is_number_unsigned() ? j->get<uint64_t>() <= static_cast<uint64_t>(hi)
-                                            : (j->get<int64_t>() >= lo && j->get<int64_t>() <= hi);
+        bool fits = j->is_number_unsigned() ? j->unsignedValue() <= static_cast<uint64_t>(hi)
+                                            : (j->integer() >= lo && j->integer() <= hi);
         if (!fits) {
             Fail(
                 n,
                 b ? "a whole number " + b->Text() : "a whole number from -2147483648 to 2147483647 (32 bits)",
-                "the whole number " + PlainText(*j));
+                "the whole number " + WholeText(*j));
             return;
         }
-        const auto i = static_cast<int32_t>(j->get<int64_t>());
+        const auto i = static_cast<int32_t>(j->integer());
         if (b && !b->Accepts(i)) {
-            Fail(n, "a whole number " + b->Text(), "the whole number " + PlainText(*j));
+            Fail(n, "a whole number " + b->Text(), "the whole number " + WholeText(*j));
             return;
         }
         Add(n, pw::FieldValue{i});
+        if (b && b->copiesOf && onCopies_) {
+            const pw::FieldValue* of = outs_.back()->Find(b->copiesOf);
+            const auto* ref = of ? std::get_if<pw::FieldValue::RefValue>(&of->value) : nullptr;
+            if (ref && !ref->isNull) onCopies_(i, *ref, Join(n));
+        }
     }
     void TakeFloat(const char* n, const pw::FieldBounds* b) {
-        const Json* j = Take(n);
+        const Node* j = Take(n);
         if (!j) return;
         float f;
         if (!Number(*j, f, n, "a number")) return;
@@ -365,22 +245,45 @@ private:
     }
 
     struct Level {
-        const Json* json;
-        std::vector<std::string> known;  // every field the list named, present or not
+        const Node* json = nullptr;
+        std::vector<std::string_view> known;  // every field the list named, present or not
+        // The members taken by a field; a field list walks them in the order a file writes them,
+        // so the search for the next one starts after the last one found.
+        size_t matched = 0, cursor = 0;
+        uint64_t bits = 0;
+        std::vector<bool> more;  // instead of `bits` past 64 members
+        bool Taken(size_t i) const { return more.empty() ? (bits >> i & 1) != 0 : more[i]; }
+        void Take(size_t i) {
+            if (Taken(i)) return;
+            ++matched;
+            if (more.empty()) {
+                bits |= uint64_t{1} << i;
+            } else {
+                more[i] = true;
+            }
+        }
     };
 
-    const Json* Take(const char* n) {
+    const Node* Take(const char* n) {
         if (failed_) return nullptr;
         if (element_) {
-            const Json* e = element_;
+            const Node* e = element_;
             element_ = nullptr;
             return e;
         }
         Level* level = levels_.back();
-        if (std::find(level->known.begin(), level->known.end(), n) == level->known.end())
-            level->known.emplace_back(n);
-        auto it = level->json->find(n);
-        return it == level->json->end() ? nullptr : &*it;
+        const std::string_view name(n);
+        level->known.push_back(name);  // a name listed twice is shown once in a message
+        const Node* members = level->json->begin();
+        const size_t count = level->json->size();
+        for (size_t k = 0, i = level->cursor; k < count; ++k, ++i) {
+            if (i == count) i = 0;
+            if (members[i].key() != name) continue;
+            level->cursor = i + 1;
+            level->Take(i);
+            return &members[i];
+        }
+        return nullptr;
     }
 
     void Add(const char* n, pw::FieldValue v) {
@@ -392,12 +295,12 @@ private:
         }
     }
 
-    bool Number(const Json& j, float& f, const char* n, const char* expected) {
+    bool Number(const Node& j, float& f, const char* n, const char* expected) {
         if (!j.is_number()) {
             Fail(n, expected, DescribeJson(j));
             return false;
         }
-        double d = j.get<double>();
+        double d = j.number();
         if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
             Fail(n, "a number within the range of a 32-bit float", DescribeJson(j));
             return false;
@@ -414,14 +317,14 @@ private:
     }
 
     bool Numbers(const char* n, float* out, size_t count, const char* expected) {
-        const Json* j = Take(n);
+        const Node* j = Take(n);
         if (!j) return false;
         if (!j->is_array() || j->size() != count) {
             Fail(n, expected, DescribeJson(*j));
             return false;
         }
         for (size_t i = 0; i < count; ++i) {
-            const Json& e = (*j)[i];
+            const Node& e = (*j)[i];
             if (!e.is_number()) {
                 Fail(n, expected, "a list whose item [" + std::to_string(i) + "] is " + DescribeJson(e));
                 return false;
@@ -453,10 +356,11 @@ private:
     }
 
     const ResolveJsonRef& resolve_;
+    const CopiesFound& onCopies_;
     std::vector<Level*> levels_;
     std::vector<pw::FieldValue*> outs_;
     std::vector<std::string> path_;
-    const Json* element_ = nullptr;
+    const Node* element_ = nullptr;
     bool failed_ = false;
 };
 
@@ -473,41 +377,48 @@ std::string Excerpt(std::string_view text, size_t keep) {
            std::to_string(text.size()) + " bytes)";
 }
 
-bool ParseJson(std::string_view text, Json& out, std::string& place, std::string& problem) {
-    Builder builder(text);
-    bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json,
-                              /*strict=*/true, /*ignore_comments=*/true);
-    if (!ok) {
-        place = builder.place();
-        problem = builder.problem().empty() ? "not valid JSON" : builder.problem();
-        return false;
-    }
-    out = builder.Take();
-    return true;
+std::string JsonQuoted(std::string_view text) {
+    return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string DescribeJson(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::null:
+std::string PlainJson(const Node& v) {
+    switch (v.kind()) {
+        case Node::Kind::Null:
             return "null";
-        case Json::value_t::boolean:
-            return v.get<bool>() ? "true" : "false";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-            return "a whole number " + PlainText(v);
-        case Json::value_t::number_float:
-            return "a number " + NumberText(v.get<double>());
-        case Json::value_t::string: {
-            return "text " + PlainText(Json(Excerpt(v.get_ref<const std::string&>(), 40)));
-        }
-        case Json::value_t::array:
+        case Node::Kind::Bool:
+            return v.boolean() ? "true" : "false";
+        case Node::Kind::Unsigned:
+        case Node::Kind::Integer:
+            return WholeText(v);
+        case Node::Kind::Float:
+            return NumberText(v.number());
+        case Node::Kind::String:
+            return JsonQuoted(v.text());
+        default:
+            return v.is_array() ? "[...]" : "{...}";
+    }
+}
+
+std::string DescribeJson(const Node& v) {
+    switch (v.kind()) {
+        case Node::Kind::Null:
+            return "null";
+        case Node::Kind::Bool:
+            return v.boolean() ? "true" : "false";
+        case Node::Kind::Unsigned:
+        case Node::Kind::Integer:
+            return "a whole number " + WholeText(v);
+        case Node::Kind::Float:
+            return "a number " + NumberText(v.number());
+        case Node::Kind::String:
+            return "text " + JsonQuoted(Excerpt(v.text(), 40));
+        case Node::Kind::Array:
             if (v.empty()) return "an empty list";
             return "a list of " + std::to_string(v.size()) + (v.size() == 1 ? " item" : " items");
-        case Json::value_t::object:
+        case Node::Kind::Object:
             return v.empty() ? "an empty object {}" : "an object {...}";
-        default:
-            return "a value of an unusual kind";
     }
+    return "a value of an unusual kind";
 }
 
 std::string PrintJson(const Json& v) {
@@ -517,10 +428,10 @@ std::string PrintJson(const Json& v) {
     return out;
 }
 
-bool ShapeFields(const Json& fields, const std::function<void(pw::FieldVisitor&)>& list,
+bool ShapeFields(const Node& fields, const std::function<void(pw::FieldVisitor&)>& list,
                  const ResolveJsonRef& resolve, pw::FieldValue& out, std::string& faultField,
-                 std::string& faultText) {
-    Shaper s(resolve);
+                 std::string& faultText, const CopiesFound& onCopies) {
+    Shaper s(resolve, onCopies);
     if (s.ShapeMap(fields, list, out)) return true;
     faultField = s.faultField;
     faultText = s.faultText;

@@ -16,13 +16,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/component_registry.h"
+#include "platform/core/field_copy.h"
 #include "platform/core/log.h"
+#include "platform/core/object_storage.h"
 #include "platform/core/runtime.h"
 #include "scenes/scene_file.h"
 #include "scenes/scene_json.h"
@@ -32,10 +35,10 @@ namespace {
 
 using detail::DescribeJson;
 using detail::Excerpt;
-using detail::Json;
 using detail::kMaxComponents;
 using detail::kMaxNameBytes;
 using detail::kMaxObjects;
+using detail::Node;
 
 // Deeper than this is a mistake in the file (and would only cost stack).
 constexpr int kMaxDepth = 100;
@@ -48,17 +51,17 @@ struct Fault {
 
 // A piece of the file as a message quotes it: in quotes, escaped, and cut to a short excerpt.
 std::string Quoted(std::string_view s) {
-    return Json(Excerpt(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return detail::JsonQuoted(Excerpt(s));
 }
 
 // A reference as a message quotes it: compact JSON, with anything nested left as [...] or
 // {...} (a file may nest deeper than is worth printing, or than the stack would like).
-std::string Shallow(const Json& ref) {
-    auto plain = [](const Json& v) {
+std::string Shallow(const Node& ref) {
+    auto plain = [](const Node& v) {
         if (v.is_array()) return std::string("[...]");
         if (v.is_object()) return std::string("{...}");
-        if (v.is_string()) return Quoted(v.get_ref<const std::string&>());
-        return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+        if (v.is_string()) return Quoted(v.text());
+        return detail::PlainJson(v);
     };
     if (!ref.is_object()) return plain(ref);
     std::string out = "{";
@@ -68,7 +71,7 @@ std::string Shallow(const Json& ref) {
             out += ",...";
             break;
         }
-        out += (out.size() > 1 ? "," : "") + Quoted(it.key()) + ":" + plain(*it);
+        out += (out.size() > 1 ? "," : "") + Quoted(it->key()) + ":" + plain(*it);
     }
     return out + "}";
 }
@@ -103,7 +106,7 @@ struct PlannedComponent {
     std::unique_ptr<pw::Component> instance;
     pw::Component* raw = nullptr;
     bool enabled = true;
-    const Json* fields = nullptr;
+    const Node* fields = nullptr;
     pw::FieldValue values;
 
     // "component TextLabel", or "component TextLabel (index 1)" beside others of its type
@@ -149,13 +152,14 @@ public:
     explicit Reader(std::string file) : file_(std::move(file)) {}
 
     void Plan(std::string_view text) {
-        root_ = Parse(text);
+        Parse(text);
         PlanTop();
         for (auto& o : objects_) Link(o, nullptr);
         for (auto& o : templates_) Link(o, nullptr);
         for (auto& o : objects_) PlanFields(o);
         for (auto& o : templates_) PlanFields(o);
         CheckCopyCycles();
+        CheckCopyBudget();
     }
 
     // Every planned component with its values, for the checks that follow the reading.
@@ -193,14 +197,14 @@ private:
         throw Fault{file_ + ": " + (where.empty() ? "" : where + ": ") + text};
     }
 
-    void CheckKeys(const Json& j, std::initializer_list<const char*> allowed,
+    void CheckKeys(const Node& j, std::initializer_list<const char*> allowed,
                    const std::function<std::string()>& where) const {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool ok =
-                std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; });
+                std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return it->key() == k; });
             if (!ok)
                 Stop(where(),
-                     "unknown key " + Quoted(it.key()) + " (the keys here are " + KeyList(allowed) + ")");
+                     "unknown key " + Quoted(it->key()) + " (the keys here are " + KeyList(allowed) + ")");
         }
     }
 
@@ -213,7 +217,7 @@ private:
 
     // ---- parsing -------------------------------------------------------------------------
 
-    Json Parse(std::string_view text) const {
+    void Parse(std::string_view text) {
         if (text.size() > detail::kMaxFileBytes)  // text handed over in memory; files stop earlier
             Stop("", "the text is " + std::to_string(text.size()) +
                          " bytes, more than a scene file may be (" +
@@ -234,10 +238,8 @@ private:
             Stop("line " + std::to_string(line) + ", column " + std::to_string(column),
                  "a NUL byte; a scene file is text, and nothing may follow the document");
         }
-        Json j;
         std::string place, problem;
-        if (!detail::ParseJson(text, j, place, problem)) Stop(place, problem);
-        return j;
+        if (!detail::ParseJsonDocument(text, document_, place, problem)) Stop(place, problem);
     }
 
     // ---- plan: structure -----------------------------------------------------------------
@@ -271,7 +273,7 @@ private:
 
     // `parent` is the planned parent (its children are still being planned, so only its name,
     // parent and template index may be read), `slot` the place of this object for messages.
-    PlannedObject PlanObject(const Json& j, const PlannedObject* parent,
+    PlannedObject PlanObject(const Node& j, const PlannedObject* parent,
                              const std::function<std::string()>& slot, int templateIndex, int depth) {
         if (depth > kMaxDepth)
             Stop(slot(), "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
@@ -285,7 +287,7 @@ private:
         auto name = j.find("name");
         if (name == j.end()) Stop(slot(), "\"name\" is missing (every object needs one)");
         if (!name->is_string()) Stop(slot(), "\"name\": expected text, found " + DescribeJson(*name));
-        o.name = name->get<std::string>();
+        o.name = name->str();
         if (o.name.empty()) Stop(slot(), "\"name\" is empty (a path could not name this object)");
         CheckName(o.name, "name", slot);
         if (o.name.find('/') != std::string::npos)
@@ -300,19 +302,19 @@ private:
 
         if (auto t = j.find("tag"); t != j.end()) {
             if (!t->is_string()) Stop(where(), "\"tag\": expected text, found " + DescribeJson(*t));
-            o.tag = t->get<std::string>();
+            o.tag = t->str();
             CheckName(o.tag, "tag", where);
         }
         if (auto a = j.find("active"); a != j.end()) {
             if (!a->is_boolean())
                 Stop(where(), "\"active\": expected true or false, found " + DescribeJson(*a));
-            o.active = a->get<bool>();
+            o.active = a->boolean();
         }
         o.transform.value = pw::FieldValue::Map{};
         if (auto t = j.find("transform"); t != j.end()) {
             pw::Transform probe;
             std::string field, text;
-            auto noRefs = [](const Json&, const pw::RefType&, pw::FieldValue::RefValue&, std::string& p) {
+            auto noRefs = [](const Node&, const pw::RefType&, pw::FieldValue::RefValue&, std::string& p) {
                 p = "a transform holds no references";
                 return false;
             };
@@ -349,7 +351,7 @@ private:
         for (auto& ch : o.children) Link(ch, &o);
     }
 
-    PlannedComponent PlanComponent(const Json& j, const PlannedObject& o, size_t index) const {
+    PlannedComponent PlanComponent(const Node& j, const PlannedObject& o, size_t index) const {
         auto slot = [&o, index] { return o.Where() + ", components[" + std::to_string(index) + "]"; };
         if (!j.is_object())
             Stop(slot(), "expected a component {\"type\": ..., \"fields\": {...}}, found " + DescribeJson(j));
@@ -357,7 +359,7 @@ private:
         if (type == j.end()) Stop(slot(), "\"type\" is missing (the name of the component type)");
         if (!type->is_string()) Stop(slot(), "\"type\": expected text, found " + DescribeJson(*type));
         PlannedComponent c;
-        c.type = type->get<std::string>();
+        c.type = type->str();
         CheckName(c.type, "type", slot);
         auto at = [&o, &c] { return o.Where() + ", component " + Excerpt(c.type); };
         CheckKeys(j, {"type", "enabled", "fields"}, at);
@@ -385,7 +387,7 @@ private:
         if (auto e = j.find("enabled"); e != j.end()) {
             if (!e->is_boolean())
                 Stop(at(), "\"enabled\": expected true or false, found " + DescribeJson(*e));
-            c.enabled = e->get<bool>();
+            c.enabled = e->boolean();
             if (!c.enabled && !dynamic_cast<pw::Behaviour*>(c.raw))
                 Stop(at(),
                      "\"enabled\": false, but this component is not a behaviour and cannot be switched off");
@@ -405,7 +407,7 @@ private:
     // ---- plan: fields and references -----------------------------------------------------
 
     void PlanFields(PlannedObject& o) {
-        detail::ResolveJsonRef resolve = [this](const Json& ref, const pw::RefType& type,
+        detail::ResolveJsonRef resolve = [this](const Node& ref, const pw::RefType& type,
                                                 pw::FieldValue::RefValue& out, std::string& problem) {
             return ResolveInPlan(ref, type, out, problem);
         };
@@ -415,9 +417,13 @@ private:
             planning_ = {&o, &c};
             std::string field, text;
             pw::Component* raw = c.raw;
+            auto copies = [this, &o, &c](int32_t count, const pw::FieldValue::RefValue& of,
+                                         const std::string& f) {
+                counted_.push_back({&o, &c, f, count, TargetOf(of).object});
+            };
             if (!detail::ShapeFields(
-                    *c.fields, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, c.values, field,
-                    text))
+                    *c.fields, [raw](pw::FieldVisitor& v) { raw->Fields(v); }, resolve, c.values, field, text,
+                    copies))
                 Stop(at() + (field.empty() ? "" : ", field " + field), text);
             // Reading the values into the unattached component now proves they will be taken
             // when the scene is built (objects are not there yet, so their handles stay empty).
@@ -438,31 +444,31 @@ private:
         return targets_.at(std::stoul(rv.path.substr(1)));  // "@<index>", made by ResolveInPlan
     }
 
-    bool ResolveInPlan(const Json& ref, const pw::RefType& type, pw::FieldValue::RefValue& out,
+    bool ResolveInPlan(const Node& ref, const pw::RefType& type, pw::FieldValue::RefValue& out,
                        std::string& problem) {
-        const std::string shown = Shallow(ref);
+        auto shown = [&ref] { return Shallow(ref); };  // only for a message
         std::string path;
-        const Json* component = nullptr;
+        const Node* component = nullptr;
         int64_t index = 0;
         if (ref.is_string()) {
-            path = ref.get<std::string>();
+            path = ref.str();
         } else if (ref.is_object()) {
             for (auto it = ref.begin(); it != ref.end(); ++it) {
-                if (it.key() != "object" && it.key() != "component" && it.key() != "index") {
-                    problem = "the reference " + shown + " has the unknown key " + Quoted(it.key()) +
+                if (it->key() != "object" && it->key() != "component" && it->key() != "index") {
+                    problem = "the reference " + shown() + " has the unknown key " + Quoted(it->key()) +
                               " (the keys of a reference are \"object\", \"component\", \"index\")";
                     return false;
                 }
             }
             auto o = ref.find("object");
             if (o == ref.end() || !o->is_string()) {
-                problem = "the reference " + shown + " needs \"object\": the path of an object";
+                problem = "the reference " + shown() + " needs \"object\": the path of an object";
                 return false;
             }
-            path = o->get<std::string>();
+            path = o->str();
             if (auto c = ref.find("component"); c != ref.end()) {
                 if (!c->is_string()) {
-                    problem = "the reference " + shown +
+                    problem = "the reference " + shown() +
                               ": \"component\": expected text (a component type), found " + DescribeJson(*c);
                     return false;
                 }
@@ -470,17 +476,17 @@ private:
             }
             if (auto i = ref.find("index"); i != ref.end()) {
                 if (!component) {
-                    problem = "the reference " + shown + " has an \"index\" but no \"component\"";
+                    problem = "the reference " + shown() + " has an \"index\" but no \"component\"";
                     return false;
                 }
-                if (!i->is_number_integer() || (!i->is_number_unsigned() && i->get<int64_t>() < 0) ||
-                    i->get<uint64_t>() > 2147483647u) {
-                    problem = "the reference " + shown +
+                if (!i->is_number_integer() || (!i->is_number_unsigned() && i->integer() < 0) ||
+                    (i->is_number_unsigned() && i->unsignedValue() > 2147483647u)) {
+                    problem = "the reference " + shown() +
                               ": \"index\": expected a whole number from 0 to 2147483647, found " +
                               DescribeJson(*i);
                     return false;
                 }
-                index = i->get<int64_t>();
+                index = i->integer();
             }
         } else {
             problem = std::string("expected a reference to ") + type.name +
@@ -503,18 +509,18 @@ private:
                 } else {
                     t.component = FirstOfType(*object, type);
                     if (!t.component) {
-                        problem = "the reference " + shown + " names " + object->Where() + ", which has no " +
-                                  type.name;
+                        problem = "the reference " + shown() + " names " + object->Where() +
+                                  ", which has no " + type.name;
                         return false;
                     }
                 }
             }
         } else {
-            const std::string name = component->get<std::string>();
+            const std::string name = component->str();
             pw::Object* candidate = nullptr;
             if (name == pw::Transform::kTypeName) {
                 if (index != 0) {
-                    problem = "the reference " + shown + " asks for transform index " +
+                    problem = "the reference " + shown() + " asks for transform index " +
                               std::to_string(index) + ", but an object has one transform";
                     return false;
                 }
@@ -528,7 +534,7 @@ private:
                     candidate = t.component->raw;
                 }
                 if (!t.component) {
-                    problem = "the reference " + shown + " names nothing: " + object->Where() +
+                    problem = "the reference " + shown() + " names nothing: " + object->Where() +
                               (seen == 0 ? " has no component " + Excerpt(name)
                                          : " has " + std::to_string(seen) + " component" +
                                                (seen == 1 ? " " : "s ") + Excerpt(name) +
@@ -553,11 +559,11 @@ private:
     }
 
     // The object a path names in this file, or null and `problem`.
-    const PlannedObject* FindPath(const std::string& path, const std::string& shown,
+    const PlannedObject* FindPath(const std::string& path, const std::function<std::string()>& shown,
                                   std::string& problem) const {
         if (path.empty()) {
             problem =
-                "the reference " + shown + " is empty (a path such as \"Canvas/Money\" names an object)";
+                "the reference " + shown() + " is empty (a path such as \"Canvas/Money\" names an object)";
             return nullptr;
         }
         const std::vector<PlannedObject>* level = &objects_;
@@ -566,7 +572,7 @@ private:
         if (rest.front() == '#') {
             std::string_view prefix = kTemplatesPrefix;
             if (rest.substr(0, prefix.size()) != prefix) {
-                problem = "the reference " + shown + " starts with \"#\", but the only such start is \"" +
+                problem = "the reference " + shown() + " starts with \"#\", but the only such start is \"" +
                           kTemplatesPrefix + "\"";
                 return nullptr;
             }
@@ -579,27 +585,28 @@ private:
             size_t slash = rest.find('/');
             std::string_view part = rest.substr(0, slash);
             if (part.empty()) {
-                problem = "the reference " + shown +
+                problem = "the reference " + shown() +
                           " has an empty name in its path (a leading, trailing or doubled \"/\")";
                 return nullptr;
             }
             auto [found, count] = Lookup(*level, part);
             // "object "Stand" has no child named ...", "the top level has 2 objects named ...",
             // "there is no template named ..."
-            const std::string named = " named " + Quoted(part);
+            auto named = [&part] { return " named " + Quoted(part); };
             if (count == 0) {
-                std::string why = at          ? at->Where() + " has no child" + named
-                                  : templates ? "there is no template" + named
-                                              : "the top level has no object" + named;
-                problem = "the reference " + shown + " names nothing: " + why;
+                std::string why = at          ? at->Where() + " has no child" + named()
+                                  : templates ? "there is no template" + named()
+                                              : "the top level has no object" + named();
+                problem = "the reference " + shown() + " names nothing: " + why;
                 return nullptr;
             }
             if (count > 1) {
                 const std::string n = std::to_string(count);
-                std::string why = at          ? at->Where() + " has " + n + " children" + named
-                                  : templates ? "there are " + n + " templates" + named
-                                              : "the top level has " + n + " objects" + named;
-                problem = "the reference " + shown + " is ambiguous: " + why + " (give them different names)";
+                std::string why = at          ? at->Where() + " has " + n + " children" + named()
+                                  : templates ? "there are " + n + " templates" + named()
+                                              : "the top level has " + n + " objects" + named();
+                problem =
+                    "the reference " + shown() + " is ambiguous: " + why + " (give them different names)";
                 return nullptr;
             }
             at = found;
@@ -716,6 +723,81 @@ private:
         int from, to;
         Planning at;
     };
+    // A count of copies made at creation (a pool's size), from the field that states it.
+    struct CountedCopies {
+        const PlannedObject* from;
+        const PlannedComponent* component;
+        std::string field;
+        int32_t count;
+        const PlannedObject* of;
+    };
+
+    // The room a copy of `o`'s tree takes, as the runtime counts it against its byte cap.
+    static double TreeBytes(const PlannedObject& o) {
+        double bytes = static_cast<double>(pw::detail::PlacedBytes(sizeof(pw::SceneObject)));
+        for (const auto& c : o.components)
+            bytes += static_cast<double>(pw::detail::PlacedBytes(c.raw->SizeOfSame()) +
+                                         pw::PlacedListBytes(*c.raw));
+        for (const auto& ch : o.children) bytes += TreeBytes(ch);
+        return bytes;
+    }
+    static bool Inside(const PlannedObject* o, const PlannedObject* tree) {
+        for (; o; o = o->parent)
+            if (o == tree) return true;
+        return false;
+    }
+
+    // The most bytes copies of `of` can take: its tree, and the copies each of its own pools
+    // makes when the copy is created (a fan-out through templates that copy others).
+    double WorstBytes(const PlannedObject* of, std::vector<const PlannedObject*>& path) const {
+        if (std::find(path.begin(), path.end(), of) != path.end()) return 0;  // a cycle: the runtime's cap
+        path.push_back(of);
+        double bytes = TreeBytes(*of);
+        for (const auto& e : counted_)
+            if (Inside(e.from, of)) bytes += e.count * WorstBytes(e.of, path);
+        path.pop_back();
+        return std::min(bytes, 1e30);
+    }
+
+    static std::string Size(double bytes) {
+        char buf[32];
+        if (bytes >= double(1 << 30)) {
+            std::snprintf(buf, sizeof buf, "%.1f GiB", bytes / double(1 << 30));
+        } else if (bytes >= double(1 << 20)) {
+            std::snprintf(buf, sizeof buf, "%.1f MiB", bytes / double(1 << 20));
+        } else {
+            std::snprintf(buf, sizeof buf, "%.1f KiB", bytes / 1024);
+        }
+        return buf;
+    }
+
+    // The copies the scene's pools make at creation, added up through every template they copy,
+    // must fit the runtime's cap on copies (a pool of 100,000 copies of a template of many
+    // children and long lists would take gigabytes). Refused naming the largest pool and the figure.
+    void CheckCopyBudget() const {
+        if (counted_.empty()) return;
+        double total = 0, largest = 0, largestEach = 0;
+        const CountedCopies* worst = nullptr;
+        std::vector<const PlannedObject*> path;
+        for (const auto& e : counted_) {
+            if (e.from->templateIndex >= 0) continue;  // made when a copy of its template is
+            const double each = WorstBytes(e.of, path);
+            const double bytes = e.count * each;
+            total += bytes;
+            if (bytes > largest) {
+                largest = bytes;
+                largestEach = each;
+                worst = &e;
+            }
+        }
+        const double budget = static_cast<double>(pw::Runtime::kMaxCopyBytes);
+        if (total <= budget || !worst) return;
+        Stop(worst->from->Where() + ", " + worst->component->Label() + ", field " + worst->field,
+             std::to_string(worst->count) + " copies of " + worst->of->Where() + " at creation take up to " +
+                 Size(largest) + " (" + Size(largestEach) +
+                 " each, with the copies they make in turn); the " + "scene's copies would take " +
+                 Size(total) + ", more than the " + Size(budget) + " the game holds for copies");
+    }
 
     // A template whose references lead back to it could copy itself from every copy, without
     // end: refused, naming the templates of the cycle and the reference that begins it.
@@ -780,13 +862,15 @@ private:
     };
 
     std::string file_;
-    Json root_;
+    detail::JsonDocument document_;
+    const Node& root_ = document_.root();
     std::vector<PlannedObject> objects_, templates_;
     std::vector<Target> targets_;
     pw::Transform probeTransform_;  // what a transform field accepts is tested on this
     size_t objectCount_ = 0;
     Planning planning_;             // the component whose fields are being planned
     std::vector<CopyEdge> copies_;  // template -> template references
+    std::vector<CountedCopies> counted_;
     mutable std::unordered_map<const std::vector<PlannedObject>*,
                                std::unordered_map<std::string_view, std::pair<const PlannedObject*, size_t>>>
         names_;

@@ -198,6 +198,21 @@ TEST_F(SettingsDamageTest, ValuesThatFailTheirChecksumAreNamedAndEveryOtherValue
     EXPECT_TRUE(pw::Log::Captured().empty());
 }
 
+// Damage to a key's own spelling: the line names the key that is now missing, not the damaged one.
+TEST_F(SettingsDamageTest, AKeyDamagedInItsSpellingIsNamedAsTheKeyThatIsMissing) {
+    const std::string folder = MakeFolder();
+    const std::string path = StoreWithProgress(folder);
+    RunSql(path, "UPDATE settings SET key = 'Total_Mondy' WHERE key = 'Total_Money';");
+    ASSERT_TRUE(S::Open(folder));
+    EXPECT_FALSE(S::HasKey("Total_Money"));
+    EXPECT_FALSE(S::HasKey("Total_Mondy"));
+    EXPECT_EQ(S::GetString("NickName"), "tester");
+    ASSERT_EQ(pw::Log::Captured().size(), 1u);
+    const std::string& line = pw::Log::Captured()[0];
+    EXPECT_NE(line.find("lost \"Total_Money\""), std::string::npos) << line;
+    EXPECT_EQ(line.find("Total_Mondy"), std::string::npos) << line;
+}
+
 // A save far past what this game writes (a value of 2 MB, a hundred thousand and one rows) opens
 // within bounds: the file is set aside as damaged, the values within the bounds are kept, and the
 // line names what was left out.

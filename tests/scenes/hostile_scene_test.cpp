@@ -230,7 +230,7 @@ std::string SpawnerFields(const std::string& fields) {
 
 // Every file of the table is refused with its own message, naming the file and the place, with
 // at most 600 characters, within 10 s (a hang or a quadratic read would take minutes) and with
-// at most 64 times its size plus 8 MiB of heap at the peak; and nothing is built.
+// at most 8 times its size plus 32 MiB of heap at the peak; and nothing is built.
 // Among the files is a FIFO, which the browser build has not: a native test.
 class HostileScenesNativeTest : public HostileScenes {};
 TEST_F(HostileScenesNativeTest, EachHostileFileGetsItsOwnShortMessageAndBuildsNothing) {
@@ -256,10 +256,10 @@ TEST_F(HostileScenesNativeTest, EachHostileFileGetsItsOwnShortMessageAndBuildsNo
          [](const std::string& dir) {
              std::string path = dir + "/huge.json";
              std::ofstream(path) << "{}";
-             std::filesystem::resize_file(path, (64u << 20) + 1);
+             std::filesystem::resize_file(path, (16u << 20) + 1);
              return path;
          },
-         {"huge.json: the file is 67108865 bytes, more than a scene file may be (64 MiB)"}},
+         {"huge.json: the file is 16777217 bytes, more than a scene file may be (16 MiB)"}},
         {"NUL after the document",
          Text(std::string("{\"objects\": []}\n\0{\"objects\": 5}", 31)),
          {"line 2, column 1: a NUL byte"}},
@@ -308,13 +308,13 @@ TEST_F(HostileScenesNativeTest, EachHostileFileGetsItsOwnShortMessageAndBuildsNo
         {"a text of 100 KB for a number",
          Text(SpawnerFields("{\"Wait_Time\": \"" + longText + "\"}")),
          {at + "Wait_Time: expected a number, found text \"xxx", "(100000 bytes)\""}},
-        {"100001 components on one object",
-         Text(R"({"objects": [{"name": "A", "components": [)" + Repeat(100000, R"({"type": "Shape"},)") +
+        {"10001 components on one object",
+         Text(R"({"objects": [{"name": "A", "components": [)" + Repeat(10000, R"({"type": "Shape"},)") +
               R"({"type": "Shape"}]}]})"),
-         {"object \"A\": \"components\": a list of 100001 components; an object holds at most 100000"}},
-        {"a list of 1000001 items",
-         Text(SpawnerFields("{\"Wait_Time\": [" + Repeat(1000000, "0,") + "0]}")),
-         {"at objects[0].components[0].fields.Wait_Time: not a valid scene: a list of more than 1000000 "
+         {"object \"A\": \"components\": a list of 10001 components; an object holds at most 10000"}},
+        {"a list of 100001 items",
+         Text(SpawnerFields("{\"Wait_Time\": [" + Repeat(100000, "0,") + "0]}")),
+         {"at objects[0].components[0].fields.Wait_Time: not a valid scene: a list of more than 100000 "
           "items"}},
         {"a key twice at the top",
          Text(R"({"objects": [], "objects": []})"),
@@ -360,10 +360,31 @@ TEST_F(HostileScenesNativeTest, EachHostileFileGetsItsOwnShortMessageAndBuildsNo
         {"a count past 32 bits",
          Text(OneComponent("Tarnwick.PoolManager", R"({"pools": [{"poolSize": 1e30}]})")),
          {"field pools[0].poolSize: expected a whole number from 0 to 100000, found a number 1e+30"}},
-        {"a blade list of 200000",
-         Text(OneComponent("Rotate_OBJ_Y_Knif_Manager",
-                           "{\"All_Blade_Obj\": " + ListOf(200000, "null") + "}")),
-         {"field All_Blade_Obj: expected a list of at most 1000 items, found a list of 200000 items"}},
+        {"a blade list of 20000",
+         Text(
+             OneComponent("Rotate_OBJ_Y_Knif_Manager", "{\"All_Blade_Obj\": " + ListOf(20000, "null") + "}")),
+         {"field All_Blade_Obj: expected a list of at most 1000 items, found a list of 20000 items"}},
+        {"a pool of a fat template",
+         Text(R"({"objects": [{"name": "Pools", "components": [{"type": "Tarnwick.PoolManager", "fields":)"
+              R"( {"pools": [{"poolSize": 100000, "objectTemplate": "#templates/Fat"}]}}]}], "templates": [)"
+              R"({"name": "Fat", "children": [)" +
+              Repeat(199, R"({"name": "Part", "components": [{"type": "Shape"}]},)") +
+              R"({"name": "Part"}]}]})"),
+         {"object \"Pools\", component Tarnwick.PoolManager, field pools[0].poolSize: 100000 copies of "
+          "object "
+          "\"#templates/Fat\" at creation take up to",
+          "more than the 256.0 MiB the game holds for copies"}},
+        {"a fan-out of pools through templates",
+         Text(R"({"objects": [{"name": "Root", "components": [{"type": "Tarnwick.PoolManager", "fields":)"
+              R"( {"pools": [{"poolSize": 1000, "objectTemplate": "#templates/T0"}]}}]}], "templates": [)"
+              R"({"name": "T0", "components": [{"type": "Tarnwick.PoolManager", "fields": {"pools":)"
+              R"( [{"poolSize": 1000, "objectTemplate": "#templates/T1"}]}}]},)"
+              R"({"name": "T1", "components": [{"type": "Tarnwick.PoolManager", "fields": {"pools":)"
+              R"( [{"poolSize": 1000, "objectTemplate": "#templates/T2"}]}}]},)"
+              R"({"name": "T2"}]})"),
+         {"object \"Root\", component Tarnwick.PoolManager, field pools[0].poolSize: 1000 copies of object "
+          "\"#templates/T0\"",
+          "with the copies they make in turn"}},
         {"a template that copies itself",
          Text(WithTemplates(SpawningTemplate("A", "A"))),
          {"template \"A\": it copies itself, so every copy would make another without end: \"A\" -> \"A\"",
@@ -421,8 +442,8 @@ TEST_F(HostileScenesNativeTest, EachHostileFileGetsItsOwnShortMessageAndBuildsNo
         for (auto& e : f.expected) EXPECT_THAT(*problem, HasSubstr(e));
         EXPECT_LE(problem->size(), 600u) << *problem;
         EXPECT_LT(took, std::chrono::seconds(10));
-        const auto readable = std::min<uintmax_t>(size, 64u << 20);
-        EXPECT_LE(used, static_cast<long long>(64 * readable + (8 << 20))) << "bytes at the peak";
+        const auto readable = std::min<uintmax_t>(size, 16u << 20);
+        EXPECT_LE(used, static_cast<long long>(8 * readable + (32 << 20))) << "bytes at the peak";
         EXPECT_TRUE(messages.insert(*problem).second) << "the same message as another file: " << *problem;
         std::string error;
         EXPECT_FALSE(scenes::LoadSceneFile(path, error));
@@ -463,9 +484,10 @@ TEST_F(HostileScenes, ACopyLoopStopsAtTheCapWithOneLineAndTheFrameGoesOn) {
                           "most the game holds (300)"));
 }
 
-// A pool of a "fat" template (many children with long lists): few objects, many bytes. The cap
-// on the bytes of copies stops it with one line, where a count of objects would not.
-TEST_F(HostileScenes, AFatPoolStopsAtTheByteCapWithOneLine) {
+// A spawner of copies of a "fat" template (many children with long lists): few objects, many
+// bytes, and no count the check can add up (a spawner goes on for as long as the game runs). The
+// cap on the bytes of copies stops it with one line, where a count of objects would not.
+TEST_F(HostileScenes, AFatSpawnerStopsAtTheByteCapWithOneLine) {
     std::string keys = "[";
     for (int i = 0; i < 200; ++i)
         keys += (i ? "," : "") + std::string(R"({"time": )") + std::to_string(i) + "}";
@@ -476,8 +498,8 @@ TEST_F(HostileScenes, AFatPoolStopsAtTheByteCapWithOneLine) {
                     R"( "fields": {"playAutomatically": false, "clips": [{"name": "a", "keys": )" + keys +
                     "}]}}]}";
     const std::string text =
-        R"({"objects": [{"name": "Pools", "components": [{"type": "Tarnwick.PoolManager", "fields":)"
-        R"( {"pools": [{"poolSize": 100000, "objectTemplate": "#templates/Fat"}]}}]}],)"
+        R"({"objects": [{"name": "Spawner", "components": [{"type": "Spawn_Manager", "fields":)"
+        R"( {"Wait_Time": 0.025, "Object_Template": "#templates/Fat"}}]}],)"
         R"( "templates": [{"name": "Fat", "active": false, "children": [)" +
         children + "]}]}";
     pw::Runtime& rt = pw::Runtime::Get();
@@ -487,7 +509,7 @@ TEST_F(HostileScenes, AFatPoolStopsAtTheByteCapWithOneLine) {
     const long long before = heap::live.load();
     std::string error;
     ASSERT_TRUE(scenes::LoadSceneText(text, "fat.json", error)) << error;
-    RunGameSeconds(0.5);
+    RunGameSeconds(2);
     EXPECT_LE(rt.LiveCopyBytes(), kCap);
     EXPECT_GT(rt.LiveCopyBytes(), kCap / 2);
     EXPECT_LT(heap::peak.load() - before, 3 * static_cast<long long>(kCap))
@@ -497,6 +519,7 @@ TEST_F(HostileScenes, AFatPoolStopsAtTheByteCapWithOneLine) {
         if (line.find("no copy of \"__templates/Fat\" made") != std::string::npos) {
             ++lines;
             EXPECT_THAT(line, HasSubstr("more would pass the most the game holds (8 MiB)"));
+            EXPECT_THAT(line, HasSubstr("asked by Spawn_Manager on 'Spawner'"));
         }
     EXPECT_EQ(lines, 1);
 }

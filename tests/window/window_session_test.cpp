@@ -264,7 +264,8 @@ TEST(FramePacing, FramesKeepAnEvenPaceAndAStallStartsTheCountAfresh) {
         {"a frame late: still the even deadline (no sleep)", 0, 20, 60, 1000.0 / 60},
         {"far behind: from now", 0, 100, 60, 100},
         {"30 frames a second", 0, 1, 30, 1000.0 / 30},
-        {"an unset rate counts as 1", 0, 1, 0, 1000},
+        {"an unset rate is the desktop's 60", 0, 1, 0, 1000.0 / 60},
+        {"the engine's -1 too", 0, 1, -1, 1000.0 / 60},
     };
     for (const Case& c : cases) {
         const auto next = app::NextFrameDeadline(t0 + ms(c.previousMs), t0 + ms(c.nowMs), c.fps);

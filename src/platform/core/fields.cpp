@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <deque>
-#include <set>
 
 namespace pw {
 
@@ -142,13 +141,17 @@ public:
             Fail("", "an object of fields", KindName(map));
             return false;
         }
-        Context ctx{&map, {}};
+        Context ctx;
+        ctx.map = &std::get<FieldValue::Map>(map.value);
+        if (ctx.map->size() > 64) ctx.more.assign(ctx.map->size(), false);
         contexts_.push_back(&ctx);
         fields(*this);
         contexts_.pop_back();
         if (failed_) return false;
-        for (auto& [k, v] : std::get<FieldValue::Map>(map.value)) {
-            if (!ctx.seen.count(k)) {
+        if (ctx.matched == ctx.map->size()) return true;
+        for (size_t i = 0; i < ctx.map->size(); ++i) {
+            const std::string& k = (*ctx.map)[i].first;
+            if (!ctx.Taken(i)) {
                 error_.fieldPath = Join(k.c_str());
                 error_.message = "no such field";
                 error_.expected = "a field of this component";
@@ -240,9 +243,23 @@ public:
     }
 
 private:
+    // The entries of a map taken by a field. A field list reads a map in the order it was
+    // written (the same list wrote it), so the search for the next one starts after the last.
     struct Context {
-        const FieldValue* map;
-        std::set<std::string> seen;
+        const FieldValue::Map* map = nullptr;
+        size_t matched = 0, cursor = 0;
+        uint64_t bits = 0;
+        std::vector<bool> more;  // instead of `bits` past 64 entries
+        bool Taken(size_t i) const { return more.empty() ? (bits >> i & 1) != 0 : more[i]; }
+        void Take(size_t i) {
+            if (Taken(i)) return;
+            ++matched;
+            if (more.empty()) {
+                bits |= uint64_t{1} << i;
+            } else {
+                more[i] = true;
+            }
+        }
     };
 
     template <class T>
@@ -265,8 +282,17 @@ private:
             return e;
         }
         Context* ctx = contexts_.back();
-        ctx->seen.insert(n);
-        return ctx->map->Find(n);
+        const std::string_view name(n);
+        const size_t count = ctx->map->size();
+        for (size_t k = 0, i = ctx->cursor; k < count; ++k, ++i) {
+            if (i == count) i = 0;
+            const auto& entry = (*ctx->map)[i];
+            if (entry.first != name) continue;
+            ctx->cursor = i + 1;
+            ctx->Take(i);
+            return &entry.second;
+        }
+        return nullptr;
     }
 
     static std::string Found(const FieldValue& f) {

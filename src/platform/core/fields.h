@@ -53,6 +53,14 @@ struct FieldBounds {
     double max = std::numeric_limits<double>::infinity();
     bool minExclusive = false;
     size_t maxItems = std::numeric_limits<size_t>::max();
+    // A whole number that many copies are made of, at creation, of the object its sibling field
+    // of this name refers to (a pool's size and its template): the scene check adds them up.
+    const char* copiesOf = nullptr;
+    constexpr FieldBounds Copying(const char* referenceField) const {
+        FieldBounds b = *this;
+        b.copiesOf = referenceField;
+        return b;
+    }
 
     bool Accepts(double x) const { return (minExclusive ? x > min : x >= min) && x <= max; }
     bool AcceptsItems(size_t n) const { return n <= maxItems; }

@@ -137,8 +137,17 @@ bool Runtime::CopyWithinCap(const SceneObject& original, size_t bytes) {
 }
 
 SceneObject* Runtime::CreateCopy(const SceneObject& original, SceneObject* parent) {
+    // A pool asking again and again for what was just refused is refused without measuring.
+    if (refusedCopyOf_ == &original && refusedAtBytes_ == liveCopyBytes_ && refusedAtObjects_ == liveObjects_)
+        return nullptr;
     const size_t bytes = detail::TreeCopy::Bytes(original) + detail::TreeCopy::ListRoom(original);
-    if (!CopyWithinCap(original, bytes)) return nullptr;
+    if (!CopyWithinCap(original, bytes)) {
+        refusedCopyOf_ = &original;
+        refusedAtBytes_ = liveCopyBytes_;
+        refusedAtObjects_ = liveObjects_;
+        return nullptr;
+    }
+    refusedCopyOf_ = nullptr;
     BuildScope scope;
     // The working lists are kept from copy to copy; a copy made while one is being filled in
     // (nothing does that today) gets lists of its own.

@@ -218,6 +218,7 @@ void Runtime::DestroyTreeHooks(SceneObject* root) {
 }
 
 void Runtime::ForgetTree(SceneObject* root) {
+    refusedCopyOf_ = nullptr;
     WalkTree(root, [this](SceneObject* o) {
         --liveObjects_;
         liveCopyBytes_ -= std::min(liveCopyBytes_, o->copyBytes_);
@@ -625,6 +626,7 @@ void Runtime::Reset() {
     liveObjectCap_ = kMaxLiveObjects;
     liveCopyBytes_ = 0;
     copyByteCap_ = kMaxCopyBytes;
+    refusedCopyOf_ = nullptr;
     copyRefused_ = false;
     caller_ = {};
     gameNow_ = gameFrame_ = realNow_ = realFrame_ = fixedNow_ = 0;

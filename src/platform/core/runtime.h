@@ -228,6 +228,8 @@ private:
     size_t liveObjectCap_ = kMaxLiveObjects;
     size_t liveCopyBytes_ = 0;
     size_t copyByteCap_ = kMaxCopyBytes;
+    const SceneObject* refusedCopyOf_ = nullptr;  // the last copy refused, and the counts then
+    size_t refusedAtBytes_ = 0, refusedAtObjects_ = 0;
     bool copyRefused_ = false;  // the cap's line is written once until a copy is made again
     Caller caller_;
     bool CopyWithinCap(const SceneObject& original, size_t bytes);

@@ -564,6 +564,25 @@ SettingsDatabase::OpenStatus SettingsDatabase::CheckLayout(int64_t& layout, Open
     return OpenStatus::Opened;
 }
 
+namespace {
+// The key as it was written, when one byte of it changed and the value did not: the one spelling
+// a byte away whose checksum matches (a CRC-32 tells a one-byte change apart). Else `key` itself.
+std::string KeyBeforeDamage(const std::string& key, const StoredValue& value, int64_t sum) {
+    if (key.size() > 256) return key;
+    std::string k = key;
+    for (size_t i = 0; i < k.size(); ++i) {
+        const char was = k[i];
+        for (int b = 0x20; b < 0x7f; ++b) {
+            if (static_cast<char>(b) == was) continue;
+            k[i] = static_cast<char>(b);
+            if (RowChecksum(k, value) == sum) return k;
+        }
+        k[i] = was;
+    }
+    return key;
+}
+}  // namespace
+
 SettingsDatabase::OpenStatus SettingsDatabase::ReadRows(int64_t layout, OpenFindings& findings) {
     std::map<std::string, LoadedRow> byKey;
     size_t seen = 0;
@@ -610,6 +629,8 @@ SettingsDatabase::OpenStatus SettingsDatabase::ReadRows(int64_t layout, OpenFind
             const int sumType = sqlite3_column_type(s, 3);
             const int64_t sum = sqlite3_column_int64(s, 3);
             ok = sumType == SQLITE_INTEGER && sum == RowChecksum(row.key, row.value);
+            // A key whose spelling took the damage: the line names the key that is missing.
+            if (!ok && sumType == SQLITE_INTEGER) row.key = KeyBeforeDamage(row.key, row.value, sum);
         }
         if (ok) {
             byKey.emplace(row.key, std::move(row));
