@@ -6,7 +6,8 @@
 //
 // Two lines: the first run's line (one plate, one side, the slowest cutter) and the grown line
 // (sixteen plates, both sides, the cutter at its top speed, the pool grown), each warmed up for
-// two game minutes so that the boxes hold coins and have gone round.
+// two game minutes so that the boxes hold coins and have gone round. "x_floor" is the frame's time
+// over its floor's (frame_floor.h).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -60,9 +61,10 @@ bool LoadPress(benchmark::State& state, bool grown) {
 void StepPress(benchmark::State& state, bool grown) {
     if (!LoadPress(state, grown)) return;
     auto& rt = pw::Runtime::Get();
-    pwbench::StepFramesCountingAllocations(state, kFrame, "game_s_per_s");
-    state.counters["colliders"] = static_cast<double>(pw::Physics::LiveColliderCount());
+    pwbench::FrameFloor floor;
+    pwbench::StepFramesCountingAllocations(state, kFrame, "game_s_per_s", &floor);
     state.counters["bodies"] = static_cast<double>(pw::Physics::LiveBodyCount());
+    state.counters["asleep"] = static_cast<double>(pw::Physics::SleepingBodyCount());
     state.counters["objects"] = static_cast<double>(rt.LiveObjectCount());
     rt.Reset();
     pw::Log::SetSink({});

@@ -1,7 +1,8 @@
 // The tire workshop scene stepping headless at 60 frames a second, as `pumpworks sim` runs it:
 // the counter "game_s/s" is the game seconds simulated per real second, "allocs" the heap
 // allocations of a frame on average, "steady" the share of frames that made no new object or component,
-// "quiet" the share of those that allocated nothing and "quiet_all" that of all frames.
+// "quiet" the share of those that allocated nothing and "quiet_all" that of all frames; "x_floor"
+// the frame's time over its floor's (frame_floor.h).
 //
 //   FreshSave      a first run: one worker, the walkers, the truck (after the introduction)
 //   BusyWorkshop   a saved game with all six workers (tiers 6 5 4 3 2 1) and the time boosted:
@@ -41,7 +42,8 @@ void Run(benchmark::State& state, double warmUpGameSeconds) {
     auto& rt = pw::Runtime::Get();
     const double frame = 1.0 / 60;
     while (pw::Time::NowExact() < warmUpGameSeconds) rt.Step(frame);
-    pwbench::StepFramesCountingAllocations(state, frame, "game_s/s");
+    pwbench::FrameFloor floor;
+    pwbench::StepFramesCountingAllocations(state, frame, "game_s/s", &floor);
     state.counters["objects"] = static_cast<double>(rt.LiveObjectCount());
 }
 

@@ -11,7 +11,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/services/collider.h"
 #include "platform/services/physics.h"
-#include "platform/services/physics_world.h"
+#include "platform/services/physics/world.h"
 #include "platform/services/rigid_body.h"
 #include "support/counting_allocator.h"
 
@@ -55,7 +55,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(pwtest::Allocations() - before),
                                                   benchmark::Counter::kAvgIterations);
     state.counters["contacts"] = static_cast<double>(pw::Physics::ContactCount());
-    state.counters["at_rest"] = static_cast<double>(pw::Physics::BodiesAtRestCount());
+    state.counters["asleep"] = static_cast<double>(pw::Physics::SleepingBodyCount());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(300)->Arg(600);
 

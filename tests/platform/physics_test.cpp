@@ -1,6 +1,7 @@
 #include "platform/services/physics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -357,9 +358,10 @@ TEST_F(PhysicsTest, GravityIsSettableAndGoesBackAtReset) {
 }
 
 // Bodies that come to rest skip their steps until something changes; nothing else may tell.
-// One scripted world is run twice, with and without the skipping, and compared at every step:
-// poses, velocities, trigger messages and what rays straight down meet, bit for bit.
-class BodiesAtRestTest : public PhysicsTest {
+// One scripted world is run twice, with and without sleep, and compared at every step: every
+// body where it would be without sleep (to within a hair: a sleeping body skips the step's push
+// back onto what it rests on), the same trigger messages and the same hits of rays straight down.
+class SleepTest : public PhysicsTest {
 protected:
     struct World {
         std::vector<pw::RigidBody*> bodies;
@@ -452,56 +454,105 @@ protected:
         }
     }
 
-    static uint64_t Hash(const World& w) {
-        uint64_t h = 0xcbf29ce484222325ull;
-        auto mix = [&h](const auto& value) {
-            unsigned char bytes[sizeof(value)];
-            std::memcpy(bytes, &value, sizeof(value));
-            for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ull;
-        };
+    struct State {
+        std::vector<Vector3> positions;
+        std::vector<std::string> hits;  // the names of what rays straight down meet
+        size_t contacts = 0, messages = 0;
+    };
+    static State Take(const World& w) {
+        State s;
         for (const pw::RigidBody* b : w.bodies) {
             const pw::Transform& t = b->transform();
-            mix(t.localPosition());
-            mix(t.localRotation());
-            mix(t.position());
-            mix(b->velocity);
-            mix(b->angularVelocity);
-            if (auto hit = pw::Physics::CastRay(t.position() + Vector3{0, 1, 0}, {0, -1, 0}, 3)) {
-                mix(hit->distance);
-                mix(hit->point);
-                mix(hit->normal);
-            }
+            s.positions.push_back(t.position());
+            auto hit = pw::Physics::CastRay(t.position() + Vector3{0, 1, 0}, {0, -1, 0}, 3);
+            s.hits.push_back(hit ? hit->gameObject()->name : "");
         }
-        mix(pw::Physics::ContactCount());
-        mix(w.volumeLog->lines.size());
-        return h;
+        s.contacts = pw::Physics::ContactCount();
+        s.messages = w.volumeLog->lines.size();
+        return s;
     }
 
-    static std::vector<uint64_t> Run(bool skip, size_t& mostAtRest) {
+    static std::vector<State> Run(bool sleep, size_t& mostAsleep) {
         pw::Runtime::Get().Reset();
-        pw::Physics::SetSkipBodiesAtRest(skip);
+        pw::Physics::SetSleeping(sleep);
         World w = Build();
-        std::vector<uint64_t> steps;
-        mostAtRest = 0;
+        std::vector<State> steps;
+        mostAsleep = 0;
         for (int step = 0; step < 400; ++step) {
             Script(w, step);
             Steps(1);
-            steps.push_back(Hash(w));
-            mostAtRest = std::max(mostAtRest, pw::Physics::BodiesAtRestCount());
+            steps.push_back(Take(w));
+            mostAsleep = std::max(mostAsleep, pw::Physics::SleepingBodyCount());
         }
         return steps;
     }
 };
 
-TEST_F(BodiesAtRestTest, AScriptedWorldRunsBitForBitAsWithEveryBodyStepped) {
-    size_t restedOff = 0, restedOn = 0;
-    const auto stepped = Run(false, restedOff);
-    const auto skipping = Run(true, restedOn);
-    EXPECT_EQ(restedOff, 0u);
-    EXPECT_GE(restedOn, 4u);  // the boxes on the tray (the floor never holds one bit for bit)
-    ASSERT_EQ(skipping.size(), stepped.size());
-    for (size_t i = 0; i < stepped.size(); ++i)
-        ASSERT_EQ(skipping[i], stepped[i]) << "first difference at step " << i;
+TEST_F(SleepTest, AScriptedWorldRunsAsWithEveryBodyStepped) {
+    size_t asleepOff = 0, asleepOn = 0;
+    const auto stepped = Run(false, asleepOff);
+    const auto sleeping = Run(true, asleepOn);
+    EXPECT_EQ(asleepOff, 0u);
+    EXPECT_GE(asleepOn, 8u);
+    ASSERT_EQ(sleeping.size(), stepped.size());
+    for (size_t i = 0; i < stepped.size(); ++i) {
+        const State& a = stepped[i];
+        const State& b = sleeping[i];
+        ASSERT_EQ(a.contacts, b.contacts) << "step " << i;
+        ASSERT_EQ(a.messages, b.messages) << "step " << i;
+        for (size_t k = 0; k < a.positions.size(); ++k) {
+            ASSERT_LT((a.positions[k] - b.positions[k]).magnitude(), 1e-3f)
+                << "body " << k << " at step " << i;
+            ASSERT_EQ(a.hits[k], b.hits[k]) << "body " << k << " at step " << i;
+        }
+    }
+}
+
+// What wakes a sleeping body: a push, a set velocity, the gravity switch, a move of its own, and
+// the solid under it moving away or going.
+TEST_F(PhysicsTest, ASleepingBodyWakesWhenItsWorldChanges) {
+    struct Case {
+        const char* what;
+        void (*change)(pw::RigidBody& coin, pw::BoxCollider& floor);
+    };
+    const Case cases[] = {
+        {"impulse up",
+         [](pw::RigidBody& c, pw::BoxCollider&) {
+             c.AddForce({0, 3, 0}, pw::ForceMode::VelocityChange);
+         }},
+        {"velocity set",
+         [](pw::RigidBody& c, pw::BoxCollider&) {
+             c.velocity = {0, 3, 0};
+         }},
+        {"floor moves away",
+         [](pw::RigidBody&, pw::BoxCollider& f) {
+             f.transform().SetPosition({0, -5, 0});
+         }},
+        {"floor goes", [](pw::RigidBody&, pw::BoxCollider& f) { f.gameObject().SetActive(false); }},
+        {"floor shrinks",
+         [](pw::RigidBody&, pw::BoxCollider& f) {
+             f.SetSize({4, 0.2f, 4});
+         }},
+        {"lifted",
+         [](pw::RigidBody& c, pw::BoxCollider&) {
+             c.transform().SetPosition({0, 2, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        pw::Runtime::Get().Reset();
+        auto* floor = Box("floor", {0, -0.5f, 0}, {4, 1, 4});
+        auto* coin =
+            Box("coin", {0, 0.3f, 0}, {0.4f, 0.1f, 0.4f}, false)->gameObject().AddComponent<pw::RigidBody>();
+        Steps(100);
+        ASSERT_EQ(pw::Physics::SleepingBodyCount(), 1u) << k.what;
+        const float restingY = coin->transform().position().y;
+        EXPECT_NEAR(restingY, 0.05f, 1e-3f) << k.what;
+        k.change(*coin, *floor);
+        Steps(1);
+        EXPECT_EQ(pw::Physics::SleepingBodyCount(), 0u) << k.what;
+        Steps(5);
+        EXPECT_GT(std::fabs(coin->transform().position().y - restingY), 0.01f) << k.what;
+    }
 }
 
 }  // namespace

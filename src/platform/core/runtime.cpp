@@ -125,6 +125,8 @@ void ReportAbsentInHook(const Component* who, const char* hook, const std::strin
 void Runtime::WalkHook(detail::HookWalk& walk) {
     const Caller outer = caller_;
     caller_.what = walk.hook;
+    walk.Prepare();
+    hooksWalked_ += static_cast<int64_t>(walk.entries.size());
     walk.Walk();
     caller_ = outer;
 }
@@ -634,6 +636,7 @@ void Runtime::Reset() {
     timeScale_ = 1.0f;
     frameCount_ = 0;
     fixedStepsDone_ = 0;
+    hooksWalked_ = 0;
     insideStep_ = false;
     for (auto& [ph, s] : systems_) s->Reset();
     WallClock::Reset();

@@ -129,6 +129,9 @@ public:
     void SetTimeScale(float scale) { timeScale_ = scale > 0 ? scale : 0.0f; }
     int64_t FrameCount() const { return frameCount_; }
     int64_t FixedStepsDone() const { return fixedStepsDone_; }
+    // Calls made by the frame and physics-step walks (OnUpdate, OnFixedUpdate) since the reset:
+    // the benchmarks' floor counts what a frame calls.
+    int64_t HooksWalked() const { return hooksWalked_; }
 
     // --- internal to the engine layer ---
     struct Internal;
@@ -189,6 +192,7 @@ private:
     float timeScale_ = 1.0f;
     int64_t frameCount_ = 0;
     int64_t fixedStepsDone_ = 0;
+    int64_t hooksWalked_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Behaviour*> behaviours_;  // every live behaviour, in creation order

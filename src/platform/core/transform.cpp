@@ -43,43 +43,19 @@ const Transform::WorldValues& Transform::World() const {
     return world_;
 }
 
-const Transform::WorldValues& Transform::Body() const {
-    if (!bodyStale_) return body_;
-    if (const Transform* p = parent()) {
-        const WorldValues& pb = p->Body();
-        body_.position = pb.position + pb.rotation * Vector3::Scale(pb.scale, localPosition_);
-        if (bodyTurnStale_) {
-            body_.rotation = (pb.rotation * localRotation_).normalized();
-            body_.scale = Vector3::Scale(pb.scale, localScale_);
-        }
-    } else {
-        body_.position = localPosition_;
-        if (bodyTurnStale_) body_.rotation = localRotation_.normalized();
-        body_.scale = localScale_;
-    }
-    bodyStale_ = bodyTurnStale_ = false;
-    return body_;
-}
-
 void Transform::SetCollidersMovedHook(CollidersMovedHook hook) {
     collidersMoved_ = hook;
-}
-
-void Transform::BodyPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
-    const WorldValues& b = Body();
-    position = b.position;
-    rotation = b.rotation;
-    scale = b.scale;
 }
 
 void Transform::Moved(bool turned) {
     // A kept pose below needs this one kept (computing it computes the chain above), so when
     // everything here is stale already, so is everything below.
-    if (worldStale_ && bodyStale_ && (!turned || (worldTurnStale_ && bodyTurnStale_))) return;
-    const bool bodyWasKept = !bodyStale_;
-    worldStale_ = bodyStale_ = true;
-    if (turned) worldTurnStale_ = bodyTurnStale_ = true;
-    if (bodyWasKept && carriesColliders_ && collidersMoved_) collidersMoved_(gameObject());
+    if (worldStale_ && (!turned || worldTurnStale_)) return;
+    const bool wasKept = !worldStale_;
+    worldStale_ = true;
+    if (turned) worldTurnStale_ = true;
+    // A pose no one read since it last changed was told then.
+    if (wasKept && tellsMoves_ && collidersMoved_) collidersMoved_(gameObject());
     for (const auto& child : gameObject().children()) child->transform().Moved(turned);
 }
 

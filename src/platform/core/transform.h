@@ -57,21 +57,18 @@ public:
     int childCount() const;
     Transform* GetChild(int i) const;  // null (and one log line) when out of range
 
-    // The world pose as the physics sees it: the rotation made unit length at every level of the
-    // chain (the getters above keep the plain products). One walk up, kept like the other.
-    void BodyPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
-
     void Fields(FieldVisitor& v) override;
 
-    // The one way a transform tells the physics that colliders below it moved: called with the
-    // object whose pose changed, for a transform the physics marked as carrying colliders. The
-    // physics sets it when it is installed; unset, a move tells no one.
+    // The one way a transform tells the physics that colliders moved: once this transform was
+    // asked to (TellMoves, when a collider joins the physics on its object), the hook is called
+    // with its object whenever its world pose changes after it was last read (by its own setters
+    // or one above it). The physics sets the hook when it is installed; unset, a move tells no one.
     using CollidersMovedHook = void (*)(SceneObject& object);
     static void SetCollidersMovedHook(CollidersMovedHook hook);
+    void TellMoves() { tellsMoves_ = true; }
 
 private:
     friend class SceneObject;
-    friend class PhysicsWorld;
     struct WorldValues {
         Vector3 position;
         Quaternion rotation;
@@ -80,7 +77,6 @@ private:
     // Computed from the parent's pose and the local one, in the order the plain recursion
     // would, so the kept values are bit for bit those of computing them afresh.
     const WorldValues& World() const;
-    const WorldValues& Body() const;
     // This transform or one above it changed: the kept poses here and below are stale. A move
     // that only shifted positions (`turned` false) leaves the kept rotations and scales, which
     // depend on the rotations and scales of the chain alone.
@@ -89,14 +85,10 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
-    mutable WorldValues world_, body_;
+    mutable WorldValues world_;
     mutable bool worldStale_ = true;
-    mutable bool bodyStale_ = true;
-    // The rotation and scale of world_ / body_ are stale too (implies the flag above).
-    mutable bool worldTurnStale_ = true;
-    mutable bool bodyTurnStale_ = true;
-    bool carriesColliders_ = false;  // set by the physics: tell it when this moves
-    uint16_t liveBodies_ = 0;        // rigid bodies of this object in the physics world
+    mutable bool worldTurnStale_ = true;  // the rotation and scale of world_ are stale too
+    bool tellsMoves_ = false;             // see TellMoves
     static inline CollidersMovedHook collidersMoved_ = nullptr;
 };
 

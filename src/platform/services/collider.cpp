@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/scene_object.h"
-#include "platform/services/physics_world.h"
+#include "platform/services/physics/world.h"
 #include "platform/services/rigid_body.h"
 
 namespace pw {
@@ -32,10 +32,9 @@ bool Finite(Vector3 v) {
 }  // namespace
 
 bool BoxCollider::WorldBox(OrientedBox& out) const {
-    Vector3 position;
-    Quaternion q;
-    Vector3 scale;
-    transform().BodyPose(position, q, scale);
+    const Transform& t = transform();
+    const Vector3 position = t.position(), scale = t.lossyScale();
+    const Quaternion q = t.rotation().normalized();
     // The three turned axes at once: the columns of the rotation's matrix.
     const float x2 = q.x * 2, y2 = q.y * 2, z2 = q.z * 2;
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
@@ -51,18 +50,6 @@ bool BoxCollider::WorldBox(OrientedBox& out) const {
     out.half[2] = std::fabs(size_.z * scale.z) * 0.5f;
     const Vector3 half{out.half[0], out.half[1], out.half[2]};
     return Finite(out.center) && Finite(half) && (half.x > 0 || half.y > 0 || half.z > 0);
-}
-
-bool BoxCollider::WorldSphere(Vector3& centre, float& radius) const {
-    Vector3 position;
-    Quaternion q;
-    Vector3 scale;
-    transform().BodyPose(position, q, scale);
-    const Vector3 c = Vector3::Scale(scale, center_);
-    // Around the object's origin, so the centre offset need not be turned.
-    centre = position;
-    radius = c.magnitude() + Vector3::Scale(scale, size_).magnitude() * 0.5f;
-    return Finite(centre) && std::isfinite(radius) && radius > 0;
 }
 
 void BoxCollider::SetCenter(Vector3 c) {

@@ -43,33 +43,10 @@ public:
     // Physics bookkeeping.
     uint32_t contactSerial() const { return contactSerial_; }
 
-protected:
-    friend class PhysicsWorld;
-    // A sphere around the world box, found without turning the axes: lets a ray pass most
-    // colliders at a fraction of the cost of the box. False as for WorldBox.
-    virtual bool WorldSphere(Vector3& centre, float& radius) const = 0;
-
 private:
-    uint32_t contactSerial_ = 0;     // grows at every enable: contacts from before a disable are void
-    size_t slot_ = SIZE_MAX;         // index in the physics world's list of live colliders
-    bool movedSinceGather_ = false;  // its box is not the one the last physics step gathered
-    uint32_t moves_ = 0;             // grows at every change of its box
-    uint32_t movedIndex_ = 0;        // its entry in the physics world's list of moved colliders
-    // The box (and its world bounds) the physics last found, while moves_ is still keptMoves_:
-    // a collider that did not move is not turned again at every step.
-    bool boxKept_ = false;
-    bool keptHasBox_ = false;
-    uint32_t keptMoves_ = 0;
-    OrientedBox keptBox_;
-    Vector3 keptMin_, keptMax_;
-    uint32_t restingStep_ = 0;  // the step in which the body carrying it was left at rest
-    uint32_t restingSlot_ = 0;  // that body's slot in the physics world
-    // Likewise the sphere a ray cast looks at first.
-    bool sphereKept_ = false;
-    bool keptHasSphere_ = false;
-    uint32_t keptSphereMoves_ = 0;
-    Vector3 keptCentre_;
-    float keptRadius_ = 0;
+    friend class PhysicsWorld;
+    uint32_t contactSerial_ = 0;  // grows at every enable: contacts from before a disable are void
+    size_t slot_ = SIZE_MAX;      // index in the physics world's list of live colliders
 };
 
 class BoxCollider final : public Collider {
@@ -84,9 +61,6 @@ public:
 
     bool WorldBox(OrientedBox& out) const override;
     void Fields(FieldVisitor& v) override;
-
-protected:
-    bool WorldSphere(Vector3& centre, float& radius) const override;
 
 private:
     Vector3 center_;

@@ -8,7 +8,17 @@
 //      collider that no simulated body carries (ground, walls, kinematic bodies) is pushed out
 //      along the axis of least overlap, and its velocity into that collider is zeroed.
 //      Simulated bodies do not push each other (a box of coins may overlap inside itself);
-//   3. trigger contacts: messages are gathered over the whole step, then told.
+//   3. sleep: a body slow for long enough falls asleep (below);
+//   4. trigger contacts: messages are gathered over the whole step, then told.
+//
+// Sleep: a simulated body whose speed and turn rate both stay at or below kSleepSpeed for
+// kSleepSeconds of game time in a row falls asleep: its velocities are zeroed, and it is neither
+// moved nor pushed until it wakes; its collider still takes part in trigger contacts and ray
+// casts. It wakes when its velocity, its angular velocity or its gravity switch is set, a force
+// is added, the gravity changes, its own transform (or one above it) or its collider's shape
+// changes, or a solid collider whose bounds touch its own moves, appears or goes.
+//
+// The physics code lives in physics/ (world, broad phase, contacts, triggers, rays).
 //
 // Trigger contact rules:
 //   - a contact is a pair of colliders, at least one of them a trigger, whose world boxes overlap
@@ -81,11 +91,12 @@ bool BoxesOverlap(const OrientedBox& a, const OrientedBox& b);
 size_t LiveColliderCount();
 size_t LiveBodyCount();
 size_t ContactCount();  // trigger pairs that overlap as of the last step
-// Bodies that ended their last step bit for bit where they began it, with nothing they touch
-// changed, skip their next steps until something does (the same results, sooner). Tests switch it
-// off to compare; a runtime reset switches it on again.
-void SetSkipBodiesAtRest(bool on);
-size_t BodiesAtRestCount();  // left at rest in the last step
+size_t RaysCast();      // ray casts since the last reset (the benchmarks' floor counts them)
+// Sleep (above). Tests switch it off to compare; a runtime reset switches it on again.
+constexpr float kSleepSpeed = 0.05f;   // world units (and radians) per game second
+constexpr float kSleepSeconds = 0.5f;  // game seconds
+void SetSleeping(bool on);
+size_t SleepingBodyCount();  // asleep after the last step
 }  // namespace Physics
 
 // Joins physics, input and cameras to the runtime (engine_services.cpp calls these).

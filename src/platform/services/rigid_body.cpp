@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/services/physics_world.h"
+#include "platform/services/physics/world.h"
 
 namespace pw {
 
@@ -47,12 +47,10 @@ void RigidBody::Fields(FieldVisitor& v) {
 }
 
 void RigidBody::OnEnable() {
-    rest_.valid = false;
     PhysicsWorld::Get().AddBody(this);
 }
 void RigidBody::OnDisable() {
     PhysicsWorld::Get().RemoveBody(this);
-    rest_.valid = false;
     Stop();
 }
 

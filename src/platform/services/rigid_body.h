@@ -2,55 +2,11 @@
 // kilograms (any consistent unit); velocities in world units per game second.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/services/collider.h"
 
 namespace pw {
-
-namespace detail {
-// What a physics step of one body starts from (compared bit for bit: every member is 4 bytes,
-// so there is no padding).
-struct BodyStepStart {
-    Vector3 velocity, angularVelocity, pendingAcceleration, pendingVelocityChange;
-    Vector3 localPosition;
-    Quaternion localRotation;
-    Vector3 localScale;
-    Vector3 gravity;
-    float drag = 0, angularDrag = 0;
-    uint32_t useGravity = 0;
-};
-
-// A body whose last step ended bit for bit where it began, and what that step saw and did: while
-// nothing of it changes, the next step would do the same again (see physics.cpp).
-struct BodyAtRest {
-    bool valid = false;
-    BodyStepStart start;
-    Collider* collider = nullptr;  // its one collider, on its own object
-    uint64_t colliderId = 0;
-    uint32_t colliderMoves = 0;  // Collider::moves_ once its pose was kept after the step
-    bool isTrigger = false;
-    // After the integration.
-    Vector3 velocity, localPosition;
-    bool integrationMoved = false;
-    // The box gathered after the integration, and what the resting contacts made of it.
-    OrientedBox box;
-    Vector3 min, max;
-    Vector3 shift;
-    bool pushed = false;  // some contact had a depth above 0
-    // The solid boxes it met, in that order: collider and which of its kept boxes.
-    struct Solid {
-        uint64_t colliderId;
-        uint32_t boxStamp;
-    };
-    static constexpr uint32_t kMostSolids = 4;  // a body touching more is not left at rest
-    Solid solids[kMostSolids];
-    uint32_t solidCount = 0;
-};
-}  // namespace detail
 
 // How AddForce reads its vector (dt is the fixed physics step, 0.02 game seconds):
 //   Force:          continuous force, velocity += force / mass * dt
@@ -93,13 +49,6 @@ private:
     Vector3 pendingAcceleration_;    // applied over the next step (Force / mass, Acceleration)
     Vector3 pendingVelocityChange_;  // applied at the next step (Impulse / mass, VelocityChange)
     size_t slot_ = SIZE_MAX;         // index in the physics world's list of live bodies
-    // Physics bookkeeping for bodies at rest.
-    detail::BodyAtRest rest_;
-    detail::BodyStepStart stepStart_;  // this step's, for a body stepped in full
-    Vector3 integratedVelocity_, integratedLocalPosition_;
-    bool integrationMoved_ = false;
-    uint32_t nestedStep_ = 0;  // the step in which a live body was found above or below this one
-    uint8_t restWait_ = 0, restBackoff_ = 0;  // steps until its end state is compared again
 };
 
 }  // namespace pw
