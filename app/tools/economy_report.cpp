@@ -656,9 +656,26 @@ std::vector<Milestone> MilestonesOf(const RunData& run, const std::string& scene
         out.push_back({"last " + k, last->second, last->levelAfter});
         if (effective) out.push_back({"last effective " + k, effective->second, effective->levelAfter});
     }
+    if (scene == "workshop" && !run.series.empty()) {
+        for (const SeriesPoint& p : run.series)
+            if (p.places > 0 && p.workers == p.places) {
+                out.push_back({"stand full", static_cast<double>(p.second), 0});
+                break;
+            }
+        int32_t tier = run.series.front().topTier;
+        for (const SeriesPoint& p : run.series)
+            while (p.topTier > tier)
+                out.push_back({"worker tier " + std::to_string(++tier), static_cast<double>(p.second), 0});
+    }
     if (scene == "press")
         if (const SeriesPoint* done = CompleteFrom(run))
             out.push_back({"line complete", static_cast<double>(done->second), done->level});
+    // Each row is a game second: the seconds with nothing affordable, less the last (it ends the run).
+    if (!run.series.empty()) {
+        const auto none = std::count_if(run.series.begin(), run.series.end() - 1,
+                                        [](const SeriesPoint& p) { return !p.affordable; });
+        out.push_back({"nothing affordable", static_cast<double>(none), 0});
+    }
     return out;
 }
 
@@ -703,7 +720,7 @@ RunData ReadRunRows(const std::string& series, const std::string& purchases) {
     std::istringstream s(series);
     for (std::string line; std::getline(s, line);) {
         const std::vector<std::string> c = Split(line);
-        if (c.size() != 11) continue;
+        if (c.size() != 15) continue;
         r.variant = c[1];
         r.player = c[2];
         r.seed = static_cast<uint32_t>(std::stoul(c[3]));
@@ -715,6 +732,10 @@ RunData ReadRunRows(const std::string& series, const std::string& purchases) {
         p.progress = std::stod(c[8]);
         p.purchases = std::stoi(c[9]);
         p.scale = std::stod(c[10]);
+        p.workers = std::stoi(c[11]);
+        p.places = std::stoi(c[12]);
+        p.topTier = std::stoi(c[13]);
+        p.affordable = c[14] == "1";
         r.series.push_back(p);
     }
     std::istringstream b(purchases);

@@ -52,6 +52,10 @@ struct SeriesPoint {
     double progress = 0, scale = 1;
     double deadShare =
         0;  // of the money spent so far on purchases measured, the share that was dead or harmful
+    // What the screen shows: the workers on the stand, its places, their highest tier; whether an
+    // offer on screen was affordable.
+    int32_t workers = 0, places = 0, topTier = 0;
+    bool affordable = false;
 };
 struct PurchasePoint {
     double second = 0;
@@ -124,7 +128,9 @@ struct ReportSummary {
 };
 
 // A run's milestones: when it reached each level, first and last bought each offer, the last
-// purchase of each offer that still did something (and the level it bought), the line complete.
+// purchase of each offer that still did something (and the level it bought), the stand full,
+// the first worker of each tier above the starting one, the line complete; and "nothing
+// affordable", whose `second` is the total game time with no offer on screen affordable.
 struct Milestone {
     std::string what;
     double second = 0;  // game time

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/tools/headless_runner.h"
+#include "app/tools/players.h"
 #include "platform/core/time.h"
 #include "platform/host/settings.h"
 #include "press/MyUiManager.h"
@@ -244,13 +245,15 @@ int RunEconomy(const EconomyRunOptions& options, std::ostream& series, std::ostr
         }
         while (nextSecond <= lastSecond && pw::Time::NowExact() >= static_cast<double>(nextSecond) - 1e-9) {
             const Reading r = Read(options.scene);
+            const StandView stand = StandShown();
             earned.push_back(r.money + spent);
             const int64_t income =
                 earned.back() - earned[static_cast<size_t>(std::max<int64_t>(0, nextSecond - 60))];
-            std::snprintf(line, sizeof line, "%s,%lld,%lld,%lld,%d,%.3f,%d,%.2f\n", run,
+            std::snprintf(line, sizeof line, "%s,%lld,%lld,%lld,%d,%.3f,%d,%.2f,%d,%d,%d,%d\n", run,
                           static_cast<long long>(nextSecond), static_cast<long long>(r.money),
                           static_cast<long long>(income), r.level, r.progress, bought,
-                          static_cast<double>(pw::Time::Scale()));
+                          static_cast<double>(pw::Time::Scale()), stand.workers, stand.places, stand.topTier,
+                          game.player().AnythingAffordable() ? 1 : 0);
             series << line;
             ++nextSecond;
         }

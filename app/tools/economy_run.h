@@ -57,7 +57,8 @@ struct EconomyRunOptions {
 };
 
 inline constexpr const char* kSeriesHeader =
-    "scene,variant,player,seed,second,money,income_last_minute,level,level_progress,purchases,time_scale";
+    "scene,variant,player,seed,second,money,income_last_minute,level,level_progress,purchases,time_scale,"
+    "workers,stand_places,top_tier,affordable";
 inline constexpr const char* kPurchasesHeader =
     "scene,variant,player,seed,second,what,level_before,level_after,price,money_before,money_after,"
     "income_next_minute,income_without,effect";

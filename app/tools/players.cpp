@@ -139,6 +139,36 @@ pw::SceneObject* FindPath(std::string_view path) {
     return nullptr;
 }
 
+StandView StandShown() {
+    StandView v;
+    const pw::SceneObject* stand = FindPath("Stand");
+    if (stand == nullptr) return v;
+    for (const auto& mount : stand->children()) {
+        if (mount->name.rfind("Mount_", 0) != 0) continue;
+        ++v.places;
+        for (const auto& slot : mount->children()) {
+            const pw::SceneObject* person = slot->FindChild("Person");
+            if (person == nullptr || !slot->activeInHierarchy()) continue;
+            ++v.workers;
+            for (const auto& look : person->children())
+                if (look->activeInHierarchy() && look->name.rfind("Tier_", 0) == 0)
+                    v.topTier = std::max(v.topTier, std::atoi(look->name.c_str() + 5));
+        }
+    }
+    return v;
+}
+
+bool Player::AnythingAffordable() const {
+    if (!money_) return false;
+    const std::optional<double> money = ReadAmount(pw::Ui::PlainText(money_->text));
+    if (!money) return false;
+    return std::any_of(offers_.begin(), offers_.end(), [&](const Offer& o) {
+        if (IsSkin(o) || !o.button.Pressable()) return false;
+        const std::optional<double> price = Price(o);
+        return price && *price <= *money;
+    });
+}
+
 void Player::Begin(const std::string& scene) {
     scene_ = scene;
     loadedScene_ = pw::Runtime::Get().CurrentScene();

@@ -55,6 +55,14 @@ std::vector<std::pair<std::string, std::string>> OfferButtons(const std::string&
 // The object at a path of names from the top ("UI/HUD/Money"), active or not; null when absent.
 pw::SceneObject* FindPath(std::string_view path);
 
+// What the workshop's stand shows: its places ("Stand/Mount_3"), the workers standing on them and
+// the highest tier among those, told by the look a worker wears ("Worker_Slot_3/Person/Tier_2").
+// All zero where there is no stand.
+struct StandView {
+    int places = 0, workers = 0, topTier = 0;
+};
+StandView StandShown();
+
 class Player {
 public:
     explicit Player(PlayerKind kind, uint32_t seed = 1)
@@ -75,6 +83,10 @@ public:
     void StopBuying() { kind_.buying = PlayerKind::Buying::None; }
     // The level an offer's button shows ("LVL 7" is 7); nothing when it shows none.
     std::optional<int32_t> LevelShown(const std::string& what) const;
+
+    // Whether some offer of the panel shows a price that the money on screen covers, on a button
+    // that can be pressed (the skins, out of sight in their shop, do not count).
+    bool AnythingAffordable() const;
 
     int taps() const { return taps_; }
     // Offers pressed that the game took (the price label moved on).

@@ -21,6 +21,8 @@ const char* ColourOf(size_t player) {
 
 constexpr double kWidth = 960, kHeight = 280;
 constexpr double kLeft = 70, kRight = 34, kTop = 14, kBottom = 34;
+constexpr double kSmallWidth = 480, kSmallHeight = 220;
+constexpr double kRealRow = 20;  // a row of real-time labels under a time axis
 
 std::string Escape(const std::string& s) {
     std::string out;
@@ -85,39 +87,62 @@ struct Frame {
     double end = 1, top = 1;
     double bottom = 1;  // the log axis's lowest value (a power of ten)
     bool log = false;
-    double X(double second) const { return kLeft + (kWidth - kLeft - kRight) * second / end; }
+    double width = kWidth, height = kHeight;  // a small chart of one player is smaller
+    double X(double second) const { return kLeft + (width - kLeft - kRight) * second / end; }
     double Y(double v) const {
         const double share = log ? (std::log10(std::max(v, bottom)) - std::log10(bottom)) /
                                        (std::log10(top) - std::log10(bottom))
                                  : v / top;
-        return kHeight - kBottom - (kHeight - kTop - kBottom) * share;
+        return height - kBottom - (height - kTop - kBottom) * share;
     }
 };
 
-// Minutes between the labels of a time axis that long: at most ten labels.
-double TimeStep(double minutes) {
+// Minutes between the labels of a time axis that long: at most `labels` labels.
+double TimeStep(double minutes, int labels = 10) {
     double step = 0.25;
     for (double s : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 240.0, 1440.0}) {
         step = s;
-        if (minutes / s <= 10) break;
+        if (minutes / s <= labels) break;
     }
     return step;
 }
 
-void TimeAxis(std::ostringstream& svg, const Frame& f, double bottom) {
+// A tapping player's real time: the real seconds that had passed at each of the chart's game
+// seconds, median over the seeds. Taps speed the game up, so its real time runs behind.
+struct RealTime {
+    size_t player = 0;
+    std::vector<double> at;  // by game second, 0 to the end
+    double At(double second) const {
+        if (at.empty()) return second;
+        return at[std::min(at.size() - 1, static_cast<size_t>(std::max(0.0, second)))];
+    }
+};
+
+// Under the game-time labels, a row of real-time labels per tapping player, in its colour.
+void TimeAxis(std::ostringstream& svg, const Frame& f, double bottom, const std::vector<RealTime>& real,
+              const std::function<const char*(size_t)>& colour) {
     const double minutes = f.end / 60;
-    const double step = TimeStep(minutes);
+    const double step = TimeStep(minutes, f.width < kWidth ? 6 : 10);
     svg << "<g class=\"axis\">";
-    svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << bottom << "\" y2=\""
+    svg << "<line x1=\"" << kLeft << "\" x2=\"" << f.width - kRight << "\" y1=\"" << bottom << "\" y2=\""
         << bottom << "\"/>";
     for (double m = 0; m <= minutes + 1e-9; m += step) {
         const double x = f.X(m * 60);
         svg << "<line x1=\"" << Fixed(x) << "\" x2=\"" << Fixed(x) << "\" y1=\"" << bottom << "\" y2=\""
             << bottom + 5 << "\"/><text x=\"" << Fixed(x) << "\" y=\"" << bottom + 18
             << "\" text-anchor=\"middle\">" << GameClock(m * 60) << "</text>";
+        for (size_t i = 0; i < real.size(); ++i)
+            svg << "<text class=\"real\" x=\"" << Fixed(x) << "\" y=\"" << bottom + 18 + kRealRow * (i + 1)
+                << "\" text-anchor=\"middle\" style=\"fill:" << colour(real[i].player) << "\">"
+                << GameClock(real[i].At(m * 60)) << "</text>";
     }
-    svg << "<text x=\"" << kWidth - kRight << "\" y=\"" << bottom + 31
-        << "\" text-anchor=\"end\">game time</text></g>";
+    const double caption = bottom + (real.empty() ? 31 : 34) + kRealRow * static_cast<double>(real.size());
+    svg << "<text x=\"" << f.width - kRight << "\" y=\"" << caption << "\" text-anchor=\"end\">"
+        << (real.empty() ? "game time"
+            : real.size() == 1 && f.width < kWidth
+                ? "game time; below: real time"
+                : "game time; below: real time of each tapping player, in its colour")
+        << "</text></g>";
 }
 
 using Value = std::function<double(const SeriesPoint&)>;
@@ -125,6 +150,9 @@ using Value = std::function<double(const SeriesPoint&)>;
 // One chart of a value over game time: per player the seeds' range as a band and their median
 // as a line. `unit` names the vertical axis. Where the players' medians differ by more than 20
 // times (the idle player's savings beside a buyer's spent-down money), the axis is logarithmic.
+// Where tapping players play faster than game time, their real time is labelled under it. Where
+// two players' medians run so close that one hides the other, a small chart per player follows,
+// all on the big chart's axes.
 std::string Chart(const std::string& id, const std::string& label, const std::string& unit,
                   const std::vector<std::string>& players, const std::vector<RunData>& runs, double end,
                   const Value& value, bool mayLog = false, const std::vector<size_t>& colours = {}) {
@@ -178,41 +206,102 @@ std::string Chart(const std::string& id, const std::string& label, const std::st
         for (double v = 0; v <= f.top + 1e-9; v += tick) ticks.push_back(v);
     }
 
-    std::ostringstream svg;
-    svg << "<svg id=\"" << id << "\" viewBox=\"0 0 " << kWidth << " " << kHeight + 6
-        << "\" role=\"img\" aria-label=\"" << Escape(label) << "\">";
-    svg << "<g class=\"grid\">";
-    for (double v : ticks) {
-        const double y = f.Y(v);
-        svg << "<line x1=\"" << kLeft << "\" x2=\"" << kWidth - kRight << "\" y1=\"" << Fixed(y) << "\" y2=\""
-            << Fixed(y) << "\"/><text x=\"" << kLeft - 6 << "\" y=\"" << Fixed(y + 4)
-            << "\" text-anchor=\"end\">" << Short(v) << "</text>";
-    }
-    svg << "</g>";
-    svg << "<text class=\"unit\" x=\"12\" y=\"" << Fixed((kTop + kHeight - kBottom) / 2)
-        << "\" transform=\"rotate(-90 12 " << Fixed((kTop + kHeight - kBottom) / 2)
-        << ")\" text-anchor=\"middle\">" << Escape(unit + (f.log ? ", log scale" : "")) << "</text>";
-    TimeAxis(svg, f, kHeight - kBottom);
+    // Real time, for the players whose game ran faster than real time on some seed.
+    std::vector<RealTime> real;
     for (size_t p = 0; p < players.size(); ++p) {
-        const Line& l = lines[p];
-        std::ostringstream band, median;
-        for (size_t i = 0; i < seconds.size(); ++i)
-            band << (i ? "L" : "M") << Fixed(f.X(static_cast<double>(seconds[i]))) << ","
-                 << Fixed(f.Y(l.high[i]));
-        for (size_t i = seconds.size(); i-- > 0;)
-            band << "L" << Fixed(f.X(static_cast<double>(seconds[i]))) << "," << Fixed(f.Y(l.low[i]));
-        band << "Z";
-        for (size_t i = 0; i < seconds.size(); ++i)
-            median << (i ? "L" : "M") << Fixed(f.X(static_cast<double>(seconds[i]))) << ","
-                   << Fixed(f.Y(l.median[i]));
-        const std::string who = Escape(players[p]);
-        svg << "<path class=\"band\" data-player=\"" << who << "\" fill=\"" << colour(p) << "\" d=\""
-            << band.str() << "\"/>";
-        svg << "<path class=\"median\" data-player=\"" << who << "\" stroke=\"" << colour(p) << "\" d=\""
-            << median.str() << "\"><title>" << who << ": median of the seeds</title></path>";
+        std::vector<std::vector<double>> seeds;
+        bool faster = false;
+        for (const RunData& r : runs) {
+            if (r.player != players[p] || r.series.empty()) continue;
+            std::vector<double> at{0};
+            for (const SeriesPoint& s : r.series) {
+                faster = faster || s.scale > 1.001;
+                at.push_back(at.back() + 1 / std::max(0.01, s.scale));
+            }
+            seeds.push_back(std::move(at));
+        }
+        if (!faster) continue;
+        RealTime t{p, {}};
+        for (int64_t s = 0; s <= last; ++s) {
+            std::vector<double> v;
+            for (const auto& at : seeds) v.push_back(at[std::min(at.size() - 1, static_cast<size_t>(s))]);
+            t.at.push_back(SpreadOver(v).median);
+        }
+        real.push_back(std::move(t));
     }
-    svg << "</svg>";
-    return svg.str();
+
+    // The players drawn on a chart of these proportions, with their real time.
+    auto draw = [&](const std::string& svgId, const std::vector<size_t>& which, const Frame& frame) {
+        std::vector<RealTime> rows;
+        for (const RealTime& t : real)
+            if (std::find(which.begin(), which.end(), t.player) != which.end()) rows.push_back(t);
+        std::ostringstream svg;
+        svg << "<svg id=\"" << svgId << "\" viewBox=\"0 0 " << frame.width << " "
+            << frame.height + 6 + kRealRow * static_cast<double>(rows.size())
+            << "\" role=\"img\" aria-label=\""
+            << Escape(which.size() == 1 ? players[which[0]] + ": " + label : label) << "\">";
+        svg << "<g class=\"grid\">";
+        for (double v : ticks) {
+            const double y = frame.Y(v);
+            svg << "<line x1=\"" << kLeft << "\" x2=\"" << frame.width - kRight << "\" y1=\"" << Fixed(y)
+                << "\" y2=\"" << Fixed(y) << "\"/><text x=\"" << kLeft - 6 << "\" y=\"" << Fixed(y + 4)
+                << "\" text-anchor=\"end\">" << Short(v) << "</text>";
+        }
+        svg << "</g>";
+        const double middle = (kTop + frame.height - kBottom) / 2;
+        svg << "<text class=\"unit\" x=\"12\" y=\"" << Fixed(middle) << "\" transform=\"rotate(-90 12 "
+            << Fixed(middle) << ")\" text-anchor=\"middle\">" << Escape(unit + (f.log ? ", log scale" : ""))
+            << "</text>";
+        TimeAxis(svg, frame, frame.height - kBottom, rows, colour);
+        for (size_t p : which) {
+            const Line& l = lines[p];
+            std::ostringstream band, median;
+            for (size_t i = 0; i < seconds.size(); ++i)
+                band << (i ? "L" : "M") << Fixed(frame.X(static_cast<double>(seconds[i]))) << ","
+                     << Fixed(frame.Y(l.high[i]));
+            for (size_t i = seconds.size(); i-- > 0;)
+                band << "L" << Fixed(frame.X(static_cast<double>(seconds[i]))) << ","
+                     << Fixed(frame.Y(l.low[i]));
+            band << "Z";
+            for (size_t i = 0; i < seconds.size(); ++i)
+                median << (i ? "L" : "M") << Fixed(frame.X(static_cast<double>(seconds[i]))) << ","
+                       << Fixed(frame.Y(l.median[i]));
+            const std::string who = Escape(players[p]);
+            svg << "<path class=\"band\" data-player=\"" << who << "\" fill=\"" << colour(p) << "\" d=\""
+                << band.str() << "\"/>";
+            svg << "<path class=\"median\" data-player=\"" << who << "\" stroke=\"" << colour(p) << "\" d=\""
+                << median.str() << "\"><title>" << who << ": median of the seeds</title></path>";
+        }
+        if (which.size() == 1)
+            svg << "<text class=\"who\" x=\"" << kLeft + 8 << "\" y=\"" << kTop + 14
+                << "\" style=\"fill:" << colour(which[0]) << "\">" << Escape(players[which[0]]) << "</text>";
+        svg << "</svg>";
+        return svg.str();
+    };
+    std::vector<size_t> everyone(players.size());
+    for (size_t p = 0; p < players.size(); ++p) everyone[p] = p;
+    std::string out = draw(id, everyone, f);
+
+    // Hidden: two medians within a few pixels of each other over most of the run.
+    bool hidden = false;
+    for (size_t p = 0; p < players.size() && !hidden; ++p)
+        for (size_t q = p + 1; q < players.size() && !hidden; ++q) {
+            size_t close = 0;
+            for (size_t i = 0; i < seconds.size(); ++i)
+                close += std::fabs(f.Y(lines[p].median[i]) - f.Y(lines[q].median[i])) < 3;
+            hidden = close * 10 >= seconds.size() * 8;
+        }
+    if (hidden && players.size() > 1) {
+        Frame small = f;
+        small.width = kSmallWidth;
+        small.height = kSmallHeight;
+        out +=
+            "\n<p class=\"note\">Some players' lines lie on top of each other above: one small chart per "
+            "player, on the same axes.</p>\n<div class=\"small\">";
+        for (size_t p = 0; p < players.size(); ++p) out += draw(id + "-" + std::to_string(p + 1), {p}, small);
+        out += "</div>";
+    }
+    return out;
 }
 
 // Every purchase of every seed as a tick on the time axis, a row per player and kind.
@@ -396,8 +485,9 @@ std::string MilestonesTable(const ReportSummary& s, const std::vector<RunData>& 
     if (names.empty()) return {};
     std::ostringstream h;
     h << "<h2>Milestones</h2>\n<p class=\"note\">Median game time over the seeds that got there (the offer's "
-         "level in brackets where it has one). Every seed's are in "
-         "milestones.csv.</p>\n<table>\n<tr><th>milestone</th>";
+         "level in brackets where it has one). The stand and its workers' tiers as the screen shows them; "
+         "<b>nothing affordable</b>: the total game time during which no offer on screen was affordable. "
+         "Every seed's are in milestones.csv.</p>\n<table>\n<tr><th>milestone</th>";
     for (const PlayerSummary& p : s.players) h << "<th>" << Escape(p.player) << "</th>";
     h << "</tr>\n";
     for (const std::string& name : names) {
@@ -460,8 +550,12 @@ std::string ReportPage(const ReportSummary& s, const std::vector<RunData>& runs)
          "td{font-weight:600}\n"
          ".unit{font-size:12px;fill:#666}code{font-size:12px;word-break:break-all}\n"
          ".wide{overflow-x:auto}\n"
+         ".small{display:grid;grid-template-columns:repeat(auto-fill,minmax(min(440px,100%),1fr));gap:4px "
+         "14px}"
+         ".who{font-weight:600}svg text.real{font-size:11px}\n"
          "@media (max-width:600px){body{margin:10px;font-size:14px}td,th{padding:2px 4px;font-size:12px}"
-         "svg text{font-size:24px}.unit{font-size:22px}}\n"
+         "svg text{font-size:24px}.unit{font-size:22px}svg text.real{font-size:19px}"
+         ".small svg text{font-size:17px}.small .unit{font-size:13px}.small svg text.real{font-size:16px}}\n"
          "</style>\n</head>\n<body>\n";
     h << "<h1>" << Escape(title) << "</h1>\n";
     h << "<p class=\"note\">Each player played " << s.seeds

@@ -197,6 +197,44 @@ TEST(SummaryTable, CountsWhatItListsAndReadsLikeTheGame) {
         << table;
 }
 
+// Where two players' lines would lie on top of each other the page adds a small chart per
+// player; a player whose taps sped the game up gets its real time under the game time.
+TEST(ReportPage, SmallChartsWhereLinesHideEachOtherAndRealTimeWhereTapsSpeedTheGameUp) {
+    auto run = [](const std::string& player, int64_t perSecond, double scale) {
+        app::RunData r;
+        r.player = player;
+        r.seed = 1;
+        for (int64_t s = 0; s <= 240; ++s)
+            r.series.push_back({s, s * perSecond, perSecond * 60, 1, 0, 0, scale});
+        return r;
+    };
+    auto charts = [](const std::vector<app::RunData>& runs) {
+        std::vector<std::string> players;
+        for (const app::RunData& r : runs) players.push_back(r.player);
+        const std::string page = app::ReportPage(app::Summarise("workshop", 4, 1, players, runs), runs);
+        const size_t from = page.find("<h2>Money on screen</h2>"), to = page.find("<h2>Income");
+        return page.substr(from, to - from);
+    };
+
+    // Idle and a tapper as fast again: the same money a game second, so one line hides the other.
+    const std::string same = charts({run("idle", 10, 1), run("tapper", 10, 2)});
+    EXPECT_NE(same.find("<svg id=\"money-1\""), std::string::npos);
+    EXPECT_NE(same.find("<svg id=\"money-2\""), std::string::npos);
+    // The tapper's row under the big chart and under its own small one: 4:00 of game time took 2:00.
+    const std::regex real(R"re(<text class="real"[^>]*>([0-9:]+)</text>)re");
+    std::vector<std::string> labels;
+    for (auto it = std::sregex_iterator(same.begin(), same.end(), real); it != std::sregex_iterator(); ++it)
+        labels.push_back((*it)[1]);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.back(), "2:00");
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "2:00"), 2);
+
+    // Lines far apart and nobody tapping: one chart, game time alone.
+    const std::string apart = charts({run("idle", 10, 1), run("buyer", 1, 1)});
+    EXPECT_EQ(apart.find("money-1"), std::string::npos);
+    EXPECT_EQ(apart.find("class=\"real\""), std::string::npos);
+}
+
 // index.html opens in headless Chromium (scripts/setup installs it) without an error, and the DOM
 // it built holds every chart with its paths drawn.
 TEST_F(EconomyReportNativeTest, ThePageOpensInABrowserWithItsChartsDrawn) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -323,6 +325,55 @@ TEST_F(WorkbenchSeedsNativeTest, IdenticalSeedsAreSaidOnceAndJitterMakesThemDiff
     const std::string milestones = ReadFile(fs::path(out) / "milestones.csv");
     EXPECT_EQ(milestones.rfind("scene,variant,player,seed,milestone,second,level\n", 0), 0u);
     EXPECT_NE(milestones.find("press,base,buyer,3,level 2,"), std::string::npos) << milestones;
+}
+
+}  // namespace
+
+namespace {
+
+// The milestones read off the screen: the stand full, the first worker of each tier (two tiers
+// reached in one second are both there), and the game time with no offer affordable.
+TEST_F(WorkbenchTest, MilestonesOfTheStandAndOfNothingAffordableComeFromTheScreen) {
+    app::RunData made;
+    made.player = "buyer";
+    const int32_t workers[] = {5, 5, 6, 6, 6}, tiers[] = {1, 3, 3, 3, 3};
+    const bool affordable[] = {true, false, false, true, false};  // the last second ends the run
+    for (int s = 0; s < 5; ++s) {
+        app::SeriesPoint p;
+        p.second = s;
+        p.level = 1;
+        p.workers = workers[s];
+        p.places = 6;
+        p.topTier = tiers[s];
+        p.affordable = affordable[s];
+        made.series.push_back(p);
+    }
+    std::vector<std::string> got;
+    for (const app::Milestone& m : app::MilestonesOf(made, "workshop"))
+        got.push_back(m.what + "@" + std::to_string(static_cast<int>(m.second)));
+    EXPECT_EQ(got, (std::vector<std::string>{"stand full@2", "worker tier 2@1", "worker tier 3@1",
+                                             "nothing affordable@2"}));
+
+    // A real minute: the buyer merges its first workers (the stand shows a tier-2 look) and is
+    // almost never able to afford anything; the idle player's savings cover an offer nearly always.
+    const std::string out = Folder();
+    const pwtest::ProgramRun run =
+        pwtest::RunPumpworks({"report", "--scene", "workshop", "--minutes", "1", "--players", "idle,buyer",
+                              "--seeds", "1", "--effects", "none", "--watchdog", "0.01", "--out", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, double> at;
+    for (const std::string& line : Lines(ReadFile(fs::path(out) / "milestones.csv"))) {
+        const std::vector<std::string> c = Cells(line);
+        if (c.size() == 7 && c[0] == "workshop") at[c[2] + " " + c[4]] = std::atof(c[5].c_str());
+    }
+    EXPECT_EQ(at.count("idle worker tier 2"), 0u);
+    ASSERT_EQ(at.count("buyer worker tier 2"), 1u);
+    EXPECT_GT(at["buyer worker tier 2"], 0);
+    EXPECT_GT(at["buyer nothing affordable"], 45);
+    EXPECT_LT(at["idle nothing affordable"], 15);
+    const std::string page = ReadFile(fs::path(out) / "index.html");
+    EXPECT_NE(page.find("<td>worker tier 2</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>nothing affordable</td>"), std::string::npos);
 }
 
 }  // namespace
