@@ -78,9 +78,11 @@ test('a tap on SPEED buys it and the money label changes in the next frame', asy
     const before = await widget(page, 'Money');
     const price = Number((await widget(page, 'Price')).text.replace(/\D/g, ''));
     assert.ok(Number(before.text) >= price, `money ${before.text} buys SPEED at ${price}`);
-    const frames = await page.evaluate(() => window.pwStats.frames);
     await page.touchscreen.tap(speed.x, speed.y);
-    await waitFrames(page, frames + 2);
+    // Counted from when the touch reached the page: on a busy machine its delivery can take
+    // longer than a frame, and the frames drawn before it cannot show the purchase.
+    const touched = await page.evaluate(() => window.pwStats.frames);
+    await waitFrames(page, touched + 2);
     const next = await widget(page, 'Money');
     assert.notEqual(next.text, before.text, 'the money label changed in the next frame');
     // The label may roll down to the new amount: within a second it has the price off.
