@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "platform/core/taken_entries.h"
+
 namespace scenes::detail {
 namespace {
 
@@ -97,7 +99,7 @@ public:
         std::get<pw::FieldValue::Map>(out.value).reserve(j.size());
         Level level;
         level.json = &j;
-        if (j.size() > 64) level.more.assign(j.size(), false);
+        level.Expect(j.size());
         levels_.push_back(&level);
         outs_.push_back(&out);
         list(*this);
@@ -244,24 +246,10 @@ private:
         Add(n, pw::FieldValue{f});
     }
 
-    struct Level {
+    // The members taken by a field (see TakenEntries).
+    struct Level : pw::TakenEntries {
         const Node* json = nullptr;
         std::vector<std::string_view> known;  // every field the list named, present or not
-        // The members taken by a field; a field list walks them in the order a file writes them,
-        // so the search for the next one starts after the last one found.
-        size_t matched = 0, cursor = 0;
-        uint64_t bits = 0;
-        std::vector<bool> more;  // instead of `bits` past 64 members
-        bool Taken(size_t i) const { return more.empty() ? (bits >> i & 1) != 0 : more[i]; }
-        void Take(size_t i) {
-            if (Taken(i)) return;
-            ++matched;
-            if (more.empty()) {
-                bits |= uint64_t{1} << i;
-            } else {
-                more[i] = true;
-            }
-        }
     };
 
     const Node* Take(const char* n) {

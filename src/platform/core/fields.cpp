@@ -4,6 +4,8 @@
 #include <cmath>
 #include <deque>
 
+#include "platform/core/taken_entries.h"
+
 namespace pw {
 
 namespace {
@@ -143,7 +145,7 @@ public:
         }
         Context ctx;
         ctx.map = &std::get<FieldValue::Map>(map.value);
-        if (ctx.map->size() > 64) ctx.more.assign(ctx.map->size(), false);
+        ctx.Expect(ctx.map->size());
         contexts_.push_back(&ctx);
         fields(*this);
         contexts_.pop_back();
@@ -245,21 +247,9 @@ public:
 private:
     // The entries of a map taken by a field. A field list reads a map in the order it was
     // written (the same list wrote it), so the search for the next one starts after the last.
-    struct Context {
+    // The entries of a map taken by a field.
+    struct Context : TakenEntries {
         const FieldValue::Map* map = nullptr;
-        size_t matched = 0, cursor = 0;
-        uint64_t bits = 0;
-        std::vector<bool> more;  // instead of `bits` past 64 entries
-        bool Taken(size_t i) const { return more.empty() ? (bits >> i & 1) != 0 : more[i]; }
-        void Take(size_t i) {
-            if (Taken(i)) return;
-            ++matched;
-            if (more.empty()) {
-                bits |= uint64_t{1} << i;
-            } else {
-                more[i] = true;
-            }
-        }
     };
 
     template <class T>
